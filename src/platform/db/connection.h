@@ -1,0 +1,125 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <libpq-fe.h>
+
+namespace platform::db {
+
+class Query;
+
+// A database error: the server's full message (primary text and detail, as
+// libpq prints it) is what(); the parts are kept apart for callers that need them.
+class DbError : public std::runtime_error {
+public:
+    DbError(const std::string& text, std::string sqlstate = {}, std::string primary = {},
+            std::string statementName = {});
+    const std::string& sqlstate() const { return sqlstate_; }
+    // The server's primary message alone ("duplicate key value violates ...").
+    const std::string& serverMessage() const { return primary_; }
+    // The name of the query object that ran the statement, when it had one.
+    const std::string& statementName() const { return statementName_; }
+
+private:
+    std::string sqlstate_, primary_, statementName_;
+};
+
+// The shared database connection. It either adopts a PGconn* that somebody
+// else (the host) owns, and later detaches from it without closing it, or logs
+// in by itself from its NAME=VALUE parameter list; only then does the
+// after-connect handler run.
+//
+// Own login reads these parameters (names match without regard to case, the
+// first occurrence wins): "SERVER NAME" (a libpq conninfo or URI), "USER NAME",
+// "PASSWORD". Other parameters are kept for whoever reads them.
+class Connection {
+public:
+    explicit Connection(std::string name = "Data_Base");
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const std::string& name() const { return name_; }
+    // "data_base" and "Data_Base" name the same connection.
+    bool hasName(std::string_view name) const;
+
+    // Parameter list: NAME=VALUE lines. May be replaced only while not connected.
+    void setParams(std::vector<std::string> lines);
+    // Replaces the list from text with one line per parameter (CRLF or LF).
+    void setParamsText(const std::string& text);
+    const std::vector<std::string>& params() const { return params_; }
+    // Value of the first line whose name equals `name` without regard to case.
+    std::optional<std::string> param(std::string_view name) const;
+
+    // Adopts a handle owned elsewhere; the connection is open from now on.
+    void adopt(PGconn* handle);
+    // Lets go of an adopted handle without closing it and returns it.
+    PGconn* detach();
+    // Logs in with the own parameters (no-op when already open); runs the
+    // after-connect handler. Throws DbError when the login fails.
+    void open();
+    // Closes an own connection, or detaches from an adopted one.
+    void close();
+
+    bool connected() const { return conn_ != nullptr; }
+    bool adopted() const { return conn_ != nullptr && adopted_; }
+    // The open handle; opens the connection by itself first when needed.
+    PGconn* handle();
+
+    // Whether a transaction block is open on the session.
+    bool inTransaction() const;
+    void begin();
+    void commit();
+    void rollback();
+    // Runs one statement without parameters or results.
+    void exec(const std::string& sql);
+
+    void setAfterConnect(std::function<void(Connection&)> handler) {
+        afterConnect_ = std::move(handler);
+    }
+
+    // Queries attached to this connection, so that all can be closed at once.
+    void attach(Query* q) { queries_.insert(q); }
+    void release(Query* q) { queries_.erase(q); }
+    void closeDatasets();
+
+private:
+    std::string name_;
+    std::vector<std::string> params_;
+    PGconn* conn_ = nullptr;
+    bool adopted_ = false;
+    std::function<void(Connection&)> afterConnect_;
+    std::set<Query*> queries_;
+};
+
+// Starts a transaction unless one is already open; on destruction rolls back
+// what it started unless commit() was called. A guard that found a transaction
+// open leaves it alone (the outer owner decides).
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Connection& c);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+    bool owns() const { return owns_; }
+    void commit();
+    void rollback();
+
+private:
+    Connection& conn_;
+    bool owns_ = false;
+    bool done_ = false;
+};
+
+// Raises a DbError from a failed result (the result is not freed).
+[[noreturn]] void throwResultError(PGconn* conn, const PGresult* res,
+                                   const std::string& statementName);
+
+}  // namespace platform::db

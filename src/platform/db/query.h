@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/value.h"
+#include "platform/db/connection.h"
+
+namespace platform::db {
+
+// SQL with :name parameters rewritten for libpq as $1, $2, ... String
+// literals, quoted identifiers, dollar quotes, comments, "::" casts and ":="
+// are left alone; a name used twice gets the same number.
+struct ParsedSql {
+    std::string text;                // with $n in place of :name
+    std::vector<std::string> names;  // index n-1 holds the name of $n, as first written
+};
+ParsedSql parseNamedParameters(std::string_view sql);
+
+// The kind of a result column, from its PostgreSQL type.
+enum class FieldType { Text, Integer, Double, DateTime, Bytes, Boolean };
+
+struct FieldDef {
+    std::string name;  // as the server names it (lower case unless quoted)
+    FieldType type;
+};
+
+// A statement with named parameters on a Connection. open() runs it and keeps
+// every row in memory with a cursor; edits (edit/setField/post) change only
+// the cached rows and never reach the database. Every parameter value is
+// bound, never spliced into the SQL text. Integers, floats, date-times and
+// bytes are sent with their type (bigint, numeric, timestamp, bytea); texts and
+// nulls are sent untyped so that the server gives them the type the statement
+// implies (as "codigo = :x" compares a number); where the statement implies
+// none ("select :x is null") it must cast (":x::text").
+class Query : public QObject {
+    Q_OBJECT
+public:
+    explicit Query(Connection& connection, std::string name = {});
+    ~Query() override;
+
+    Connection& connection() const { return conn_; }
+    const std::string& name() const { return name_; }
+
+    // Replaces the SQL text (closes the query). Parameter values of names that
+    // remain are kept.
+    void setSql(std::string sql);
+    const std::string& sql() const { return sql_; }
+    const std::vector<std::string>& paramNames() const { return parsed_.names; }
+
+    // Sets a parameter by name (case-insensitive). An empty text binds as NULL.
+    // Throws std::invalid_argument for a name the SQL does not have.
+    void setParam(std::string_view name, const Value& v);
+    Value param(std::string_view name) const;
+
+    // Runs the statement and caches every row; the cursor is on the first row.
+    void open();
+    void close();
+    bool active() const { return active_; }
+    // Runs a statement that returns no rows; returns the rows affected.
+    std::int64_t execSql();
+
+    // Cursor. recNo() is 1-based (0 on an empty result).
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    int recordCount() const { return static_cast<int>(rows_.size()); }
+    int recNo() const { return rows_.empty() ? 0 : cur_ + 1; }
+    void setRecNo(int recNo);  // 1-based; clamped
+    bool isEmpty() const { return rows_.empty(); }
+
+    // Fields of the current row.
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    const std::vector<FieldDef>& fields() const { return fields_; }
+    int fieldIndex(std::string_view name) const;  // -1 when absent (case-insensitive)
+    bool hasField(std::string_view name) const { return fieldIndex(name) >= 0; }
+    Value fieldByName(std::string_view name) const;  // throws for an unknown field
+    Value field(int index) const;
+    // Any row, without moving the cursor.
+    Value value(int row, int column) const;
+
+    // Moves to the first row whose fields equal the values (numbers compare
+    // by value, texts exactly); the cursor stays put when none matches.
+    bool locate(std::string_view field, const Value& v);
+    bool locate(const std::vector<std::string>& fields, const std::vector<Value>& values);
+
+    // Client-side edits of the current row.
+    void edit();
+    void setField(std::string_view name, const Value& v);
+    void post();
+    void cancel();
+    bool editing() const { return editing_; }
+    // Sets a field of any row at once (what a grid's check box does).
+    void setValue(int row, int column, const Value& v);
+
+    // Display updates: while disabled, observers get no signals; enabling
+    // sends one reset.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disabled_ > 0; }
+
+    std::function<void(Query&)> beforeOpen;
+    std::function<void(Query&)> afterOpen;
+
+signals:
+    void dataReset();            // opened, closed or re-enabled
+    void rowChanged(int row);    // a cached row was edited
+    void currentChanged(int row);  // the cursor moved
+
+private:
+    void requireActive() const;
+    void moved();
+
+    Connection& conn_;
+    std::string name_;
+    std::string sql_;
+    ParsedSql parsed_;
+    std::vector<Value> params_;
+    std::vector<FieldDef> fields_;
+    std::vector<std::vector<Value>> rows_;
+    int cur_ = 0;
+    bool active_ = false;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool editing_ = false;
+    std::vector<Value> editBuffer_;
+    int disabled_ = 0;
+};
+
+}  // namespace platform::db

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "testdb.h"
+
+using platform::Bytes;
+using platform::DateTime;
+using platform::Value;
+using platform::db::Connection;
+using platform::db::FieldType;
+using platform::db::Query;
+
+namespace {
+
+class QueryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        db_ = new testsupport::TestDatabase("db_query");
+        db_->exec(
+            "create table pedido_t (id numeric(10) primary key, cliente varchar(40), "
+            "peso numeric(15,3), data timestamp(0));"
+            "insert into pedido_t values (1, 'Mercado Sol', 10.5, '2026-12-01 08:00:00'),"
+            "(2, 'Padaria Lua', 0.25, '2026-12-02 00:00:00'), (3, 'Mercado Sol', 7, null);");
+    }
+    static void TearDownTestSuite() {
+        delete db_;
+        db_ = nullptr;
+    }
+    void SetUp() override { conn_.setParams({"SERVER NAME=" + db_->conninfo()}); }
+    static testsupport::TestDatabase* db_;
+    Connection conn_;
+};
+
+testsupport::TestDatabase* QueryTest::db_ = nullptr;
+
+}  // namespace
+
+TEST_F(QueryTest, everyParameterTypeRoundTripsThroughTheServer) {
+    Query q(conn_);
+    // texts and nulls go untyped (the server infers them from context), the
+    // other kinds carry their type
+    q.setSql("select :v as v, pg_typeof(:v)::text as t");
+    struct Case {
+        Value in;
+        Value::Kind kind;
+        const char* pgType;
+    };
+    const Bytes raw{0x00, 0xff, 0x27, 0x5c, 0x0a};
+    const Case cases[] = {
+        {Value(42), Value::Kind::Integer, "bigint"},
+        {Value(-9007199254740993LL), Value::Kind::Integer, "bigint"},
+        {Value(1520.5), Value::Kind::Double, "numeric"},
+        {Value(DateTime::fromParts(2026, 2, 28, 23, 59, 59)), Value::Kind::DateTime,
+         "timestamp without time zone"},
+        {Value(raw), Value::Kind::Bytes, "bytea"},
+    };
+    for (const auto& c : cases) {
+        q.setParam("V", c.in);
+        q.open();
+        EXPECT_EQ(q.fieldByName("t").toString(), c.pgType) << c.in.toString();
+        const Value out = q.fieldByName("v");
+        if (c.in.isNull()) {
+            EXPECT_TRUE(out.isNull());
+            continue;
+        }
+        EXPECT_EQ(out.kind(), c.kind) << c.in.toString();
+        EXPECT_EQ(out.toString(), c.in.toString());
+    }
+    Query t(conn_);
+    t.setSql("select :v::text as v, upper(:v) as w");
+    for (const Value& in : {Value(), Value(std::string("José D'Ávila & Cia. -- ; :x"))}) {
+        t.setParam("v", in);
+        t.open();
+        EXPECT_EQ(t.fieldByName("v").isNull(), in.isNull());
+        EXPECT_EQ(t.fieldByName("w").isNull(), in.isNull());
+        EXPECT_EQ(t.fieldByName("v").kind(), in.isNull() ? Value::Kind::Null : Value::Kind::Text);
+    }
+}
+
+TEST_F(QueryTest, emptyTextBindsAsNull) {
+    Query q(conn_);
+    q.setSql("select :a::text is null as a_null, :b::text is null as b_null");
+    q.setParam("a", std::string());
+    q.setParam("b", std::string(" "));
+    q.open();
+    EXPECT_EQ(q.fieldByName("a_null").toInt(), 1);
+    EXPECT_EQ(q.fieldByName("b_null").toInt(), 0);
+    EXPECT_THROW(q.setParam("nope", 1), std::invalid_argument);
+}
+
+TEST_F(QueryTest, fieldTypesAndCaseInsensitiveNames) {
+    Query q(conn_);
+    q.setSql("select id, cliente, peso, data from pedido_t where id = :id");
+    q.setParam("id", 1);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fields()[0].type, FieldType::Integer);
+    EXPECT_EQ(q.fields()[2].type, FieldType::Double);
+    EXPECT_EQ(q.fields()[3].type, FieldType::DateTime);
+    EXPECT_EQ(q.fieldByName("ID").toInt(), 1);
+    EXPECT_EQ(q.fieldByName("Cliente").toString(), "Mercado Sol");
+    EXPECT_DOUBLE_EQ(q.fieldByName("PESO").toDouble(), 10.5);
+    EXPECT_EQ(q.fieldByName("data").toDateTime().toIso(), "2026-12-01 08:00:00");
+    EXPECT_THROW(q.fieldByName("missing"), std::invalid_argument);
+}
+
+TEST_F(QueryTest, cursorWalksCachedRowsLikeADataset) {
+    Query q(conn_);
+    q.setSql("select id from pedido_t order by id");
+    q.open();
+    EXPECT_TRUE(q.bof());
+    std::vector<long long> seen;
+    while (!q.eof()) {
+        seen.push_back(q.fieldByName("id").toInt());
+        q.next();
+    }
+    EXPECT_EQ(seen, (std::vector<long long>{1, 2, 3}));
+    EXPECT_EQ(q.recNo(), 3);
+    q.prior();
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_FALSE(q.eof());
+    q.first();
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.recNo(), 1);
+    q.last();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.fieldByName("id").toInt(), 3);
+
+    q.setSql("select id from pedido_t where id < 0");
+    q.open();
+    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_EQ(q.recNo(), 0);
+    EXPECT_TRUE(q.fieldByName("id").isNull());
+}
+
+TEST_F(QueryTest, locateByOneOrSeveralFields) {
+    Query q(conn_);
+    q.setSql("select id, cliente, peso from pedido_t order by id");
+    q.open();
+    EXPECT_TRUE(q.locate("id", Value(3.0)));  // numbers compare by value
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_TRUE(q.locate({"CLIENTE", "peso"}, {Value("Mercado Sol"), Value(10.5)}));
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_FALSE(q.locate({"cliente", "peso"}, {Value("Padaria Lua"), Value(10.5)}));
+    EXPECT_EQ(q.recNo(), 1);  // stays put
+}
+
+TEST_F(QueryTest, clientSideEditsNeverReachTheDatabase) {
+    Query q(conn_);
+    q.setSql("select id, cliente, '0'::varchar as marcado from pedido_t order by id");
+    q.open();
+    QSignalSpy changed(&q, &Query::rowChanged);
+    q.next();
+    q.edit();
+    q.setField("marcado", Value("1"));
+    q.setField("cliente", Value("Outro"));
+    EXPECT_EQ(q.fieldByName("marcado").toString(), "1");
+    q.post();
+    EXPECT_EQ(changed.count(), 1);
+    q.setValue(2, 2, Value("1"));
+    EXPECT_EQ(q.value(2, 2).toString(), "1");
+    q.first();
+    EXPECT_EQ(q.fieldByName("marcado").toString(), "0");
+    q.next();
+    EXPECT_EQ(q.fieldByName("cliente").toString(), "Outro");
+
+    Query check(conn_);
+    check.setSql("select cliente from pedido_t where id = 2");
+    check.open();
+    EXPECT_EQ(check.fieldByName("cliente").toString(), "Padaria Lua");
+    // reopening drops the edits
+    q.open();
+    q.next();
+    EXPECT_EQ(q.fieldByName("cliente").toString(), "Padaria Lua");
+    EXPECT_THROW(q.setField("cliente", Value("x")), std::logic_error);
+}
+
+TEST_F(QueryTest, disabledControlsSilenceSignalsUntilOneResetOnEnable) {
+    Query q(conn_);
+    q.setSql("select id from pedido_t order by id");
+    QSignalSpy reset(&q, &Query::dataReset);
+    QSignalSpy moved(&q, &Query::currentChanged);
+    q.disableControls();
+    q.open();
+    q.next();
+    q.next();
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(moved.count(), 0);
+    q.enableControls();
+    EXPECT_EQ(reset.count(), 1);
+    q.prior();
+    EXPECT_EQ(moved.count(), 1);
+}
+
+TEST_F(QueryTest, callbacksAndRowsAffected) {
+    Query upd(conn_);
+    upd.setSql("update pedido_t set peso = peso where cliente = :c");
+    upd.setParam("c", Value("Mercado Sol"));
+    EXPECT_EQ(upd.execSql(), 2);
+
+    Query q(conn_);
+    std::vector<std::string> order;
+    q.beforeOpen = [&](Query& self) {
+        order.push_back("before");
+        self.setParam("id", 2);
+    };
+    q.afterOpen = [&](Query& self) { order.push_back("after:" + self.fieldByName("id").toString()); };
+    q.setSql("select id from pedido_t where id = :id");
+    q.open();
+    EXPECT_EQ(order, (std::vector<std::string>{"before", "after:2"}));
+}
+
+TEST_F(QueryTest, closingTheConnectionDatasetsClosesEveryAttachedQuery) {
+    Query a(conn_), b(conn_);
+    a.setSql("select 1 x");
+    b.setSql("select 2 y");
+    a.open();
+    b.open();
+    conn_.closeDatasets();
+    EXPECT_FALSE(a.active());
+    EXPECT_FALSE(b.active());
+    EXPECT_THROW(a.fieldByName("x"), std::logic_error);
+}
