@@ -20,8 +20,11 @@ TEST(DateTime, epochAndCalendarEdges) {
         int y, m, d;
         double days;
     };
-    const Case cases[] = {{1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 3, 1, 61},
-                          {2000, 2, 29, 36585}, {1899, 12, 29, -1}};
+    const Case cases[] = {{1899, 12, 30, 0},
+                          {1899, 12, 31, 1},
+                          {1900, 3, 1, 61},
+                          {2000, 2, 29, 36585},
+                          {1899, 12, 29, -1}};
     for (const auto& c : cases) {
         const DateTime dt = DateTime::fromParts(c.y, c.m, c.d);
         EXPECT_DOUBLE_EQ(dt.days(), c.days) << c.y << "-" << c.m << "-" << c.d;

@@ -11,7 +11,8 @@ TEST(NamedParameters, tableOfTrickySql) {
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"select * from t where a = :a and b = :B", "select * from t where a = $1 and b = $2",
+        {"select * from t where a = :a and b = :B",
+         "select * from t where a = $1 and b = $2",
          {"a", "B"}},
         // the same name twice, in any case, is one parameter
         {"where x = :Empresa or y = :EMPRESA", "where x = $1 or y = $1", {"Empresa"}},
@@ -21,12 +22,17 @@ TEST(NamedParameters, tableOfTrickySql) {
         {"select E'a\\':b' , :c", "select E'a\\':b' , $1", {"c"}},
         {"select \":x\" from t where k=:k", "select \":x\" from t where k=$1", {"k"}},
         {"-- comment :no\nselect :yes", "-- comment :no\nselect $1", {"yes"}},
-        {"/* :no /* nested :no */ :no */ select :yes", "/* :no /* nested :no */ :no */ select $1",
+        {"/* :no /* nested :no */ :no */ select :yes",
+         "/* :no /* nested :no */ :no */ select $1",
          {"yes"}},
         {"do $body$ begin v := :no; end $body$; select :p",
-         "do $body$ begin v := :no; end $body$; select $1", {"p"}},
-        {"select nimbo.pkg_erro_mensagem_erro(:1) mensagem", "select nimbo.pkg_erro_mensagem_erro($1) mensagem", {"1"}},
-        {"select to_char(sysdate,'hh24:mi') , :a1_b", "select to_char(sysdate,'hh24:mi') , $1",
+         "do $body$ begin v := :no; end $body$; select $1",
+         {"p"}},
+        {"select nimbo.pkg_erro_mensagem_erro(:1) mensagem",
+         "select nimbo.pkg_erro_mensagem_erro($1) mensagem",
+         {"1"}},
+        {"select to_char(sysdate,'hh24:mi') , :a1_b",
+         "select to_char(sysdate,'hh24:mi') , $1",
          {"a1_b"}},
         {"select a : b", "select a : b", {}},
     };

@@ -209,7 +209,9 @@ TEST_F(QueryTest, callbacksAndRowsAffected) {
         order.push_back("before");
         self.setParam("id", 2);
     };
-    q.afterOpen = [&](Query& self) { order.push_back("after:" + self.fieldByName("id").toString()); };
+    q.afterOpen = [&](Query& self) {
+        order.push_back("after:" + self.fieldByName("id").toString());
+    };
     q.setSql("select id from pedido_t where id = :id");
     q.open();
     EXPECT_EQ(order, (std::vector<std::string>{"before", "after:2"}));

@@ -23,6 +23,8 @@ void run(const std::string& conninfo, const std::string& sql) {
         PQfinish(c);
         throw std::runtime_error("cannot connect (" + conninfo + "): " + msg);
     }
+    PQsetNoticeProcessor(
+        c, [](void*, const char*) {}, nullptr);
     PGresult* r = PQexec(c, sql.c_str());
     const auto st = PQresultStatus(r);
     std::string msg = PQresultErrorMessage(r);
@@ -57,6 +59,8 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-void TestDatabase::exec(const std::string& sql) const { run(conninfo_, sql); }
+void TestDatabase::exec(const std::string& sql) const {
+    run(conninfo_, sql);
+}
 
 }  // namespace testsupport

@@ -36,9 +36,9 @@ const long long kEpochOffset = daysFromCivil(1899, 12, 30);
 }  // namespace
 
 DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute, int second) {
-    const long long d = daysFromCivil(year, static_cast<unsigned>(month),
-                                      static_cast<unsigned>(day)) -
-                        kEpochOffset;
+    const long long d =
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+        kEpochOffset;
     const double frac = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
     return DateTime(static_cast<double>(d) + frac);
 }

@@ -57,7 +57,9 @@ Connection::~Connection() {
     close();
 }
 
-bool Connection::hasName(std::string_view name) const { return equalsNoCase(name, name_); }
+bool Connection::hasName(std::string_view name) const {
+    return equalsNoCase(name, name_);
+}
 
 void Connection::setParams(std::vector<std::string> lines) {
     if (connected()) {
@@ -202,9 +204,15 @@ void Connection::exec(const std::string& sql) {
     PQclear(r);
 }
 
-void Connection::begin() { exec("BEGIN"); }
-void Connection::commit() { exec("COMMIT"); }
-void Connection::rollback() { exec("ROLLBACK"); }
+void Connection::begin() {
+    exec("BEGIN");
+}
+void Connection::commit() {
+    exec("COMMIT");
+}
+void Connection::rollback() {
+    exec("ROLLBACK");
+}
 
 void Connection::closeDatasets() {
     for (Query* q : std::vector<Query*>(queries_.begin(), queries_.end())) {

@@ -11,7 +11,9 @@ namespace platform::db {
 
 namespace {
 
-bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool identChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -26,9 +28,8 @@ struct ResultDeleter {
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 // PostgreSQL type oids (pg_type.h).
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26,
-              kFloat4 = 700, kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184,
-              kNumeric = 1700;
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
 
 FieldType fieldTypeOf(Oid oid, int typmod) {
     switch (oid) {
@@ -86,8 +87,7 @@ Value decode(FieldType type, const char* text, int len) {
         }
         case FieldType::Bytes: {
             size_t n = 0;
-            unsigned char* raw =
-                PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+            unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
             Bytes b(raw, raw + n);
             PQfreemem(raw);
             return Value(std::move(b));
@@ -226,12 +226,13 @@ ParsedSql parseNamedParameters(std::string_view sql) {
     return out;
 }
 
-Query::Query(Connection& connection, std::string name)
-    : conn_(connection), name_(std::move(name)) {
+Query::Query(Connection& connection, std::string name) : conn_(connection), name_(std::move(name)) {
     conn_.attach(this);
 }
 
-Query::~Query() { conn_.release(this); }
+Query::~Query() {
+    conn_.release(this);
+}
 
 void Query::setSql(std::string sql) {
     close();
@@ -352,7 +353,8 @@ void Query::open() {
     fields_.clear();
     fields_.reserve(static_cast<size_t>(nf));
     for (int f = 0; f < nf; ++f) {
-        fields_.push_back({PQfname(r.get(), f), fieldTypeOf(PQftype(r.get(), f), PQfmod(r.get(), f))});
+        fields_.push_back(
+            {PQfname(r.get(), f), fieldTypeOf(PQftype(r.get(), f), PQfmod(r.get(), f))});
     }
     rows_.clear();
     rows_.reserve(static_cast<size_t>(nr));
@@ -543,7 +545,8 @@ bool Query::locate(const std::vector<std::string>& fields, const std::vector<Val
     for (int row = 0; row < recordCount(); ++row) {
         bool all = true;
         for (size_t k = 0; k < idx.size() && all; ++k) {
-            all = sameValue(rows_[static_cast<size_t>(row)][static_cast<size_t>(idx[k])], values[k]);
+            all =
+                sameValue(rows_[static_cast<size_t>(row)][static_cast<size_t>(idx[k])], values[k]);
         }
         if (all) {
             if (editing_) {
@@ -608,7 +611,9 @@ void Query::setValue(int row, int column, const Value& v) {
     }
 }
 
-void Query::disableControls() { ++disabled_; }
+void Query::disableControls() {
+    ++disabled_;
+}
 
 void Query::enableControls() {
     if (disabled_ > 0 && --disabled_ == 0) {

@@ -111,8 +111,8 @@ public:
     std::function<void(Query&)> afterOpen;
 
 signals:
-    void dataReset();            // opened, closed or re-enabled
-    void rowChanged(int row);    // a cached row was edited
+    void dataReset();              // opened, closed or re-enabled
+    void rowChanged(int row);      // a cached row was edited
     void currentChanged(int row);  // the cursor moved
 
 private:

@@ -1,0 +1,435 @@
+#include "data/datamodule_library.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/db/query.h"
+#include "platform/sheet/workbook.h"
+#include "platform/sheet/writers.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/dialogs.h"
+
+namespace integracao {
+
+using platform::db::DbError;
+using platform::db::Query;
+
+namespace {
+
+// Names that the code builds into SQL (tables, columns, sequences) must be
+// plain identifiers, optionally schema-qualified, so that no text from outside
+// can ever change a statement.
+bool identificadorSimples(std::string_view s) {
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) {
+        return false;
+    }
+    for (char c : s) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void exigeIdentificador(const std::string& nome) {
+    const auto ponto = nome.find('.');
+    const bool ok = ponto == std::string::npos
+                        ? identificadorSimples(nome)
+                        : identificadorSimples(std::string_view(nome).substr(0, ponto)) &&
+                              identificadorSimples(std::string_view(nome).substr(ponto + 1));
+    if (!ok) {
+        throw std::invalid_argument("Nome inválido para uma instrução SQL: \"" + nome + "\"");
+    }
+}
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) {
+        return {};
+    }
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+QString arquivoConfiguracao() {
+    const QByteArray env = qgetenv("INTEGRACAO_ROTEIRIZACAO_INI");
+    if (!env.isEmpty()) {
+        return QString::fromLocal8Bit(env);
+    }
+    const QString dir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return dir + "/integracao_roteirizacao.ini";
+}
+
+const char* const kArquivoTraducaoGrid = "traducaodevexpress.qm";
+
+}  // namespace
+
+ConfiguracaoModulo ConfiguracaoModulo::carrega() {
+    ConfiguracaoModulo c;
+    const QString path = arquivoConfiguracao();
+    if (!QFileInfo::exists(path)) {
+        return c;
+    }
+    QSettings s(path, QSettings::IniFormat);
+    c.servidor = s.value("Conexao/ServerName").toString().toStdString();
+    c.usuario = s.value("Conexao/UserName").toString().toStdString();
+    c.senha = s.value("Conexao/Password").toString().toStdString();
+    c.senhaPapel = s.value("Conexao/SenhaPapel").toString().toStdString();
+    const QString cp = s.value("Arquivos/CodePage").toString();
+    if (!cp.isEmpty()) {
+        c.codePage = cp.toStdString();
+    }
+    return c;
+}
+
+TDataModule_Library::TDataModule_Library(QObject* owner, ConfiguracaoModulo config)
+    : QObject(owner), config_(std::move(config)) {
+    Database1.setParams(parametrosPadrao(config_));
+    Database1.setAfterConnect([this](Connection& db) { Database1AfterConnect(db); });
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library() {
+    if (translator_ && QCoreApplication::instance()) {
+        QCoreApplication::removeTranslator(translator_.get());
+    }
+    if (gridTranslator_ && QCoreApplication::instance()) {
+        QCoreApplication::removeTranslator(gridTranslator_.get());
+    }
+    // An adopted host connection is only let go, never closed.
+    Database1.closeDatasets();
+    Database1.detach();
+    Database1.close();
+}
+
+std::vector<std::string> TDataModule_Library::parametrosPadrao(const ConfiguracaoModulo& c) {
+    return {"SERVER NAME=" + c.servidor,
+            "USER NAME=" + c.usuario,
+            "NET PROTOCOL=TNS",
+            "OPEN MODE=READ/WRITE",
+            "SCHEMA CACHE SIZE=8",
+            "LANGDRIVER=BLLT1PT0",
+            "SQLQRYMODE=SERVER",
+            "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",
+            "SCHEMA CACHE TIME=-1",
+            "MAX ROWS=-1",
+            "BATCH COUNT=200",
+            "ENABLE SCHEMA CACHE=FALSE",
+            "SCHEMA CACHE DIR=",
+            "ENABLE BCD=FALSE",
+            "ENABLE INTEGERS=FALSE",
+            "LIST SYNONYMS=NONE",
+            "ROWSET SIZE=20",
+            "BLOBS TO CACHE=6144",
+            "BLOB SIZE=8192",
+            "DEFAULT COMPANY=1",
+            "PASSWORD=" + c.senha};
+}
+
+void TDataModule_Library::DataModuleCreate() {
+    if (!QCoreApplication::instance()) {
+        return;
+    }
+    const QString path = QCoreApplication::applicationDirPath() + "/" + kArquivoTraducaoGrid;
+    if (!QFileInfo::exists(path)) {
+        return;
+    }
+    auto t = std::make_unique<QTranslator>();
+    if (t->load(path)) {
+        QCoreApplication::installTranslator(t.get());
+        gridTranslator_ = std::move(t);
+    }
+}
+
+void TDataModule_Library::defineIdioma(int idioma) {
+    if (idioma < 1 || idioma > 3) {
+        idioma = 1;
+    }
+    idioma_ = idioma;
+    if (translator_ && QCoreApplication::instance()) {
+        QCoreApplication::removeTranslator(translator_.get());
+    }
+    translator_.reset();
+    if (idioma == 1 || !QCoreApplication::instance()) {
+        return;  // Portuguese is the language of the source texts
+    }
+    const QString sufixo = idioma == 2 ? "es" : "en";
+    auto t = std::make_unique<QTranslator>();
+    const QString nome = "integracao_roteirizacao_" + sufixo;
+    if (t->load(nome, QCoreApplication::applicationDirPath()) ||
+        t->load(nome, QCoreApplication::applicationDirPath() + "/translations")) {
+        QCoreApplication::installTranslator(t.get());
+        translator_ = std::move(t);
+    }
+}
+
+void TDataModule_Library::Database1AfterConnect(Connection& db) {
+    // PostgreSQL enables a role by membership: the role's password setting
+    // has no part in the statement here.
+    Query q(db);
+    q.setSql("SET ROLE nimbo_user");
+    q.execSql();
+    q.setSql("SELECT nimbo.set_nls_parameters()");
+    q.open();
+    q.close();
+    double empresa = 1;
+    if (auto v = db.param("DEFAULT COMPANY")) {
+        try {
+            empresa = Value(*v).toDouble();
+        } catch (const std::invalid_argument&) {
+            empresa = 1;
+        }
+    }
+    q.setSql("SELECT nimbo.pkg_nimbo_set_empresa(:empresa)");
+    q.setParam("empresa", Value(empresa));
+    q.open();
+}
+
+QString NomeEmpresa(Connection& db, double codigo) {
+    if (codigo <= 0) {
+        return "<Todas>";
+    }
+    Query q(db);
+    q.setSql("select razao_social nome from nimbo_fis.empresa where codigo_empresa = :empresa");
+    q.setParam("empresa", Value(codigo));
+    q.open();
+    if (q.isEmpty()) {
+        return {};
+    }
+    return QString::fromStdString(q.fieldByName("NOME").toString()).toUpper();
+}
+
+QString UsuarioBanco(Connection& db) {
+    Query q(db);
+    q.setSql("select current_user as \"USER\"");
+    q.open();
+    return QString::fromStdString(q.fieldByName("USER").toString());
+}
+
+std::int64_t CodigoUsuarioBanco(Connection& db) {
+    Query q(db);
+    q.setSql("select nimbo.uid() as \"CODIGO_USER\"");
+    q.open();
+    return q.fieldByName("CODIGO_USER").toInt();
+}
+
+Value BuscaValorCampo(Connection& db, const std::string& tabela, const std::string& campo,
+                      const std::string& chave, const std::string& condicao, const Value& valor) {
+    exigeIdentificador(tabela);
+    exigeIdentificador(campo);
+    exigeIdentificador(chave);
+    std::string sql = "SELECT " + campo + " FROM " + tabela + " WHERE " + chave + " = :1";
+    if (!condicao.empty()) {
+        sql += "\nAND (" + condicao + ")";
+    }
+    Query q(db);
+    q.setSql(sql);
+    q.setParam("1", Value(valor.toString()));
+    q.open();
+    if (q.isEmpty()) {
+        return Value();
+    }
+    return q.field(0);
+}
+
+Value ValorConfiguracao(Connection& db, const std::string& campo) {
+    exigeIdentificador(campo);
+    Query q(db);
+    q.setSql("SELECT " + campo + " FROM nimbo.config_nimbo");
+    q.open();
+    if (q.isEmpty()) {
+        return Value();
+    }
+    return q.field(0);
+}
+
+std::int64_t EmpresaAtual(Connection& db) {
+    Query q(db);
+    q.setSql("select nimbo.pkg_nimbo_get_empresa() as empresa");
+    q.open();
+    return q.fieldByName("EMPRESA").toInt();
+}
+
+double ProximoValorSequence(Connection& db, const std::string& nome) {
+    const std::string limpo = trim(nome);
+    try {
+        // The name travels as a bound value: nextval resolves it itself.
+        Query q(db);
+        q.setSql("SELECT nextval(:seq::regclass) AS sequencial");
+        q.setParam("seq", Value(limpo));
+        q.open();
+        return q.fieldByName("SEQUENCIAL").toDouble();
+    } catch (const std::exception&) {
+        throw std::runtime_error("Sequence " + limpo + " não existe!");
+    }
+}
+
+DateTime DataHoraServidor(Connection& db) {
+    Query q(db);
+    q.setSql("SELECT nimbo.sysdate() AS \"Data\"");
+    q.open();
+    return q.fieldByName("Data").toDateTime();
+}
+
+void LimpaClausulaIn(Connection& db, int chave) {
+    Query q(db);
+    q.setSql("DELETE FROM nimbo.clausula_in WHERE chave = :Chave");
+    q.setParam("Chave", Value(chave));
+    q.execSql();
+}
+
+namespace {
+
+// The value travels as text and the database converts it to the column's
+// type, in the forms PostgreSQL reads whatever the session's settings.
+void insereClausula(Connection& db, int chave, const char* coluna, const std::string& dados) {
+    Query q(db);
+    q.setSql(std::string("INSERT INTO nimbo.clausula_in ( chave , \n") + coluna +
+             "\nVALUES ( :CHAVE , :DADOS )");
+    q.setParam("CHAVE", Value(chave));
+    q.setParam("DADOS", Value(dados));
+    q.execSql();
+}
+
+}  // namespace
+
+void TipoDeDadoInvalido() {
+    throw std::invalid_argument("Tipo de dado inválido!");
+}
+
+void InsereClausulaInNumero(Connection& db, int chave, double valor) {
+    insereClausula(db, chave, "numero ) ", Value(valor).toString());
+}
+
+void InsereClausulaInData(Connection& db, int chave, DateTime valor) {
+    insereClausula(db, chave, "data )", valor.toIso());
+}
+
+void InsereClausulaInTexto(Connection& db, int chave, const std::string& valor) {
+    insereClausula(db, chave, "caracter ) ", valor);
+}
+
+void InsereClausulaIn(Connection& db, int chave, const Value& valor) {
+    switch (valor.kind()) {
+        case Value::Kind::Integer: {
+            const auto v = valor.toInt();
+            if (v < std::numeric_limits<std::int32_t>::min() ||
+                v > std::numeric_limits<std::int32_t>::max()) {
+                TipoDeDadoInvalido();
+            }
+            InsereClausulaInNumero(db, chave, static_cast<double>(v));
+            return;
+        }
+        case Value::Kind::Double:
+            InsereClausulaInNumero(db, chave, valor.toDouble());
+            return;
+        case Value::Kind::DateTime:
+            InsereClausulaInData(db, chave, valor.toDateTime());
+            return;
+        case Value::Kind::Text:
+            InsereClausulaInTexto(db, chave, valor.toString());
+            return;
+        default:
+            TipoDeDadoInvalido();
+    }
+}
+
+QString SubstituiTexto(const QString& texto, const QString& antigo, const QString& novo) {
+    if (antigo.isEmpty()) {
+        return texto;
+    }
+    QString out;
+    out.reserve(texto.size());
+    qsizetype i = 0;
+    while (true) {
+        const qsizetype at = texto.indexOf(antigo, i, Qt::CaseSensitive);
+        if (at < 0) {
+            out += texto.mid(i);
+            break;
+        }
+        out += texto.mid(i, at - i);
+        out += novo;
+        i = at + antigo.size();
+    }
+    return out;
+}
+
+QString EscolheArquivoExcel(platform::ui::Dialogs& dialogs) {
+    platform::ui::FileDialogOptions o;
+    o.title = "Exportar dados do grid";
+    o.filter = "Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS";
+    o.filterIndex = 0;
+    const QString nome = dialogs.saveFile(o);
+    if (nome.isEmpty()) {
+        return {};
+    }
+    if (QFileInfo::exists(nome) && !dialogs.confirm("Arquivo já existe. Deseja substituí-lo?")) {
+        return {};
+    }
+    return QFileInfo(nome).absoluteFilePath();
+}
+
+namespace {
+
+// The grid as shown: its visible columns with their captions, the rows its
+// filters let through in display order, each value in its own type.
+platform::sheet::Workbook pastaDoGrid(platform::ui::DataGrid& grid) {
+    platform::sheet::Workbook book;
+    auto& sheet = book.addSheet("Sheet1");
+    const std::vector<int> colunas = grid.visibleColumns();
+    for (size_t c = 0; c < colunas.size(); ++c) {
+        const int col = static_cast<int>(c);
+        sheet.setText(0, col, grid.column(colunas[c]).options.caption.toStdString(), true);
+        const int px = grid.columnWidth(colunas[c]);
+        if (px > 0) {
+            sheet.setColumnWidth(col, std::min(255.0, px / 7.0));
+        }
+    }
+    int linha = 1;
+    for (int row : grid.visibleRows()) {
+        for (size_t c = 0; c < colunas.size(); ++c) {
+            const Value v = grid.cellValue(row, colunas[c]);
+            const int col = static_cast<int>(c);
+            if (v.kind() == Value::Kind::DateTime) {
+                const DateTime d = v.toDateTime();
+                sheet.setDateTime(linha, col, d,
+                                  d.isMidnight() ? "dd/mm/yyyy" : "dd/mm/yyyy hh:mm:ss");
+            } else if (v.kind() == Value::Kind::Bytes) {
+                continue;
+            } else {
+                sheet.setValue(linha, col, v);
+            }
+        }
+        ++linha;
+    }
+    return book;
+}
+
+}  // namespace
+
+void ExportaGridExcel(platform::ui::DataGrid& grid, platform::ui::Dialogs& dialogs) {
+    const QString nome = EscolheArquivoExcel(dialogs);
+    if (nome.isEmpty()) {
+        return;
+    }
+    const QString ext = "." + QFileInfo(nome).suffix().toUpper();
+    const std::filesystem::path path = nome.toStdString();
+    if (ext == ".XLS") {
+        platform::sheet::XlsWriter().write(pastaDoGrid(grid), path);
+    } else if (ext == ".XLSX") {
+        platform::sheet::XlsxWriter().write(pastaDoGrid(grid), path);
+    } else {
+        throw std::runtime_error("Extensão de arquivo não suportada!");
+    }
+    dialogs.information("Exportação do grid concluída.");
+}
+
+}  // namespace integracao

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTranslator>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "platform/core/datetime.h"
+#include "platform/core/value.h"
+#include "platform/db/connection.h"
+
+namespace platform::ui {
+class DataGrid;
+class Dialogs;
+}  // namespace platform::ui
+
+namespace integracao {
+
+using platform::DateTime;
+using platform::Value;
+using platform::db::Connection;
+
+// Deployment settings of the module, read from an INI file (path in the
+// environment variable INTEGRACAO_ROTEIRIZACAO_INI, else
+// "integracao_roteirizacao.ini" beside the host executable). Secrets live
+// only there, never in the code.
+struct ConfiguracaoModulo {
+    std::string servidor;                   // default SERVER NAME (a libpq conninfo)
+    std::string usuario;                    // default USER NAME
+    std::string senha;                      // default PASSWORD
+    std::string senhaPapel;                 // password of the role NIMBO_USER
+    std::string codePage = "WINDOWS-1252";  // of the text files written
+    static ConfiguracaoModulo carrega();
+};
+
+// The data module: the shared connection "Data_Base" and the language of the
+// interface. Created at load, released by LibExit.
+class TDataModule_Library : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataModule_Library(QObject* owner = nullptr,
+                                 ConfiguracaoModulo config = ConfiguracaoModulo::carrega());
+    ~TDataModule_Library() override;
+
+    Connection Database1{"Data_Base"};
+    const ConfiguracaoModulo& configuracao() const { return config_; }
+
+    // Active interface language: 1 Portuguese, 2 Spanish, 3 English.
+    int idioma() const { return idioma_; }
+    void defineIdioma(int idioma);
+
+    // Design-time parameters used when the module logs in by itself.
+    static std::vector<std::string> parametrosPadrao(const ConfiguracaoModulo& c);
+
+    void DataModuleCreate();
+    // Runs after an own login (never after adopting the host's handle).
+    void Database1AfterConnect(Connection& db);
+
+    bool traducaoGridCarregada() const { return gridTranslator_ != nullptr; }
+
+private:
+    ConfiguracaoModulo config_;
+    int idioma_ = 1;
+    std::unique_ptr<QTranslator> translator_;
+    std::unique_ptr<QTranslator> gridTranslator_;
+};
+
+// ---- session helpers: one short statement each on the given connection ----
+
+// "<Todas>" for codes <= 0 (no query); the company name in upper case; "" when missing.
+QString NomeEmpresa(Connection& db, double codigo);
+QString UsuarioBanco(Connection& db);
+std::int64_t CodigoUsuarioBanco(Connection& db);
+// SELECT campo FROM tabela WHERE chave = :1 [AND (condicao)]; Null when no row.
+// tabela, campo and chave must be plain (schema-qualified) identifiers written
+// by the calling code; condicao is SQL of the calling code's own constants.
+Value BuscaValorCampo(Connection& db, const std::string& tabela, const std::string& campo,
+                      const std::string& chave, const std::string& condicao, const Value& valor);
+// A column of the configuration row; Null when the table has no row.
+Value ValorConfiguracao(Connection& db, const std::string& campo);
+std::int64_t EmpresaAtual(Connection& db);
+// Next value of a sequence; any failure gives "Sequence <name> não existe!".
+double ProximoValorSequence(Connection& db, const std::string& nome);
+DateTime DataHoraServidor(Connection& db);
+void LimpaClausulaIn(Connection& db, int chave);
+
+// The kinds InsereClausulaIn accepts, as the ERP's keyed value set takes them.
+void InsereClausulaInNumero(Connection& db, int chave, double valor);
+void InsereClausulaInData(Connection& db, int chave, DateTime valor);
+void InsereClausulaInTexto(Connection& db, int chave, const std::string& valor);
+[[noreturn]] void TipoDeDadoInvalido();
+
+template <class T>
+void InsereClausulaIn(Connection& db, int chave, const T& valor) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, std::int16_t> || std::is_same_v<U, std::int32_t> ||
+                  std::is_same_v<U, std::uint8_t> || std::is_same_v<U, float> ||
+                  std::is_same_v<U, double>) {
+        InsereClausulaInNumero(db, chave, static_cast<double>(valor));
+    } else if constexpr (std::is_same_v<U, DateTime>) {
+        InsereClausulaInData(db, chave, valor);
+    } else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, QString> ||
+                         std::is_convertible_v<U, const char*>) {
+        if constexpr (std::is_same_v<U, QString>) {
+            InsereClausulaInTexto(db, chave, valor.toStdString());
+        } else {
+            InsereClausulaInTexto(db, chave, std::string(valor));
+        }
+    } else {
+        // booleans, 64-bit and other integer widths, anything else
+        TipoDeDadoInvalido();
+    }
+}
+// A Value: integers that fit in 32 bits and floats go to NUMERO, date-times to
+// DATA, texts to CARACTER; Null, bytes and wider integers are invalid.
+void InsereClausulaIn(Connection& db, int chave, const Value& valor);
+
+// Non-overlapping left-to-right replacement; an empty `antigo` leaves the text.
+QString SubstituiTexto(const QString& texto, const QString& antigo, const QString& novo);
+
+// Save dialog for a grid export; "" when cancelled or when the user will not
+// overwrite an existing file.
+QString EscolheArquivoExcel(platform::ui::Dialogs& dialogs);
+// Writes the grid as shown to .xlsx or .xls and says so.
+void ExportaGridExcel(platform::ui::DataGrid& grid, platform::ui::Dialogs& dialogs);
+
+}  // namespace integracao

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+namespace integracao {
+
+class Modulo;
+
+// The routing workspace: company, period and the order lists.
+class TF_IntegracaoPedidosRoteirizacao : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_IntegracaoPedidosRoteirizacao(Modulo& modulo, QWidget* parent = nullptr);
+
+private:
+    Modulo& modulo_;
+};
+
+// Installs the module's windows on it: the workspace factory and the error
+// window as the handler of every exception of an event handler.
+void instalaJanelas(Modulo& modulo);
+
+}  // namespace integracao

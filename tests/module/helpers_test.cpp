@@ -1,0 +1,208 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "data/datamodule_library.h"
+#include "fixture.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/scripted_dialogs.h"
+
+using namespace integracao;
+using platform::DateTime;
+using platform::Value;
+using platform::ui::ScriptedDialogs;
+
+class HelpersTest : public ModuleDbTest {};
+
+TEST_F(HelpersTest, nomeEmpresa_allForCodesUpToZeroWithoutTouchingTheDatabase) {
+    Connection offline;  // no parameters: any statement would fail to log in
+    EXPECT_EQ(NomeEmpresa(offline, 0), "<Todas>");
+    EXPECT_EQ(NomeEmpresa(offline, -3), "<Todas>");
+    EXPECT_FALSE(offline.connected());
+
+    db_->exec(
+        "insert into nimbo_fis.empresa (codigo_empresa, razao_social, cgc) values "
+        "(901, 'Distribuidora São João Ltda', '11.222.333/0001-81')");
+    EXPECT_EQ(NomeEmpresa(conn_, 901), "DISTRIBUIDORA SÃO JOÃO LTDA");
+    EXPECT_EQ(NomeEmpresa(conn_, 902), "");
+}
+
+TEST_F(HelpersTest, userCompanyAndServerClock) {
+    EXPECT_EQ(UsuarioBanco(conn_), "postgres");
+    EXPECT_EQ(std::to_string(CodigoUsuarioBanco(conn_)), scalar("select nimbo.uid()"));
+    EXPECT_EQ(EmpresaAtual(conn_), 1);  // the default of a fresh session
+    scalar("select nimbo.pkg_nimbo_set_empresa(5)");
+    EXPECT_EQ(EmpresaAtual(conn_), 5);
+    scalar("select set_config('nimbo.sysdate_fixa', '2026-12-15 10:00:00', false)");
+    EXPECT_EQ(DataHoraServidor(conn_).toIso(), "2026-12-15 10:00:00");
+}
+
+TEST_F(HelpersTest, buscaValorCampo_bindsTheKeyAndRejectsNamesThatAreNotIdentifiers) {
+    db_->exec(
+        "insert into nimbo_fis.empresa (codigo_empresa, razao_social, cgc, cidade) values "
+        "(911, 'Empresa A', '1', 'Curitiba'), (912, 'Empresa B', '2', 'Londrina')");
+    EXPECT_EQ(
+        BuscaValorCampo(conn_, "nimbo_fis.empresa", "cidade", "codigo_empresa", "", 911).toString(),
+        "Curitiba");
+    EXPECT_TRUE(
+        BuscaValorCampo(conn_, "nimbo_fis.empresa", "cidade", "codigo_empresa", "", 999).isNull());
+    EXPECT_TRUE(BuscaValorCampo(conn_, "nimbo_fis.empresa", "cidade", "codigo_empresa",
+                                "razao_social like 'Empresa B%'", 911)
+                    .isNull());
+    EXPECT_EQ(BuscaValorCampo(conn_, "nimbo_fis.empresa", "cidade", "codigo_empresa",
+                              "razao_social like 'Empresa B%'", 912)
+                  .toString(),
+              "Londrina");
+    // a key value is data, never SQL
+    EXPECT_TRUE(
+        BuscaValorCampo(conn_, "nimbo_fis.empresa", "cidade", "razao_social", "", "x' or '1'='1")
+            .isNull());
+    for (const char* tabela : {"nimbo_fis.empresa; drop table x", "a.b.c", "", "1abc", "t--"}) {
+        EXPECT_THROW(BuscaValorCampo(conn_, tabela, "cidade", "codigo_empresa", "", 1),
+                     std::invalid_argument)
+            << tabela;
+    }
+    EXPECT_THROW(ValorConfiguracao(conn_, "versao_banco from x --"), std::invalid_argument);
+}
+
+TEST_F(HelpersTest, valorConfiguracao_nullOnAnEmptyTable) {
+    db_->exec("delete from nimbo.config_nimbo");
+    EXPECT_TRUE(ValorConfiguracao(conn_, "versao_banco").isNull());
+    db_->exec("insert into nimbo.config_nimbo (id_config, versao_banco) values (1, '15.2')");
+    EXPECT_EQ(ValorConfiguracao(conn_, "VERSAO_BANCO").toString(), "15.2");
+}
+
+TEST_F(HelpersTest, proximoValorSequence_trimsTheNameAndReplacesEveryFailure) {
+    db_->exec("create sequence nimbo.seq_teste start 41");
+    EXPECT_DOUBLE_EQ(ProximoValorSequence(conn_, "  nimbo.seq_teste "), 41.0);
+    EXPECT_DOUBLE_EQ(ProximoValorSequence(conn_, "NIMBO.SEQ_TESTE"), 42.0);
+    for (const char* nome : {" nimbo.nao_existe ", "x'); drop table y; --"}) {
+        try {
+            ProximoValorSequence(conn_, nome);
+            FAIL() << nome;
+        } catch (const std::runtime_error& e) {
+            const std::string limpo = QString(nome).trimmed().toStdString();
+            EXPECT_EQ(std::string(e.what()), "Sequence " + limpo + " não existe!");
+        }
+    }
+}
+
+TEST_F(HelpersTest, clausulaIn_choosesTheColumnByKindAndRefusesOthersBeforeWriting) {
+    LimpaClausulaIn(conn_, 1);
+    InsereClausulaIn(conn_, 1, 42);
+    InsereClausulaIn(conn_, 1, 2.5);
+    InsereClausulaIn(conn_, 1, DateTime::fromParts(2026, 12, 15, 8, 30, 0));
+    InsereClausulaIn(conn_, 1, std::string("ABC"));
+    InsereClausulaIn(conn_, 1, Value(std::int64_t{7}));
+    EXPECT_EQ(scalar("select string_agg(coalesce(numero::text, '-') || '|' || "
+                     "coalesce(caracter, '-') || '|' || coalesce(data::text, '-'), ';' "
+                     "order by numero nulls last, caracter nulls last) from nimbo.clausula_in "
+                     "where chave = 1"),
+              "2.5|-|-;7|-|-;42|-|-;-|ABC|-;-|-|2026-12-15 08:30:00");
+
+    EXPECT_THROW(InsereClausulaIn(conn_, 2, true), std::invalid_argument);
+    EXPECT_THROW(InsereClausulaIn(conn_, 2, std::int64_t{42}), std::invalid_argument);
+    EXPECT_THROW(InsereClausulaIn(conn_, 2, Value()), std::invalid_argument);
+    EXPECT_THROW(InsereClausulaIn(conn_, 2, Value(std::int64_t{1} << 40)), std::invalid_argument);
+    try {
+        InsereClausulaIn(conn_, 2, true);
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Tipo de dado inválido!");
+    }
+    EXPECT_EQ(scalar("select count(*) from nimbo.clausula_in where chave = 2"), "0");
+
+    LimpaClausulaIn(conn_, 1);
+    EXPECT_EQ(scalar("select count(*) from nimbo.clausula_in where chave = 1"), "0");
+}
+
+TEST(SubstituiTexto, scansLeftToRightWithoutOverlaps) {
+    struct Case {
+        const char *texto, *antigo, *novo, *esperado;
+    };
+    const Case cases[] = {
+        {"aaa", "aa", "b", "ba"},
+        {"abc", "", "x", "abc"},
+        {"a-b-c", "-", "--", "a--b--c"},  // inserted text is not scanned again
+        {"Aa", "a", "x", "Ax"},           // case-sensitive
+        {"", "a", "b", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SubstituiTexto(c.texto, c.antigo, c.novo), c.esperado) << c.texto;
+    }
+}
+
+class GridExportTest : public ModuleDbTest {
+protected:
+    void SetUp() override {
+        ModuleDbTest::SetUp();
+        dialogs_.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        query_ = std::make_unique<platform::db::Query>(conn_);
+        query_->setSql(
+            "select * from (values (1, 'Mercado Sol', 10.5::numeric(15,3), "
+            "timestamp '2026-12-01 00:00:00')) t(pedido, cliente, peso, data)");
+        query_->open();
+        grid_.setQuery(query_.get());
+        grid_.addColumn("c1", "pedido", "Pedido");
+        grid_.addColumn("c2", "cliente", "Cliente");
+        grid_.addColumn("c3", "peso", "Peso", false);
+        grid_.addColumn("c4", "data", "Data");
+    }
+    void TearDown() override {
+        grid_.setQuery(nullptr);
+        query_.reset();
+        ModuleDbTest::TearDown();
+    }
+    QTemporaryDir dir_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<platform::db::Query> query_;
+    platform::ui::DataGrid grid_;
+};
+
+TEST_F(GridExportTest, cancelOrRefusingToOverwriteEndsSilently) {
+    dialogs_.expectSaveFile("");
+    ExportaGridExcel(grid_, dialogs_);
+    const QString existente = dir_.filePath("ja.xlsx");
+    QFile f(existente);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    f.close();
+    dialogs_.expectSaveFile(existente).expectConfirm(false,
+                                                     "Arquivo já existe. Deseja substituí-lo?");
+    ExportaGridExcel(grid_, dialogs_);
+    QFile back(existente);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("old"));
+    EXPECT_TRUE(dialogs_.verifyDone());
+}
+
+TEST_F(GridExportTest, extensionDecidesTheFormatAndOthersAreRefused) {
+    struct Case {
+        const char* name;
+        QByteArray magic;
+    };
+    const Case cases[] = {{"a.xlsx", QByteArray("PK\x03\x04", 4)},
+                          {"b.XLS", QByteArray("\xD0\xCF\x11\xE0", 4)},
+                          {"c.xls", QByteArray("\xD0\xCF\x11\xE0", 4)},
+                          {"d", QByteArray("PK\x03\x04", 4)}};  // the selected type's extension
+    for (const auto& c : cases) {
+        dialogs_.expectSaveFile(dir_.filePath(c.name))
+            .expectInformation("Exportação do grid concluída.");
+        ExportaGridExcel(grid_, dialogs_);
+        QString written = dir_.filePath(c.name);
+        if (!QFile::exists(written)) {
+            written += ".XLSX";
+        }
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << written.toStdString();
+        EXPECT_EQ(f.read(4), c.magic) << c.name;
+    }
+    dialogs_.expectSaveFile(dir_.filePath("e.csv"));
+    try {
+        ExportaGridExcel(grid_, dialogs_);
+        FAIL() << "csv accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Extensão de arquivo não suportada!");
+    }
+    EXPECT_FALSE(QFile::exists(dir_.filePath("e.csv")));
+    EXPECT_TRUE(dialogs_.verifyDone());
+}
