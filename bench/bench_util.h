@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Best wall time of `runs` calls, in milliseconds.
+inline double bestMs(int runs, const std::function<void()>& fn) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
+// Peak resident memory of the process so far, in MiB.
+inline double peakRssMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// The closing line every benchmark prints; returns the exit status.
+inline int report(const std::string& name, const std::string& figures, double time, double floor,
+                  double target) {
+    const double ratio = floor > 0 ? time / floor : 0;
+    std::printf("%s: %s ratio %.2f (target <= %.2f)\n", name.c_str(), figures.c_str(), ratio,
+                target);
+    return 0;
+}
+
+}  // namespace bench
