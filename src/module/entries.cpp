@@ -7,7 +7,7 @@
 
 #include "module/modulo.h"
 #include "platform/ui/qt_dialogs.h"
-#include "workspace/integracao_pedidos_roteirizacao.h"
+#include "module/janelas.h"
 
 namespace {
 

@@ -11,9 +11,4 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(Modulo& modul
     resize(1024, 700);
 }
 
-void instalaJanelas(Modulo& modulo) {
-    modulo.defineFabricaWorkspace(
-        [](Modulo& m) -> QDialog* { return new TF_IntegracaoPedidosRoteirizacao(m); });
-}
-
 }  // namespace integracao

@@ -16,8 +16,4 @@ private:
     Modulo& modulo_;
 };
 
-// Installs the module's windows on it: the workspace factory and the error
-// window as the handler of every exception of an event handler.
-void instalaJanelas(Modulo& modulo);
-
 }  // namespace integracao
