@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::sheet {
+
+// Replaces the file at `path` with `bytes`. Throws std::runtime_error
+// "cannot write "<path>": <reason>" when the file cannot be created or
+// written, or when `path` is a folder.
+void writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Throws std::runtime_error "cannot write "<path>": <what>".
+[[noreturn]] void failWriting(const std::filesystem::path& path, const std::string& what);
+
+}  // namespace platform::sheet
