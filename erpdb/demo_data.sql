@@ -807,7 +807,9 @@ begin
                    nimbo_demo.cnpj_com_digitos(((t.k::bigint * 7919 + s) % 90000000 + 10000000)::text, t.bloqueio)
                else nimbo_demo.cnpj(((t.k::bigint * 7919 + s) % 90000000 + 10000000)::text, '0001')
            end,
-           n_locais = case when not t.exterior and t.k % 7 = 3 then 1 + nimbo_demo.faixa(s, 217, t.k, 3) else 0 end;
+           n_locais = case when t.k = 3 then 3
+                           when not t.exterior and t.k % 7 = 3 then 1 + nimbo_demo.faixa(s, 217, t.k, 3)
+                           else 0 end;
 
     -- customers whose names try the exports: apostrophes, ampersands, long
     -- names, upper-case cedillas and tildes, quotes and semicolons
@@ -996,7 +998,7 @@ begin
                    (10, 3, 2, 3, '01', 8100, 13000, 52), (11, 4, 4, 4, '03', 9000, 27000, 88),
                    (12, 8, 6, 5, '04', 2000, 1400, 9)
            ) as a(n, modelo, denominacao, tipo, rodado, tara, carga, m3)
-        on a.n = nimbo_demo.faixa(s, 302, v.k, 13);
+        on a.n = case when v.k = 6 then 6 else nimbo_demo.faixa(s, 302, v.k, 13) end;
 
     insert into nimbo_fis.bem (id_bem, codigo_empresa, descricao, numero_patrimonio, data_aquisicao, valor_aquisicao)
     select v.k, v.proprietario, 'Veículo ' || replace(replace(v.placa, '-', ''), ' ', '') || coalesce(' ' || m.marca
@@ -1103,9 +1105,11 @@ begin
     select p.c, p.layout, p.elegivel, p.letra, p.i, p.seq, p.papel, ca.k as carga, ca.pos, ca.n_carga,
            (nimbo_demo.perfil_carga(ca.k)).*,
            t.k as cliente,
-           case when t.n_locais > 0 and nimbo_demo.sorteio(s, 504, p.seq) < 0.5
+           case when t.n_locais > 0 and (p.i = 13 or nimbo_demo.sorteio(s, 504, p.seq) < 0.5)
                 then t.primeiro_local + nimbo_demo.faixa(s, 505, p.seq, t.n_locais) end as local_entrega,
-           case when nimbo_demo.sorteio(s, 506, p.seq) < 0.03 and p.papel <> 'BLOQUEADO'
+           case when p.papel = 'BLOQUEADO' then null
+                when p.i = 14 then case when t.k = 1 then 2 else 1 end
+                when nimbo_demo.sorteio(s, 506, p.seq) < 0.03
                 then nullif(p.c + 5 * nimbo_demo.faixa(s, 507, p.seq, (p_clientes - p.c) / 5 + 1), t.k) end
                as cliente_remessa,
            t.exterior,
@@ -1118,6 +1122,7 @@ begin
                        when p.papel = 'BLOQUEADO' then
                            5 + p.c + 250 * nimbo_demo.faixa(s, 501, p.seq, (p_clientes - 5 - p.c) / 250 + 1)
                        when p.i = 1 then p.c
+                       when p.i = 13 then 3
                        when nimbo_demo.sorteio(s, 502, p.seq) < 0.9 then
                            p.c + 5 * nimbo_demo.faixa(s, 503, p.seq, (p_clientes - p.c) / 5 + 1)
                        else 1 + nimbo_demo.faixa(s, 503, p.seq, p_clientes)
@@ -1250,14 +1255,15 @@ begin
        set data = least(date_trunc('day', t.ultima) + interval '1 day'
                         + (360 + nimbo_demo.faixa(s, 601, t.id, 120)) * interval '1 minute',
                         p_agora - interval '10 minutes'),
-           veiculo = case when t.layout = 2 and t.k >= 6 and t.k % 9 = 7 then 0
+           veiculo = case when t.layout = 2 and (t.k = 4 or (t.k >= 6 and t.k % 9 = 7)) then 0
                           else 1 + nimbo_demo.faixa(s, 602, t.id, p_veiculos_ativos) end,
            motorista = (t.c - 1) * p_motoristas + 1 + nimbo_demo.faixa(s, 603, t.id, p_motoristas),
-           entregador = case when t.k >= 6 and t.k % 7 = 3 then null
-                             when nimbo_demo.sorteio(s, 604, t.id) < 0.65
+           entregador = case when t.k = 3 or (t.k >= 6 and t.k % 7 = 3) then null
+                             when t.k in (1, 2) or nimbo_demo.sorteio(s, 604, t.id) < 0.65
                              then 5 * p_motoristas + (t.c - 1) * p_ajudantes + 1
                                   + nimbo_demo.faixa(s, 605, t.id, p_ajudantes) end,
-           entregador2 = case when (t.k >= 6 and t.k % 7 = 3) or nimbo_demo.sorteio(s, 606, t.id) < 0.2
+           entregador2 = case when t.k in (2, 3) or (t.k >= 6 and t.k % 7 = 3)
+                                   or nimbo_demo.sorteio(s, 606, t.id) < 0.2
                               then 5 * p_motoristas + (t.c - 1) * p_ajudantes + 1
                                    + nimbo_demo.faixa(s, 607, t.id, p_ajudantes) end,
            transportadora = case when t.letra = 'T' and not (t.k >= 6 and t.k % 7 = 6)
@@ -1496,31 +1502,32 @@ begin
              where c.layout = 5
              group by c.retorno
             union all
-            select c.retorno,
-                   string_agg(linha, chr(13) || chr(10) order by c.id, ordem) || chr(13) || chr(10)
-              from t_demo_carga c
-              join nimbo_ven.romaneio ro on ro.sequencial_romaneio = c.id
-              cross join lateral (
-                    select 0 as ordem,
+            select l.retorno, string_agg(l.linha, chr(13) || chr(10) order by l.id, l.ordem) || chr(13) || chr(10)
+              from (select c.retorno, c.id, 0 as ordem,
                            rpad('HEADER', 7) || rpad(c.placa, 8) || repeat(' ', 9) || lpad(c.n::text, 2, '0')
                            || repeat(' ', 49) || lpad(to_char(c.km, 'FM99990.00'), 8)
                            || lpad(to_char(c.pedagio, 'FM9990.00'), 7) as linha
+                      from t_demo_carga c
+                     where c.layout = 3
                     union all
-                    select 1, rpad('POLY', 16) || ro.polyline_roteirizador
+                    select c.retorno, c.id, 1, rpad('POLY', 16) || ro.polyline_roteirizador
+                      from t_demo_carga c
+                      join nimbo_ven.romaneio ro on ro.sequencial_romaneio = c.id
+                     where c.layout = 3
                     union all
-                    select 1 + p.pos,
+                    select c.retorno, c.id, 1 + p.pos,
                            rpad(coalesce(pe.rota_monitoramento_codigo, ''), 9)
                            || rpad(coalesce(pe.rota_monitoramento_id, ''), 25) || rpad(c.placa, 8) || ' '
                            || lpad(p.pos::text, 3, '0') || lpad(pe.codigo_cliente::text, 15, '0') || repeat(' ', 9)
                            || lpad(p.seq::text, 15, '0') || ' ' || rpad(coalesce(pe.rota_monitoramento_poi, ''), 15)
                            || repeat(' ', 3) || rpad(coalesce(substr(cl.latitude, 1, 10), ''), 10) || ' '
                            || rpad(coalesce(substr(cl.longitude, 1, 10), ''), 10)
-                      from t_demo_pedido p
+                      from t_demo_carga c
+                      join t_demo_pedido p on p.c = c.c and p.carga = c.k
                       join nimbo_ven.pedido pe on pe.sequencial_pedido = p.seq
                       join nimbo_fin.cliente cl on cl.codigo_cliente = pe.codigo_cliente
-                     where p.c = c.c and p.carga = c.k) as l(ordem, linha)
-             where c.layout = 3
-             group by c.retorno) as f
+                     where c.layout = 3) as l
+             group by l.retorno) as f
      where r.id_retorno_roteirizador = f.retorno;
 
     -- lots registered while loading

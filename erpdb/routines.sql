@@ -480,7 +480,7 @@ declare
     v_id bigint;
     v_cargas bigint[];
     v_motivos text[] := '{}';
-    r record;
+    v_carga record;
 begin
     select r.id_retorno_roteirizador into v_id
       from nimbo_ven.retorno_roteirizador r
@@ -511,7 +511,7 @@ begin
       order by ro.sequencial_romaneio
         for update;
 
-    for r in
+    for v_carga in
         select ro.sequencial_romaneio,
                ro.situacao = 'C' as cancelado,
                exists (select 1
@@ -535,17 +535,17 @@ begin
          where ro.sequencial_romaneio = any (v_cargas)
          order by ro.sequencial_romaneio
     loop
-        if r.cancelado then
-            v_motivos := v_motivos || format('Romaneio %s: o romaneio está cancelado.', r.sequencial_romaneio);
+        if v_carga.cancelado then
+            v_motivos := v_motivos || format('Romaneio %s: o romaneio está cancelado.', v_carga.sequencial_romaneio);
         end if;
-        if r.com_lotes then
-            v_motivos := v_motivos || format('Romaneio %s: o carregamento já foi iniciado (há lotes registrados nos itens dos pedidos).', r.sequencial_romaneio);
+        if v_carga.com_lotes then
+            v_motivos := v_motivos || format('Romaneio %s: o carregamento já foi iniciado (há lotes registrados nos itens dos pedidos).', v_carga.sequencial_romaneio);
         end if;
-        if r.com_notas then
-            v_motivos := v_motivos || format('Romaneio %s: há notas fiscais emitidas para o romaneio.', r.sequencial_romaneio);
+        if v_carga.com_notas then
+            v_motivos := v_motivos || format('Romaneio %s: há notas fiscais emitidas para o romaneio.', v_carga.sequencial_romaneio);
         end if;
-        if r.com_cte then
-            v_motivos := v_motivos || format('Romaneio %s: há conhecimento de transporte (CT-e) emitido para o romaneio.', r.sequencial_romaneio);
+        if v_carga.com_cte then
+            v_motivos := v_motivos || format('Romaneio %s: há conhecimento de transporte (CT-e) emitido para o romaneio.', v_carga.sequencial_romaneio);
         end if;
     end loop;
 
