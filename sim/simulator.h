@@ -1,0 +1,197 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace sim {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// One request as the simulator received it.
+struct Request {
+    std::string method;                                       // as sent, "GET", "POST", ...
+    std::string path;                                         // percent-decoded, without the query
+    std::string query;                                        // raw text after '?', "" when none
+    std::vector<std::pair<std::string, std::string>> params;  // decoded query items, in order
+    Headers headers;
+    std::string body;
+    // Status of the reply sent; 0 when the connection was closed without a reply.
+    int status = 0;
+
+    // First header / query item of that name ("" when absent); header names
+    // compare without regard to case.
+    std::string header(std::string_view name) const;
+    bool hasHeader(std::string_view name) const;
+    std::string param(std::string_view name) const;
+};
+
+// A reply: what a resource answers, or what a test queues.
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json; charset=utf-8";
+    Headers headers;
+    // Wait this long before answering (interrupted when the simulator stops).
+    int delayMs = 0;
+    // Close the connection without sending anything.
+    bool closeConnection = false;
+
+    static Reply json(int status, std::string body);
+    static Reply text(int status, std::string body,
+                      std::string contentType = "text/plain; charset=utf-8");
+    static Reply xml(int status, std::string body);
+    // The kind of HTML page a web server shows for an error status.
+    static Reply htmlErrorPage(int status);
+    // A body that is not JSON although the service speaks JSON.
+    static Reply notJson(int status = 200);
+    // The connection is closed without any reply.
+    static Reply closed();
+    static Reply redirect(std::string location, int status = 302);
+
+    Reply& after(int ms) {
+        delayMs = ms;
+        return *this;
+    }
+    Reply& withHeader(std::string name, std::string value) {
+        headers.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+};
+
+// Values of the ":name" segments of a matched path pattern.
+using PathParams = std::map<std::string, std::string>;
+using Handler = std::function<Reply(const Request&, const PathParams&)>;
+
+// "/a/:id/b" matches "/a/7/b" with id=7. A ":name" segment matches one
+// non-empty segment; a last segment "*" matches the rest (also nothing). A
+// trailing '/' of the path is ignored.
+bool matchPath(std::string_view pattern, std::string_view path, PathParams* params = nullptr);
+
+// Decoded items of a query string or an application/x-www-form-urlencoded
+// body, in order ('+' is a blank, %XX a byte).
+std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query);
+
+// An HTTP server on 127.0.0.1, in threads of its own, standing in for one
+// outside service. It answers from a registry of resources (method + path
+// pattern -> handler); tests can queue replies that take precedence, and read
+// the record of every request received. Everything is guarded by a mutex, so
+// the test thread may script and read while the server threads answer.
+//
+// Order of answering a request:
+//  1. the first queued reply whose method and pattern match (queued replies
+//     are served in the order they were queued, each once, before any check
+//     of credentials);
+//  2. the service's access check (credentials), which may refuse;
+//  3. the most recently added resource whose method and pattern match;
+//  4. 404.
+// A handler that throws answers 500 with the message.
+class ServiceSimulator {
+public:
+    explicit ServiceSimulator(std::string name);
+    virtual ~ServiceSimulator();
+    ServiceSimulator(const ServiceSimulator&) = delete;
+    ServiceSimulator& operator=(const ServiceSimulator&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // Listens on 127.0.0.1:port (0 picks a free port) and returns once
+    // connections are accepted. Throws std::runtime_error when the port cannot
+    // be bound or the simulator is already running.
+    void start(int port = 0);
+    // Stops listening, ends delayed replies at once, and waits for the server
+    // threads. Idempotent; the destructor calls it.
+    void stop();
+    bool running() const;
+    int port() const;
+    // "http://127.0.0.1:<port>"
+    std::string baseUrl() const;
+
+    // Registry. A later resource with the same method and pattern hides the
+    // earlier one. `method` "*" matches every method.
+    void addResource(const std::string& method, const std::string& pattern, Handler handler);
+    void addResource(const std::string& method, const std::string& pattern, Reply canned);
+    struct ResourceInfo {
+        std::string method;
+        std::string pattern;
+    };
+    std::vector<ResourceInfo> resources() const;
+
+    // Script. Replies queued for a method ("*" any) and path pattern are
+    // served in order, one per matching request, before the registry is asked.
+    void queueReply(const std::string& pattern, Reply reply);
+    void queueReply(const std::string& method, const std::string& pattern, Reply reply);
+    std::size_t queuedReplies() const;
+    void clearScript();
+
+    // Record of every request received, oldest first.
+    std::vector<Request> requests() const;
+    // Those whose path matches the pattern (and method, "*" for any).
+    std::vector<Request> requestsTo(const std::string& pattern,
+                                    const std::string& method = "*") const;
+    std::size_t requestCount() const;
+    // The latest request; throws std::out_of_range when there is none.
+    Request lastRequest() const;
+    void clearRequests();
+
+    // Clears script and record, and forgets what the service was told
+    // (its data, see resetState of each service).
+    void reset();
+
+    // One line per request: "<name> <METHOD> <path> <status>" (status "closed"
+    // when the connection was closed without a reply). Never the query,
+    // headers or body, which may carry credentials.
+    void setRequestLog(std::function<void(const std::string&)> log);
+
+protected:
+    // Return a reply to refuse the request (wrong or missing credentials);
+    // nullopt lets it through. Called from the server threads.
+    virtual std::optional<Reply> checkAccess(const Request& request);
+    // Forget the data the service was sent. Called by reset().
+    virtual void resetState() {}
+
+private:
+    struct Resource {
+        std::string method;
+        std::string pattern;
+        Handler handler;
+    };
+    struct Scripted {
+        std::string method;
+        std::string pattern;
+        std::deque<Reply> replies;
+    };
+
+    void serve(const httplib::Request& in, httplib::Response& out);
+    bool waitUnlessStopping(int ms);
+
+    const std::string name_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+
+    mutable std::mutex mutex_;
+    std::condition_variable stopCv_;
+    bool stopping_ = false;
+    std::vector<Resource> resources_;
+    std::vector<Scripted> script_;
+    std::vector<Request> records_;
+    std::function<void(const std::string&)> log_;
+};
+
+}  // namespace sim

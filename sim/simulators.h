@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/nfe.h"
+#include "sim/pathfind.h"
+#include "sim/ravex.h"
+#include "sim/trafegus.h"
+#include "sim/visilog.h"
+
+namespace sim {
+
+// The five simulators together, as the `sim` program runs them.
+class Simulators {
+public:
+    RavexSimulator ravex;
+    PathFindSimulator pathfind;
+    TrafegusSimulator trafegus;
+    VisilogSimulator visilog;
+    NfeSimulator nfe;
+
+    // Starts all five on the demo ports (demo::k*Port), or on free ports.
+    // Throws std::runtime_error, with the others stopped again, when one
+    // cannot listen.
+    void start(bool demoPorts = true);
+    void stop();
+
+    std::vector<ServiceSimulator*> all();
+    void setRequestLog(const std::function<void(const std::string&)>& log);
+
+    // One line per service: its name and the URL it answers at.
+    std::vector<std::string> describe() const;
+};
+
+}  // namespace sim

@@ -1,0 +1,279 @@
+#include "sim/visilog.h"
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include "sim/util.h"
+
+namespace sim {
+
+using util::Json;
+
+namespace {
+
+constexpr const char* kSoapNs = "http://schemas.xmlsoap.org/soap/envelope/";
+
+struct Call {
+    std::string operation;
+    std::string operationNs;
+    std::map<std::string, std::string> params;
+};
+
+// The operation element of a SOAP 1.1 envelope and its text parameters.
+// Throws std::runtime_error with the reason when the envelope is not usable.
+Call readCall(const std::string& body) {
+    QXmlStreamReader xml(QByteArray::fromStdString(body));
+    Call call;
+    bool inBody = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (xml.name() == QLatin1String("Envelope") &&
+            xml.namespaceUri() != QLatin1String(kSoapNs)) {
+            throw std::runtime_error("Possible SOAP version mismatch: Envelope namespace " +
+                                     xml.namespaceUri().toString().toStdString() +
+                                     " was unexpected. Expecting " + kSoapNs + ".");
+        }
+        if (xml.name() == QLatin1String("Body") && xml.namespaceUri() == QLatin1String(kSoapNs)) {
+            inBody = true;
+            continue;
+        }
+        if (inBody && call.operation.empty()) {
+            call.operation = xml.name().toString().toStdString();
+            call.operationNs = xml.namespaceUri().toString().toStdString();
+            while (xml.readNextStartElement()) {
+                call.params[xml.name().toString().toStdString()] =
+                    xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
+            }
+        }
+    }
+    if (xml.hasError()) {
+        throw std::runtime_error(
+            "Server was unable to read request. ---> There is an error in "
+            "XML document: " +
+            xml.errorString().toStdString());
+    }
+    if (call.operation.empty()) {
+        throw std::runtime_error("Server was unable to read request: no SOAP body element.");
+    }
+    return call;
+}
+
+std::string envelope(const std::function<void(QXmlStreamWriter&)>& body) {
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument();
+    xml.writeNamespace(QString::fromLatin1(kSoapNs), QStringLiteral("soap"));
+    xml.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
+                       QStringLiteral("xsi"));
+    xml.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema"), QStringLiteral("xsd"));
+    xml.writeStartElement(QString::fromLatin1(kSoapNs), QStringLiteral("Envelope"));
+    xml.writeStartElement(QString::fromLatin1(kSoapNs), QStringLiteral("Body"));
+    body(xml);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out.toStdString();
+}
+
+Reply fault(const std::string& code, const std::string& text) {
+    return Reply::xml(
+        500, envelope([&](QXmlStreamWriter& xml) {
+            xml.writeStartElement(QString::fromLatin1(kSoapNs), QStringLiteral("Fault"));
+            xml.writeTextElement(QStringLiteral("faultcode"), QString::fromStdString(code));
+            xml.writeTextElement(QStringLiteral("faultstring"), QString::fromStdString(text));
+            xml.writeEmptyElement(QStringLiteral("detail"));
+            xml.writeEndElement();
+        }));
+}
+
+Reply result(const std::string& ns, const std::string& operation, const std::string& text) {
+    return Reply::xml(200, envelope([&](QXmlStreamWriter& xml) {
+                          xml.writeStartElement(QString::fromStdString(operation + "Response"));
+                          xml.writeDefaultNamespace(QString::fromStdString(ns));
+                          xml.writeTextElement(QString::fromStdString(operation + "Result"),
+                                               QString::fromStdString(text));
+                          xml.writeEndElement();
+                      }));
+}
+
+std::string unquote(std::string s) {
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') {
+        return s.substr(1, s.size() - 2);
+    }
+    return s;
+}
+
+std::string wsdl(const std::string& ns, const std::string& location) {
+    struct Op {
+        const char* name;
+        std::vector<const char*> params;
+    };
+    const Op ops[] = {
+        {"getRotas", {"SeacAut", "Lote", "status", "codRota", "date"}},
+        {"deletePedidosLote", {"SeacAut", "Lote", "Justificativa"}},
+        {"getRotasPer", {"SeacAut", "Lote", "status", "codRota", "dateI", "dateF"}},
+    };
+    std::string types, messages, portOps, bindingOps;
+    for (const Op& op : ops) {
+        const std::string n = op.name;
+        types += "<s:element name=\"" + n + "\"><s:complexType><s:sequence>";
+        for (const char* p : op.params) {
+            types += "<s:element minOccurs=\"0\" maxOccurs=\"1\" name=\"" + std::string(p) +
+                     "\" type=\"s:string\"/>";
+        }
+        types += "</s:sequence></s:complexType></s:element>";
+        types += "<s:element name=\"" + n + "Response\"><s:complexType><s:sequence>" +
+                 "<s:element minOccurs=\"0\" maxOccurs=\"1\" name=\"" + n +
+                 "Result\" type=\"s:string\"/></s:sequence></s:complexType></s:element>";
+        messages += "<wsdl:message name=\"" + n + "SoapIn\"><wsdl:part name=\"parameters\" " +
+                    "element=\"tns:" + n + "\"/></wsdl:message>" + "<wsdl:message name=\"" + n +
+                    "SoapOut\"><wsdl:part name=\"parameters\" element=\"tns:" + n +
+                    "Response\"/></wsdl:message>";
+        portOps += "<wsdl:operation name=\"" + n + "\"><wsdl:input message=\"tns:" + n +
+                   "SoapIn\"/><wsdl:output message=\"tns:" + n + "SoapOut\"/></wsdl:operation>";
+        bindingOps += "<wsdl:operation name=\"" + n + "\"><soap:operation soapAction=\"" + ns + n +
+                      "\" style=\"document\"/><wsdl:input><soap:body use=\"literal\"/>"
+                      "</wsdl:input><wsdl:output><soap:body use=\"literal\"/></wsdl:output>"
+                      "</wsdl:operation>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<wsdl:definitions xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" "
+           "xmlns:s=\"http://www.w3.org/2001/XMLSchema\" xmlns:tns=\"" +
+           ns + "\" xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\" targetNamespace=\"" + ns +
+           "\"><wsdl:types><s:schema elementFormDefault=\"qualified\" targetNamespace=\"" + ns +
+           "\">" + types + "</s:schema></wsdl:types>" + messages +
+           "<wsdl:portType name=\"VisiLog_Rotas_PRO_WSSoap\">" + portOps +
+           "</wsdl:portType><wsdl:binding name=\"VisiLog_Rotas_PRO_WSSoap\" "
+           "type=\"tns:VisiLog_Rotas_PRO_WSSoap\"><soap:binding "
+           "transport=\"http://schemas.xmlsoap.org/soap/http\"/>" +
+           bindingOps +
+           "</wsdl:binding><wsdl:service name=\"VisiLog_Rotas_PRO_WS\"><wsdl:port "
+           "name=\"VisiLog_Rotas_PRO_WSSoap\" binding=\"tns:VisiLog_Rotas_PRO_WSSoap\">"
+           "<soap:address location=\"" +
+           location + "\"/></wsdl:port></wsdl:service></wsdl:definitions>\n";
+}
+
+}  // namespace
+
+VisilogSimulator::VisilogSimulator() : VisilogSimulator(Options{}) {}
+
+VisilogSimulator::VisilogSimulator(Options options)
+    : ServiceSimulator("visilog"), options_(std::move(options)) {
+    addResource("POST", demo::kVisilogPath,
+                [this](const Request& req, const PathParams&) { return handleSoap(req); });
+    addResource("GET", demo::kVisilogPath, [this](const Request& req, const PathParams&) {
+        const bool wantsWsdl = req.query == "wsdl" || req.query == "WSDL";
+        if (wantsWsdl) {
+            return Reply::xml(200, wsdl(options_.targetNamespace, endpoint()));
+        }
+        return Reply::text(200,
+                           "<html><body><h1>VisiLog_Rotas_PRO_WS</h1><ul><li>getRotas</li>"
+                           "<li>deletePedidosLote</li><li>getRotasPer</li></ul></body></html>",
+                           "text/html; charset=utf-8");
+    });
+}
+
+void VisilogSimulator::setRoutes(const std::string& jsonArray) {
+    auto parsed = util::parseJson(jsonArray);
+    if (!parsed || !parsed->is_array()) {
+        throw std::invalid_argument("Visilog routes must be a JSON array");
+    }
+    std::lock_guard lock(dataMutex_);
+    routes_ = std::move(*parsed);
+}
+
+std::string VisilogSimulator::endpoint() const {
+    return baseUrl() + demo::kVisilogPath;
+}
+
+void VisilogSimulator::resetState() {
+    std::lock_guard lock(dataMutex_);
+    routes_ = Json::array();
+}
+
+std::string VisilogSimulator::routesFor(const std::string& codRota, const std::string& from,
+                                        const std::string& to) const {
+    std::lock_guard lock(dataMutex_);
+    Json out = Json::array();
+    for (const auto& route : routes_) {
+        if (!codRota.empty() && util::text(route, "ROT_CODROTA") != codRota) {
+            continue;
+        }
+        const std::string day = util::text(route, "ROT_DATA");
+        if (!day.empty()) {
+            const auto d = util::brDateToComparable(day);
+            if (!d || *d < from || *d > to) {
+                continue;
+            }
+        }
+        out.push_back(route);
+    }
+    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Reply VisilogSimulator::handleSoap(const Request& request) {
+    Call call;
+    try {
+        call = readCall(request.body);
+    } catch (const std::exception& e) {
+        return fault("soap:Client", e.what());
+    }
+    const std::string action = unquote(request.header("SOAPAction"));
+    if (action != options_.targetNamespace + call.operation) {
+        return fault(
+            "soap:Client",
+            "Server did not recognize the value of HTTP Header SOAPAction: " + action + ".");
+    }
+    if (call.operationNs != options_.targetNamespace) {
+        return fault("soap:Client",
+                     "Unknown namespace " + call.operationNs + " for " + call.operation + ".");
+    }
+    const auto param = [&](const char* name) {
+        const auto it = call.params.find(name);
+        return it == call.params.end() ? std::string() : it->second;
+    };
+
+    // Account check.
+    bool authorised = false;
+    if (const auto aut = util::parseJson(param("SeacAut"));
+        aut && aut->is_array() && !aut->empty() && aut->at(0).is_object()) {
+        const Json& a = aut->at(0);
+        authorised = util::text(a, "AUT_CONTA") == std::to_string(options_.account) &&
+                     util::text(a, "AUT_LOCAL") == options_.local &&
+                     util::text(a, "AUT_USUARIO") == options_.user &&
+                     util::text(a, "AUT_SENHA") == options_.password;
+    }
+    const auto answer = [&](const std::string& text) {
+        return result(options_.targetNamespace, call.operation, text);
+    };
+    if (call.operation != "getRotasPer" && call.operation != "getRotas" &&
+        call.operation != "deletePedidosLote") {
+        return fault("soap:Client", "Unknown operation " + call.operation + ".");
+    }
+    if (!authorised) {
+        return answer("F|Usuário ou senha inválidos");
+    }
+    if (call.operation == "deletePedidosLote") {
+        return answer("T|Lote " + param("Lote") + " excluído");
+    }
+    const std::string firstDay = call.operation == "getRotas" ? param("date") : param("dateI");
+    const std::string lastDay = call.operation == "getRotas" ? param("date") : param("dateF");
+    const auto from = util::brDateToComparable(firstDay);
+    const auto to = util::brDateToComparable(lastDay);
+    if (!from || !to) {
+        return answer("F|Data inválida (esperado dd/mm/aaaa)");
+    }
+    return answer("T|" + routesFor(param("codRota"), *from, *to));
+}
+
+}  // namespace sim

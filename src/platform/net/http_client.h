@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/net/http.h"
+
+namespace platform::net {
+
+// The HTTP client on Qt Network, used synchronously from the thread that runs
+// the application's event loop (the user-interface thread).
+//
+// send() starts the request and runs a local event loop until the reply has
+// finished, so windows keep painting while a call waits; user input is held
+// back until the call returns, so a second click cannot start a second call.
+// A request that has not finished within its time-out is aborted and raises
+// HttpError (Cause::Timeout).
+//
+// Connections are kept alive between calls. When a connection closes before
+// any byte of the reply arrived (a kept-alive connection the server dropped),
+// Qt sends the request again on a new one, at most twice; only then does the
+// call fail with Cause::ConnectionClosed. Following a redirect, Qt may also
+// send the first request twice on a kept-alive connection.
+//
+// Needs a QCoreApplication (or QApplication) in the process; without one
+// send() raises HttpError (Cause::NoApplication). Redirects are followed unless
+// they lead from https to http. TLS certificates are verified as Qt verifies
+// them; there is no switch to turn that off.
+//
+// Nothing here is logged; error messages name the URL without credentials and
+// never carry a password or a token.
+class HttpClient : public HttpTransport {
+public:
+    static constexpr int kDefaultTimeoutMs = 30000;
+
+    explicit HttpClient(int timeoutMs = kDefaultTimeoutMs);
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Time-out of requests that do not set their own.
+    void setTimeout(int ms);
+    int timeout() const { return timeoutMs_; }
+
+    HttpResponse send(const HttpRequest& request) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    int timeoutMs_;
+};
+
+}  // namespace platform::net
