@@ -1,5 +1,4 @@
 #include <QHeaderView>
-#include <QLocale>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -71,11 +70,7 @@ protected:
         g->addColumn("cxGridPendentesDBTVUF", "UF", "UF");
         ColumnOptions peso;
         peso.caption = "Peso";
-        peso.format = [](const Value& v) {
-            return v.isNull() ? QString()
-                              : QLocale(QLocale::Portuguese, QLocale::Brazil)
-                                    .toString(v.toDouble(), 'f', 2);
-        };
+        peso.format = numberMask("##,##0.00");
         g->addColumn("cxGridPendentesDBTVTOTAL_PESO", "TOTAL_PESO", peso);
         g->addColumn("cxGridPendentesDBTVSITUACAO", "SITUACAO", "Situação", false);
         g->addColumn("cxGridPendentesDBTVDATA_ENTREGA", "DATA_ENTREGA", "Entrega");
@@ -133,6 +128,57 @@ std::vector<int> pedidos(DataGrid& g, const std::vector<int>& rows) {
 }
 
 }  // namespace
+
+TEST(DisplayFormat, masksAndDefaultsShowValuesAsTheHostDoes) {
+    const auto when = platform::DateTime::fromParts(2024, 3, 2, 14, 30, 5);
+    const auto day = platform::DateTime::fromParts(2024, 3, 2);
+    struct Case {
+        Formatter format;
+        Value value;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {numberMask("##,##0.00"), Value(1234.5), "1.234,50"},
+        {numberMask("##,##0"), Value(7), "7"},
+        {numberMask("Total:,0"), Value(20000), "Total:20.000"},
+        {numberMask("##,##0.00"), Value(), ""},
+        {numberMask("##,##0.00"), Value("2,5 kg"), "2,5 kg"},
+        {numberMask("##,##0.00"), Value("12.5"), "12,50"},
+        {dateMask("dd/mm/yyyy"), Value(when), "02/03/2024"},
+        {dateMask("hh:nn"), Value(when), "14:30"},
+        {dateMask("dd/mm/yyyy"), Value(), ""},
+        {defaultDisplayText, Value(1520.5), "1520,5"},
+        {defaultDisplayText, Value(42), "42"},
+        {defaultDisplayText, Value(when), "02/03/2024 14:30:05"},
+        {defaultDisplayText, Value(day), "02/03/2024"},
+        {defaultDisplayText, Value("texto"), "texto"},
+        {defaultDisplayText, Value(), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.format(c.value), c.expected) << c.expected.toStdString();
+    }
+}
+
+TEST(DisplayFormat, gridOrderPutsNullFirstAndComparesNumbersByValue) {
+    struct Case {
+        Value a, b;
+        int sign;
+    };
+    const std::vector<Case> cases = {
+        {Value(), Value(1), -1},
+        {Value(), Value(), 0},
+        {Value(9), Value(10), -1},
+        {Value(2.5), Value(2), 1},
+        {Value("abc"), Value("Abd"), -1},
+        {Value("ÁGUA"), Value("banana"), -1},
+        {Value("Zeca"), Value("água"), 1},
+        {Value(platform::DateTime(2.0)), Value(platform::DateTime(1.5)), 1},
+    };
+    for (const Case& c : cases) {
+        const int got = compareValues(c.a, c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a.toString() << " vs " << c.b.toString();
+    }
+}
 
 TEST_F(DataGridTest, hiddenColumnIsNotShownButItsValuesAndTextsAreReadable) {
     DataGrid& g = grid();
@@ -310,9 +356,7 @@ TEST_F(DataGridTest, textColourHookColoursUnselectedCellsOfItsRows) {
 
 TEST_F(DataGridTest, footerSummarisesTheVisibleRowsUnderItsColumns) {
     DataGrid& g = grid();
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    g.setFooterSummary(cPedido, Summary::Count,
-                       [&br](const Value& v) { return "Total:" + br.toString(v.toInt()); });
+    g.setFooterSummary(cPedido, Summary::Count, numberMask("Total:,0"));
     g.setFooterSummary(cPeso, Summary::Sum);
     g.setFooterSummary(cRazao, Summary::Min);
     g.setFooterSummary(cEntrega, Summary::Max);
@@ -353,6 +397,14 @@ TEST_F(DataGridTest, sortingChangesTheDisplayOrderThatIterationFollows) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(cRazao) + 5, header->height() / 2));
     EXPECT_EQ(pedidos(g, g.visibleRows()), (std::vector<int>{1, 2, 4, 5, 3}));
+
+    // An edited text moves to its new place at once (its collation key is
+    // made anew), and accents and case do not push it to the end.
+    query_->setRecNo(3);
+    query_->edit();
+    query_->setField("razao_social", Value("ágil"));
+    query_->post();
+    EXPECT_EQ(pedidos(g, g.visibleRows()), (std::vector<int>{3, 1, 2, 4, 5}));
 
     g.sortByColumn(cEntrega, Qt::AscendingOrder);
     g.setColumnFilter(cUf, QString("SP"));
@@ -465,9 +517,9 @@ TEST_F(DataGridTest, twentyThousandRowsFilterTickAndSummarise) {
         "  FROM generate_series(1, 20000) AS n ORDER BY n");
     big.open();
     g.setQuery(&big);
-    g.setFooterSummary(cPedido, Summary::Count);
+    g.setFooterSummary(cPedido, Summary::Count, numberMask("Total:,0"));
     EXPECT_EQ(g.visibleRowCount(), 20000);
-    EXPECT_EQ(g.footerValue(cPedido), Value(20000));
+    EXPECT_EQ(g.footerText(cPedido), "Total:20.000");
 
     g.setColumnFilter(cUf, QString("SP"));
     EXPECT_EQ(g.visibleRowCount(), 5000);

@@ -1,16 +1,15 @@
 #include "platform/ui/query_model.h"
 
 #include <QBrush>
+#include <QCollator>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/text/dateformat.h"
+#include "platform/text/numberformat.h"
 
 namespace platform::ui {
-
-namespace {
-
-QString twoDigits(int n) {
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
-
-}  // namespace
 
 QString defaultDisplayText(const Value& v) {
     switch (v.kind()) {
@@ -18,28 +17,43 @@ QString defaultDisplayText(const Value& v) {
             return {};
         case Value::Kind::Integer:
             return QString::number(v.toInt());
-        case Value::Kind::Double: {
-            QString text = QString::fromStdString(v.toString());
-            text.replace(QLatin1Char('.'), QLatin1Char(','));
-            return text;
-        }
-        case Value::Kind::DateTime: {
-            const DateTime::Parts p = v.toDateTime().parts();
-            QString text = twoDigits(p.day) + QLatin1Char('/') + twoDigits(p.month) +
-                           QLatin1Char('/') +
-                           QString::number(p.year).rightJustified(4, QLatin1Char('0'));
-            if (p.hour != 0 || p.minute != 0 || p.second != 0) {
-                text += QLatin1Char(' ') + twoDigits(p.hour) + QLatin1Char(':') +
-                        twoDigits(p.minute) + QLatin1Char(':') + twoDigits(p.second);
-            }
-            return text;
-        }
+        case Value::Kind::Double:
+            return QString::fromStdString(text::floatToStr(v.toDouble()));
+        case Value::Kind::DateTime:
+            return QString::fromStdString(text::dateTimeToStr(v.toDateTime()));
         case Value::Kind::Text:
             return QString::fromStdString(v.toString());
         case Value::Kind::Bytes:
             return QStringLiteral("(BLOB)");
     }
     return {};
+}
+
+Formatter numberMask(std::string mask) {
+    return [mask = std::move(mask)](const Value& v) -> QString {
+        if (v.isNull()) {
+            return {};
+        }
+        double d = 0.0;
+        try {
+            d = v.toDouble();
+        } catch (const std::invalid_argument&) {
+            return QString::fromStdString(v.toString());
+        }
+        return QString::fromStdString(text::formatFloat(mask, d));
+    };
+}
+
+Formatter dateMask(std::string mask) {
+    return [mask = std::move(mask)](const Value& v) -> QString {
+        if (v.isNull()) {
+            return {};
+        }
+        if (v.kind() != Value::Kind::DateTime) {
+            return QString::fromStdString(v.toString());
+        }
+        return QString::fromStdString(text::formatDateTime(mask, v.toDateTime()));
+    };
 }
 
 int compareValues(const Value& a, const Value& b) {
@@ -61,8 +75,19 @@ int compareValues(const Value& a, const Value& b) {
     if (a.kind() == Value::Kind::Bytes || b.kind() == Value::Kind::Bytes) {
         return (a.kind() == Value::Kind::Bytes ? 1 : 0) - (b.kind() == Value::Kind::Bytes ? 1 : 0);
     }
-    return QString::localeAwareCompare(QString::fromStdString(a.toString()),
-                                       QString::fromStdString(b.toString()));
+    return gridCollator().compare(QString::fromStdString(a.toString()),
+                                  QString::fromStdString(b.toString()));
+}
+
+const QCollator& gridCollator() {
+    // Texts sort as a Brazilian user reads them: "água" before "Banana",
+    // whatever the process's locale. One UI thread: the collator is shared.
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
 }
 
 QueryModel::QueryModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -339,8 +364,38 @@ bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int ro
 
 QueryFilterProxy::QueryFilterProxy(QueryModel* source, QObject* parent)
     : QSortFilterProxyModel(parent), source_(source) {
+    // Connected before the proxy's own handlers, so that a changed row is
+    // placed with its new key.
+    connect(source, &QAbstractItemModel::modelReset, this, [this] { keys_.clear(); });
+    connect(source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+                    if (r >= 0 && r < static_cast<int>(keys_.size())) {
+                        keys_[static_cast<size_t>(r)].reset();
+                    }
+                }
+            });
     setSourceModel(source);
     setDynamicSortFilter(true);
+}
+
+void QueryFilterProxy::sort(int column, Qt::SortOrder order) {
+    if (column != keysColumn_) {
+        keys_.clear();
+        keysColumn_ = column;
+    }
+    QSortFilterProxyModel::sort(column, order);
+}
+
+const QCollatorSortKey& QueryFilterProxy::textKey(int row, const Value& v) const {
+    if (keys_.size() <= static_cast<size_t>(row)) {
+        keys_.resize(static_cast<size_t>(std::max(row + 1, source_->rowCount())));
+    }
+    auto& key = keys_[static_cast<size_t>(row)];
+    if (!key) {
+        key = gridCollator().sortKey(QString::fromStdString(v.toString()));
+    }
+    return *key;
 }
 
 void QueryFilterProxy::setColumnFilter(int column, RowPredicate accepts) {
@@ -382,8 +437,25 @@ bool QueryFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& righ
     if (col >= 0 && col < source_->columns() && source_->column(col).options.checkBox) {
         return !source_->isChecked(left.row(), col) && source_->isChecked(right.row(), col);
     }
-    return compareValues(source_->value(left.row(), col),
-                         source_->value(right.row(), right.column())) < 0;
+    if (col == keysColumn_) {
+        // Rows with a key hold texts: compare without reading the values.
+        const auto cached = [this](int row) -> const QCollatorSortKey* {
+            const size_t r = static_cast<size_t>(row);
+            return r < keys_.size() && keys_[r] ? &*keys_[r] : nullptr;
+        };
+        const QCollatorSortKey* ka = cached(left.row());
+        const QCollatorSortKey* kb = cached(right.row());
+        if (ka && kb) {
+            return ka->compare(*kb) < 0;
+        }
+    }
+    const Value a = source_->value(left.row(), col);
+    const Value b = source_->value(right.row(), col);
+    if (a.kind() == Value::Kind::Text && b.kind() == Value::Kind::Text && col == keysColumn_) {
+        // Collation keys are made once per row and compared as bytes.
+        return textKey(left.row(), a).compare(textKey(right.row(), b)) < 0;
+    }
+    return compareValues(a, b) < 0;
 }
 
 }  // namespace platform::ui

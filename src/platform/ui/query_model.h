@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QColor>
 #include <QPointer>
 #include <QSortFilterProxyModel>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/value.h"
@@ -23,14 +25,28 @@ using Formatter = std::function<QString(const Value&)>;
 // normal colour. Selected cells always keep the selection colours.
 using TextColorHook = std::function<std::optional<QColor>(int row, int column)>;
 
-// The text of a value when no display format is set: integers plainly,
-// floats with a decimal comma and no trailing zeros, dates as "dd/MM/yyyy"
-// (with " hh:mm:ss" when the time of day is not midnight), Null as "".
+// The text of a value when no display format is set, with the host's
+// formats (platform::text::hostFormats()): integers plainly, floats as
+// floatToStr ("1520,5"), dates as dateTimeToStr ("14/12/2025", with the
+// time of day when it is not midnight), Null as "".
 QString defaultDisplayText(const Value& v);
 
+// A display format from a number mask of the host ("##,##0.00", ",0.000",
+// "Total:,0"; see platform::text::formatFloat). Null shows as ""; a text that
+// is not a number shows as it is.
+Formatter numberMask(std::string mask);
+
+// A display format from a date mask of the host ("dd/mm/yyyy", "hh:nn";
+// see platform::text::formatDateTime). Null shows as "".
+Formatter dateMask(std::string mask);
+
 // Orders two values as a grid sorts them: Null first, numbers by value, dates
-// by date, anything else by its text (locale aware). Negative, 0 or positive.
+// by date, anything else by its text (Portuguese collation, case-insensitive).
+// Negative, 0 or positive.
 int compareValues(const Value& a, const Value& b);
+
+// The collation of texts in grids (Portuguese, case-insensitive).
+const QCollator& gridCollator();
 
 // How a column of a grid shows its field.
 struct ColumnOptions {
@@ -134,15 +150,21 @@ public:
     bool hasFilter(int column) const { return filters_.count(column) > 0; }
     bool hasFilters() const { return !filters_.empty(); }
 
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     void refilter();
+    const QCollatorSortKey& textKey(int row, const Value& v) const;
 
     QueryModel* source_;
     std::map<int, RowPredicate> filters_;
+    // Collation keys of the sort column's texts, made on first use per row.
+    mutable std::vector<std::optional<QCollatorSortKey>> keys_;
+    int keysColumn_ = -1;
 };
 
 }  // namespace platform::ui
