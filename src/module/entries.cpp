@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "module/janelas.h"
 #include "module/modulo.h"
 #include "platform/ui/qt_dialogs.h"
-#include "module/janelas.h"
 
 namespace {
 

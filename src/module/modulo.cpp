@@ -61,16 +61,23 @@ Modulo::Modulo(platform::ui::Dialogs& dialogs, std::function<DateTime()> relogio
                ConfiguracaoModulo config)
     : DataModule_Library(std::make_unique<TDataModule_Library>(nullptr, std::move(config))),
       dialogs_(dialogs),
-      relogioLocal_(std::move(relogioLocal)) {}
+      relogioLocal_(std::move(relogioLocal)) {
+    F_Erro = std::make_unique<TF_Erro>(DataModule_Library->Database1);
+    // Until DBSync installs the error window, errors go to these dialogs.
+    dialogosErroAnteriores_ = defineDialogosErro(&dialogs_);
+}
 
 Modulo::~Modulo() {
     // A modeless workspace still open is left to its owner, the application.
+    instalaTratadorErro({});
+    defineDialogosErro(dialogosErroAnteriores_);
+    F_Erro.reset();
     DataModule_Library.reset();
 }
 
 void Modulo::DBSync(PGconn* handle) {
     Connection& db = DataModule_Library->Database1;
-    conectado_ = true;
+    instalaTratadorErro(F_Erro->tratador());
     db.closeDatasets();
     db.close();
     db.adopt(handle);
@@ -79,14 +86,6 @@ void Modulo::DBSync(PGconn* handle) {
     db.setParamsText(parametros);
     db.adopt(handle);
     DataModule_Library->defineIdioma(IdiomaDosParametros(db));
-}
-
-void Modulo::trataErro(const std::exception& e) {
-    if (tratadorErro_ && conectado_) {
-        tratadorErro_(e);
-    } else {
-        dialogs_.error(QString::fromUtf8(e.what()));
-    }
 }
 
 void Modulo::Ex_F_IntegracaoPedidosRoteirizacao(bool modal) {

@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 
 #include "data/datamodule_library.h"
+#include "forms/erro.h"
 
 namespace platform::ui {
 class Dialogs;
@@ -35,7 +36,6 @@ bool RelogioConfere(DateTime servidor, DateTime local);
 class Modulo {
 public:
     using FabricaJanela = std::function<QDialog*(Modulo&)>;
-    using TratadorErro = std::function<void(const std::exception&)>;
 
     Modulo(platform::ui::Dialogs& dialogs, std::function<DateTime()> relogioLocal = DateTime::now,
            ConfiguracaoModulo config = ConfiguracaoModulo::carrega());
@@ -55,11 +55,11 @@ public:
 
     // What builds a workspace window (the routing workspace by default).
     void defineFabricaWorkspace(FabricaJanela f) { fabricaWorkspace_ = std::move(f); }
-    // The handler every exception of an event handler reaches after DBSync.
-    void defineTratadorErro(TratadorErro t) { tratadorErro_ = std::move(t); }
-    void trataErro(const std::exception& e);
 
     std::unique_ptr<TDataModule_Library> DataModule_Library;
+    // The error window: every error no event handler caught ends here once
+    // DBSync has installed it.
+    std::unique_ptr<TF_Erro> F_Erro;
     // The most recently opened workspace.
     QPointer<QDialog> F_IntegracaoPedidosRoteirizacao;
 
@@ -67,8 +67,7 @@ private:
     platform::ui::Dialogs& dialogs_;
     std::function<DateTime()> relogioLocal_;
     FabricaJanela fabricaWorkspace_;
-    TratadorErro tratadorErro_;
-    bool conectado_ = false;
+    platform::ui::Dialogs* dialogosErroAnteriores_ = nullptr;
 };
 
 }  // namespace integracao

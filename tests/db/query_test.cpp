@@ -228,3 +228,12 @@ TEST_F(QueryTest, closingTheConnectionDatasetsClosesEveryAttachedQuery) {
     EXPECT_FALSE(b.active());
     EXPECT_THROW(a.fieldByName("x"), std::logic_error);
 }
+
+TEST(QueryLifetime, aQueryOutlivingItsConnectionIsClosedAndSaysSo) {
+    auto conn = std::make_unique<Connection>();
+    Query q(*conn, "Q_Orfa");
+    q.setSql("select 1");
+    conn.reset();
+    EXPECT_FALSE(q.active());
+    EXPECT_THROW(q.open(), std::logic_error);
+}  // destroying the query must not touch the freed connection

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "data/datamodule_library.h"
@@ -196,6 +197,15 @@ TEST_F(GridExportTest, extensionDecidesTheFormatAndOthersAreRefused) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << written.toStdString();
         EXPECT_EQ(f.read(4), c.magic) << c.name;
     }
+    // the grid as shown: captions and rows of the visible columns only
+    QProcess unzip;
+    unzip.start("unzip", {"-p", dir_.filePath("a.xlsx"), "xl/sharedStrings.xml"});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(strings.contains("Pedido") && strings.contains("Mercado Sol") &&
+                strings.contains("Data"))
+        << strings.toStdString();
+    EXPECT_FALSE(strings.contains("Peso")) << "a hidden column was exported";
     dialogs_.expectSaveFile(dir_.filePath("e.csv"));
     try {
         ExportaGridExcel(grid_, dialogs_);

@@ -1,7 +1,10 @@
 #include <QApplication>
 
+#include <QPlainTextEdit>
 #include "fixture.h"
+#include "forms/protegido.h"
 #include "module/modulo.h"
+#include "platform/db/query.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/scripted_dialogs.h"
 
@@ -137,4 +140,31 @@ TEST_F(WorkspaceOpenTest, modeless_skipsTheClockAndKeepsEveryWindow) {
     EXPECT_EQ(liberadas_, 0);
     delete primeira;
     delete segunda;
+}
+
+TEST_F(LifecycleTest, errorsReachTheDialogsBeforeDBSyncAndTheErrorWindowAfter) {
+    Modulo modulo(dialogs_, DateTime::now, ConfiguracaoModulo{});
+    dialogs_.expectError(platform::ui::TextMatch::contains("antes da conexão"));
+    executaProtegido([] { throw std::runtime_error("falha antes da conexão"); });
+    EXPECT_TRUE(dialogs_.verifyDone());
+
+    modulo.DBSync(host_);
+    ModalInterceptor modal;
+    modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    QString mostrado;
+    modal.then([&](QDialog& janela) {
+        mostrado = static_cast<TF_Erro&>(janela).Memo1->toPlainText();
+        janela.accept();
+    });
+    executaProtegido([&] {
+        // a real unique violation, raised from the module's own connection
+        platform::db::Query q(modulo.db());
+        q.setSql("insert into nimbo.config_nimbo (id_config) values (1), (1)");
+        q.execSql();
+    });
+    ASSERT_EQ(modal.shown().size(), 1u);
+    EXPECT_EQ(modal.shown()[0].className, "integracao::TF_Erro");
+    EXPECT_FALSE(mostrado.isEmpty());
+    EXPECT_FALSE(mostrado.contains("duplicate key")) << mostrado.toStdString();
+    EXPECT_TRUE(modulo.F_Erro->sMensagemTecnica.contains("duplicate key"));
 }

@@ -50,9 +50,10 @@ void throwResultError(PGconn* conn, const PGresult* res, const std::string& stat
 Connection::Connection(std::string name) : name_(std::move(name)) {}
 
 Connection::~Connection() {
-    // Queries outlive nothing: detach them so they never call back into us.
+    // A query may outlive its connection: it is closed and forgets us.
     for (Query* q : std::vector<Query*>(queries_.begin(), queries_.end())) {
         q->close();
+        q->conn_ = nullptr;
     }
     close();
 }

@@ -226,12 +226,22 @@ ParsedSql parseNamedParameters(std::string_view sql) {
     return out;
 }
 
-Query::Query(Connection& connection, std::string name) : conn_(connection), name_(std::move(name)) {
-    conn_.attach(this);
+Query::Query(Connection& connection, std::string name)
+    : conn_(&connection), name_(std::move(name)) {
+    conn_->attach(this);
 }
 
 Query::~Query() {
-    conn_.release(this);
+    if (conn_) {
+        conn_->release(this);
+    }
+}
+
+Connection& Query::connection() const {
+    if (!conn_) {
+        throw std::logic_error("Query " + name_ + ": its connection no longer exists");
+    }
+    return *conn_;
 }
 
 void Query::setSql(std::string sql) {
@@ -340,7 +350,7 @@ void Query::open() {
     if (beforeOpen) {
         beforeOpen(*this);
     }
-    PGconn* c = conn_.handle();
+    PGconn* c = connection().handle();
     Bound b = bindParams(params_);
     Result r(PQexecParams(c, parsed_.text.c_str(), static_cast<int>(b.values.size()),
                           b.types.data(), b.values.data(), b.lengths.data(), b.formats.data(), 0));
@@ -397,7 +407,7 @@ void Query::close() {
 }
 
 std::int64_t Query::execSql() {
-    PGconn* c = conn_.handle();
+    PGconn* c = connection().handle();
     Bound b = bindParams(params_);
     Result r(PQexecParams(c, parsed_.text.c_str(), static_cast<int>(b.values.size()),
                           b.types.data(), b.values.data(), b.lengths.data(), b.formats.data(), 0));

@@ -44,7 +44,8 @@ public:
     explicit Query(Connection& connection, std::string name = {});
     ~Query() override;
 
-    Connection& connection() const { return conn_; }
+    // The connection; throws std::logic_error after the connection is gone.
+    Connection& connection() const;
     const std::string& name() const { return name_; }
 
     // Replaces the SQL text (closes the query). Parameter values of names that
@@ -119,7 +120,8 @@ private:
     void requireActive() const;
     void moved();
 
-    Connection& conn_;
+    friend class Connection;
+    Connection* conn_;  // null once the connection is destroyed
     std::string name_;
     std::string sql_;
     ParsedSql parsed_;
