@@ -1,14 +1,518 @@
 #include "workspace/integracao_pedidos_roteirizacao.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/datamodule_library.h"
 #include "module/modulo.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/progress_panel.h"
+#include "workspace/aba_carga_inicial.h"
+#include "workspace/aba_enviados.h"
+#include "workspace/aba_inconsistentes.h"
+#include "workspace/aba_pendentes.h"
+#include "workspace/aba_roteirizados.h"
+#include "workspace/caixa_empresa.h"
+#include "workspace/campo_data.h"
+#include "workspace/comando_pendente.h"
+#include "workspace/marca_registros_carga.h"
+#include "workspace/sql_pedidos.h"
 
 namespace integracao {
 
 TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(Modulo& modulo, QWidget* parent)
-    : QDialog(parent), modulo_(modulo) {
-    setObjectName("F_IntegracaoPedidosRoteirizacao");
-    setWindowTitle("Integração Roteirização");
+    : TF_Single_Form5(parent),
+      Q_Parametros(modulo.db(), "Q_Parametros"),
+      Q_Empresa(modulo.db(), "Q_Empresa"),
+      modulo_(modulo) {
+    setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
+    setWindowTitle(QStringLiteral("Integração Roteirização"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(1024, 700);
+    Q_Parametros.setObjectName(QStringLiteral("Q_Parametros"));
+    Q_Parametros.setSql(kSqlParametros);
+    Q_Empresa.setObjectName(QStringLiteral("Q_Empresa"));
+    Q_Empresa.setSql(kSqlEmpresas);
+
+    ToolBar1->addSeparator();
+    B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
+                                QStringLiteral("Localizar Pedidos"),
+                                style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ToolBar1->addSeparator();
+    B_Gerar = adicionaBotao(QStringLiteral("B_Gerar"), QStringLiteral("&Gerar"),
+                            QStringLiteral("Gerar Arquivo Exportação"),
+                            style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ToolBar1->addSeparator();
+    B_ProcessarRetorno =
+        adicionaBotao(QStringLiteral("B_ProcessarRetorno"), QStringLiteral("&Processar Retorno"),
+                      QStringLiteral("Processar Arquivo de Retorno"),
+                      style()->standardIcon(QStyle::SP_BrowserReload));
+
+    pgPrincipal = new QTabWidget(corpo());
+    pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
+    tabPedidos = montaAbaPedidos();
+    tbCargaInicial = new AbaCargaInicial(modulo.db(), pgPrincipal);
+    pgPrincipal->addTab(tabPedidos, QStringLiteral("Pedidos"));
+    pgPrincipal->addTab(tbCargaInicial, QStringLiteral("Carga Inicial"));
+
+    pnlProgressBar = new platform::ui::ProgressPanel(corpo());
+    pnlProgressBar->setObjectName(QStringLiteral("pnlProgressBar"));
+    cxProgressBar = pnlProgressBar->bar();
+    cxProgressBar->setObjectName(QStringLiteral("cxProgressBar"));
+    cxLblProgressBar = pnlProgressBar->label();
+    cxLblProgressBar->setObjectName(QStringLiteral("cxLblProgressBar"));
+    cxLblProgressBar->setText(QStringLiteral("..."));
+
+    auto* layout = new QVBoxLayout(corpo());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pgPrincipal, 1);
+    layout->addWidget(pnlProgressBar);
+
+    conectaEventos();
+    FormCreate();
+}
+
+TF_IntegracaoPedidosRoteirizacao::~TF_IntegracaoPedidosRoteirizacao() {
+    FormDestroy();
+}
+
+QWidget* TF_IntegracaoPedidosRoteirizacao::montaAbaPedidos() {
+    auto* aba = new QWidget(pgPrincipal);
+    aba->setObjectName(QStringLiteral("tabPedidos"));
+
+    pnlTop = new QFrame(aba);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    cmbEmpresa = new CaixaEmpresa(Q_Empresa, pnlTop);
+    edtDataInicial = new CampoData(QStringLiteral("edtDataInicial"), pnlTop);
+    edtDataFinal = new CampoData(QStringLiteral("edtDataFinal"), pnlTop);
+    auto* topo = new QHBoxLayout(pnlTop);
+    topo->addWidget(new QLabel(QStringLiteral("Empresa"), pnlTop));
+    topo->addWidget(cmbEmpresa);
+    topo->addSpacing(16);
+    topo->addWidget(new QLabel(QStringLiteral("Período"), pnlTop));
+    topo->addWidget(edtDataInicial);
+    topo->addWidget(edtDataFinal);
+    topo->addStretch(1);
+
+    pgPedidos = new QTabWidget(aba);
+    pgPedidos->setObjectName(QStringLiteral("pgPedidos"));
+    platform::db::Connection& db = modulo_.db();
+    tabPedidoPendente = new AbaPendentes(db, pgPedidos);
+    tabPedidosInconsistente = new AbaInconsistentes(db, pgPedidos);
+    tabPedidoEnviado = new AbaEnviados(db, pgPedidos);
+    tabPedidoRoteirizado = new AbaRoteirizados(db, pgPedidos);
+    pgPedidos->addTab(tabPedidoPendente, QStringLiteral("Pendentes"));
+    pgPedidos->addTab(tabPedidosInconsistente, QStringLiteral("Inconsistentes"));
+    pgPedidos->addTab(tabPedidoEnviado, QStringLiteral("Enviados"));
+    pgPedidos->addTab(tabPedidoRoteirizado, QStringLiteral("Roteirizados"));
+    cxGridPendentes = tabPedidoPendente->grade();
+    cxGridInconsistentes = tabPedidosInconsistente->grade();
+    cxGridEnviados = tabPedidoEnviado->grade();
+
+    auto* layout = new QVBoxLayout(aba);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pnlTop);
+    layout->addWidget(pgPedidos, 1);
+    return aba;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::conectaEventos() {
+    using T = TF_IntegracaoPedidosRoteirizacao;
+    Q_Parametros.afterOpen = [this](platform::db::Query&) { Q_ParametrosAfterOpen(); };
+    Q_Pedidos().afterOpen = [this](platform::db::Query&) { Q_PedidosAfterOpen(); };
+    Q_PedidosInconsistente().afterOpen = [this](platform::db::Query&) {
+        Q_PedidosInconsistenteAfterOpen();
+    };
+    Q_PedidosEnviados().afterOpen = [this](platform::db::Query&) { Q_PedidosEnviadosAfterOpen(); };
+    qryRetorno().beforeOpen = [this](platform::db::Query&) { qryRetornoBeforeOpen(); };
+
+    conecta(B_Localizar, &QToolButton::clicked, this, &T::B_LocalizarClick);
+    conecta(B_Gerar, &QToolButton::clicked, this, &T::B_GerarClick);
+    conecta(B_ProcessarRetorno, &QToolButton::clicked, this, &T::B_ProcessarRetornoClick);
+    conecta(cmbEmpresa, &CaixaEmpresa::closeUp, this, &T::cmbEmpresaCloseUp);
+    conecta(pgPrincipal, &QTabWidget::currentChanged, this, [this] {
+        if (pgPrincipal->currentWidget() == tabPedidos) {
+            tabPedidosShow();
+        }
+        pgPrincipalChange();
+    });
+    conecta(tbCargaInicial->pgCargaInicial, &QTabWidget::currentChanged, this,
+            &T::pgCargaInicialChange);
+
+    AbaPendentes* p = tabPedidoPendente;
+    conecta(p->b_SelecionarTodos, &QToolButton::clicked, this, &T::b_SelecionarTodosClick);
+    conecta(p->b_DesmarcarTodos, &QToolButton::clicked, this, &T::b_DesmarcarTodosClick);
+    conecta(p->b_InverterSelecao, &QToolButton::clicked, this, &T::b_InverterSelecaoClick);
+    conecta(p->btnExportaExcel, &QToolButton::clicked, this, &T::btnExportaExcelClick);
+    AbaEnviados* e = tabPedidoEnviado;
+    conecta(e->b_SelecionarTodosEnviados, &QToolButton::clicked, this,
+            &T::b_SelecionarTodosEnviadosClick);
+    conecta(e->b_DesmarcarTodosEnviados, &QToolButton::clicked, this,
+            &T::b_DesmarcarTodosEnviadosClick);
+    conecta(e->b_InverterSelecaoEnviados, &QToolButton::clicked, this,
+            &T::b_InverterSelecaoEnviadosClick);
+    conecta(e->SpeedButton1, &QToolButton::clicked, this, &T::SpeedButton1Click);
+    conecta(tabPedidosInconsistente->SpeedButton3, &QToolButton::clicked, this,
+            &T::SpeedButton3Click);
+
+    AbaRoteirizados* r = tabPedidoRoteirizado;
+    conecta(r->btnDetalhesRota, &QToolButton::clicked, this, &T::btnDetalhesRotaClick);
+    conecta(r->btnExcluirRota, &QToolButton::clicked, this, &T::btnExcluirRotaClick);
+    conecta(r->btnVisualizarArq, &QToolButton::clicked, this, &T::btnVisualizarArqClick);
+    conecta(r->cxGridRota, &platform::ui::DataGrid::rowDoubleClicked, this,
+            &T::cxGridRotaDBTableView1DblClick);
+
+    AbaCargaInicial* c = tbCargaInicial;
+    conecta(c->btnSelecionarTodosProdutos, &QToolButton::clicked, this,
+            &T::btnSelecionarTodosProdutosClick);
+    conecta(c->btnDesmarcarTodosProdutos, &QToolButton::clicked, this,
+            &T::btnDesmarcarTodosProdutosClick);
+    conecta(c->btnInverterSelecaoProdutos, &QToolButton::clicked, this,
+            &T::btnInverterSelecaoProdutosClick);
+    conecta(c->btnSelecionarTodosVeiculos, &QToolButton::clicked, this,
+            &T::btnSelecionarTodosVeiculosClick);
+    conecta(c->btnDesmarcarTodosVeiculos, &QToolButton::clicked, this,
+            &T::btnDesmarcarTodosVeiculosClick);
+    conecta(c->btnInverterSelecaoVeiculos, &QToolButton::clicked, this,
+            &T::btnInverterSelecaoVeiculosClick);
+    conecta(c->btnCargaProdutos, &QToolButton::clicked, this, &T::btnCargaProdutosClick);
+    conecta(c->btnCargaVeiculos, &QToolButton::clicked, this, &T::btnCargaVeiculosClick);
+    conecta(c->SpeedButton2, &QToolButton::clicked, this, &T::SpeedButton2Click);
+}
+
+// ---- data ----
+
+platform::db::Query& TF_IntegracaoPedidosRoteirizacao::Q_Pedidos() {
+    return tabPedidoPendente->consulta();
+}
+
+platform::db::Query& TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistente() {
+    return tabPedidosInconsistente->consulta();
+}
+
+platform::db::Query& TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviados() {
+    return tabPedidoEnviado->consulta();
+}
+
+platform::db::Query& TF_IntegracaoPedidosRoteirizacao::qryProdutos() {
+    return tbCargaInicial->qryProdutos;
+}
+
+platform::db::Query& TF_IntegracaoPedidosRoteirizacao::qryVeiculos() {
+    return tbCargaInicial->qryVeiculos;
+}
+
+platform::db::Query& TF_IntegracaoPedidosRoteirizacao::Q_CargaIinicialCliente() {
+    return tbCargaInicial->Q_CargaIinicialCliente;
+}
+
+platform::db::Query& TF_IntegracaoPedidosRoteirizacao::qryRetorno() {
+    return tabPedidoRoteirizado->qryRetorno;
+}
+
+platform::db::Query& TF_IntegracaoPedidosRoteirizacao::qryDesfazerRoteirizador() {
+    return tabPedidoRoteirizado->qryDesfazerRoteirizador;
+}
+
+CodigoLayout TF_IntegracaoPedidosRoteirizacao::layoutExportacao() const {
+    return codigoLayout(Q_Parametros);
+}
+
+// ---- life cycle ----
+
+void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
+    TF_Single_Form5::FormCreate();
+    // The loads-detail window of the returns joins here once it exists.
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::FormDestroy() {
+    TF_Single_Form5::FormDestroy();
+    delete F_RoteirizadosDetalhes.data();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::FormShow() {
+    TF_Single_Form5::FormShow();
+    // Maximised once the base window has placed itself.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    platform::db::Connection& db = modulo_.db();
+    Q_Empresa.close();
+    Q_Empresa.open();
+    cmbEmpresa->setKeyValue(platform::Value(static_cast<long long>(EmpresaAtual(db))));
+    Q_Parametros.close();
+    Q_Parametros.setParam("CODIGO_EMPRESA", cmbEmpresa->keyValue());
+    Q_Parametros.open();
+    edtDataInicial->defineData(DataHoraServidor(db).datePart().addDays(-30));
+    edtDataFinal->defineData(DataHoraServidor(db).datePart());
+    tbCargaInicial->cxDtInicialCargaDados->defineData(
+        DataHoraServidor(db).datePart().addDays(-360));
+    tbCargaInicial->cxDtFinalCargaDados->defineData(DataHoraServidor(db).datePart());
+    aplicaLayoutAoMostrar();
+    pgPrincipal->setCurrentWidget(tabPedidos);
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+    pnlProgressBar->hide();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::aplicaLayoutAoMostrar() {
+    const CodigoLayout codigo = layoutExportacao();
+    const QString titulo = tituloLayout(codigo);
+    if (!titulo.isEmpty()) {
+        setWindowTitle(titulo);
+    }
+    if (codigo == kLayoutRavex) {
+        B_Gerar->setText(QStringLiteral("Enviar"));
+        tbCargaInicial->btnCargaVeiculos->setText(QStringLiteral("Enviar"));
+        tbCargaInicial->mostraSubAba(tbCargaInicial->tbProdutos, false);
+        tbCargaInicial->mostraSubAba(tbCargaInicial->tbCargaClientes, false);
+        tbCargaInicial->cxGridVeiculos->setColumnVisible(tbCargaInicial->colunaIdRavex, true);
+    } else if (codigo == kLayoutRoadnet) {
+        pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), true);
+    }
+}
+
+// ---- company and parameters ----
+
+void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {
+    Q_Parametros.close();
+    Q_Parametros.setParam("CODIGO_EMPRESA", cmbEmpresa->keyValue());
+    Q_Parametros.open();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::mostraBotaoBarra(QToolButton* botao, bool visivel) {
+    const QList<QAction*> acoes = ToolBar1->actions();
+    for (int i = 0; i < acoes.size(); ++i) {
+        if (ToolBar1->widgetForAction(acoes[i]) == botao) {
+            acoes[i]->setVisible(visivel);
+            // The bar lays itself out later; the button follows at once.
+            botao->setVisible(visivel);
+            if (i > 0 && acoes[i - 1]->isSeparator()) {
+                acoes[i - 1]->setVisible(visivel);
+            }
+        }
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
+    const CodigoLayout codigo = layoutExportacao();
+    mostraBotaoBarra(B_ProcessarRetorno, ofereceRetorno(codigo));
+    pgPedidos->setTabVisible(pgPedidos->indexOf(tabPedidoRoteirizado), ofereceRetorno(codigo));
+    pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), ofereceCargaInicial(codigo));
+}
+
+// ---- the lists ----
+
+ListaPedidos* TF_IntegracaoPedidosRoteirizacao::listaAtiva() const {
+    QWidget* aba = pgPedidos->currentWidget();
+    if (aba == tabPedidoPendente) {
+        return tabPedidoPendente;
+    }
+    if (aba == tabPedidosInconsistente) {
+        return tabPedidosInconsistente;
+    }
+    if (aba == tabPedidoEnviado) {
+        return tabPedidoEnviado;
+    }
+    return nullptr;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
+    if (pgPrincipal->currentWidget() == tbCargaInicial) {
+        LocalizaClientesCarga();
+        return;
+    }
+    if (ListaPedidos* lista = listaAtiva()) {
+        lista->reabre(cmbEmpresa->keyValue(), edtDataInicial->data(), edtDataFinal->data());
+    }
+    tabPedidoRoteirizado->reabre();
+    pnlProgressBar->hide();
+    QApplication::processEvents();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::qryRetornoBeforeOpen() {
+    platform::db::Query& q = qryRetorno();
+    q.setParam("CODIGO_EMPRESA", cmbEmpresa->keyValue());
+    q.setParam("DATA_INICIAL", edtDataInicial->data());
+    q.setParam("DATA_FINAL", edtDataFinal->data());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosAfterOpen() {
+    tabPedidoPendente->aplicaFormatos();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosInconsistenteAfterOpen() {
+    tabPedidosInconsistente->aplicaFormatos();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::Q_PedidosEnviadosAfterOpen() {
+    tabPedidoEnviado->aplicaFormatos();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::MarcaPendentes(int valor) {
+    tabPedidoPendente->marca(valor);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::InvertePendentes() {
+    tabPedidoPendente->inverte();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::MarcaEnviados(int valor) {
+    tabPedidoEnviado->marca(valor);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::InverteEnviados() {
+    tabPedidoEnviado->inverte();
+}
+
+std::optional<QColor> TF_IntegracaoPedidosRoteirizacao::cxGridEnviadosDBTVCustomDrawCell(
+    int linha, int) const {
+    return tabPedidoEnviado->corTexto(linha);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() {
+    if (tabPedidoPendente->temLinhas()) {
+        ExportaGridExcel(*cxGridPendentes, modulo_.dialogs());
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() {
+    if (tabPedidoEnviado->temLinhas()) {
+        ExportaGridExcel(*cxGridEnviados, modulo_.dialogs());
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
+    if (tabPedidosInconsistente->temLinhas()) {
+        tabPedidosInconsistente->PrintGridInconsistentes.abrePrevia(this, tabPedidosInconsistente);
+    } else {
+        modulo_.dialogs().message(
+            QStringLiteral("ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"));
+    }
+}
+
+// ---- tabs ----
+
+void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() {
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
+    if (pgPrincipal->currentWidget() != tbCargaInicial) {
+        return;
+    }
+    if (layoutExportacao() == kLayoutRoadnet) {
+        tbCargaInicial->mostraSubAba(tbCargaInicial->tbCargaClientes, true);
+        tbCargaInicial->mostraSubAba(tbCargaInicial->tbProdutos, true);
+        tbCargaInicial->mostraSubAba(tbCargaInicial->tbVeiculos, false);
+    }
+    pgCargaInicialChange();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {
+    tbCargaInicial->abreListaAtiva();
+}
+
+// ---- initial load ----
+
+void TF_IntegracaoPedidosRoteirizacao::MarcaRegistrosCarga(platform::ui::DataGrid& visao, int modo,
+                                                           int tipoGrade,
+                                                           platform::db::Query& dados) {
+    integracao::MarcaRegistrosCarga(*this, *pnlProgressBar, modulo_.dialogs(), visao, modo,
+                                    tipoGrade, dados);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosProdutosClick() {
+    MarcaRegistrosCarga(*tbCargaInicial->cxGridProdutos, kSelecionar, kGradeProdutos,
+                        qryProdutos());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosProdutosClick() {
+    MarcaRegistrosCarga(*tbCargaInicial->cxGridProdutos, kDesmarcar, kGradeProdutos, qryProdutos());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoProdutosClick() {
+    MarcaRegistrosCarga(*tbCargaInicial->cxGridProdutos, kInverter, kGradeProdutos, qryProdutos());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnSelecionarTodosVeiculosClick() {
+    MarcaRegistrosCarga(*tbCargaInicial->cxGridVeiculos, kSelecionar, kGradeVeiculos,
+                        qryVeiculos());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnDesmarcarTodosVeiculosClick() {
+    MarcaRegistrosCarga(*tbCargaInicial->cxGridVeiculos, kDesmarcar, kGradeVeiculos, qryVeiculos());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick() {
+    MarcaRegistrosCarga(*tbCargaInicial->cxGridVeiculos, kInverter, kGradeVeiculos, qryVeiculos());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::LocalizaClientesCarga() {
+    platform::db::Query& q = Q_CargaIinicialCliente();
+    if (q.sql().empty()) {
+        avisaPendente(QStringLiteral("Localizar clientes da carga inicial"));
+        return;
+    }
+    q.close();
+    q.setParam("CODIGO_EMPRESA", Q_Empresa.active() && !Q_Empresa.isEmpty()
+                                     ? Q_Empresa.fieldByName("CODIGO_EMPRESA")
+                                     : platform::Value());
+    q.setParam("DATA_FATURAMENTO_INICIAL", tbCargaInicial->cxDtInicialCargaDados->data());
+    q.setParam("DATA_FATURAMENTO_FINAL", tbCargaInicial->cxDtFinalCargaDados->data());
+    q.open();
+}
+
+// ---- commands of later work ----
+
+void TF_IntegracaoPedidosRoteirizacao::avisaPendente(const QString& comando) {
+    QString nome = comando;
+    avisaComandoPendente(modulo_.dialogs(), nome.remove(QLatin1Char('&')));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
+    avisaPendente(B_Gerar->text());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
+    avisaPendente(B_ProcessarRetorno->text());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {
+    avisaPendente(QStringLiteral("Gerar Carga de produtos"));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
+    avisaPendente(tbCargaInicial->btnCargaVeiculos->text() + QStringLiteral(" de veículos"));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() {
+    avisaPendente(QStringLiteral("Gerar Carga de clientes"));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {
+    avisaPendente(QStringLiteral("Visualizar Detalhes"));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
+    avisaPendente(QStringLiteral("Excluir Rota"));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {
+    avisaPendente(QStringLiteral("Visualizar Arquivo de Retorno"));
+}
+
+TF_IntegracaoPedidosRoteirizacao* workspaceAberto(Modulo& modulo) {
+    return qobject_cast<TF_IntegracaoPedidosRoteirizacao*>(
+        modulo.F_IntegracaoPedidosRoteirizacao.data());
 }
 
 }  // namespace integracao

@@ -1,19 +1,167 @@
 #pragma once
 
-#include <QDialog>
+#include <QColor>
+#include <QPointer>
+
+#include <optional>
+
+#include "forms/single_form5.h"
+#include "platform/db/query.h"
+#include "workspace/layout_exportacao.h"
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QTabWidget;
+
+namespace platform::ui {
+class DataGrid;
+class ProgressPanel;
+}  // namespace platform::ui
 
 namespace integracao {
 
+class AbaCargaInicial;
+class AbaEnviados;
+class AbaInconsistentes;
+class AbaPendentes;
+class AbaRoteirizados;
+class CaixaEmpresa;
+class CampoData;
+class ListaPedidos;
 class Modulo;
 
-// The routing workspace: company, period and the order lists.
-class TF_IntegracaoPedidosRoteirizacao : public QDialog {
+// The routing workspace (instance F_IntegracaoPedidosRoteirizacao): a company
+// and a period, the orders waiting to be routed, held back and sent, the
+// imported route returns and the initial load of master data. The company's
+// layout code (its route-planning product) decides the title, the tabs and
+// the commands. The lists stay empty until the first "Localizar".
+//
+// Each tab is a class of its own; the window holds the company, the period,
+// the parameter row and the progress panel, runs the event handlers and hands
+// each to the tab it concerns. The commands that export orders, load master
+// data and process returns read the window through the module's reference
+// (workspaceAberto): Q_Parametros, Q_Empresa, cmbEmpresa, the period fields,
+// the lists with their grids, qryVeiculos and the progress panel.
+class TF_IntegracaoPedidosRoteirizacao : public TF_Single_Form5 {
     Q_OBJECT
 public:
     explicit TF_IntegracaoPedidosRoteirizacao(Modulo& modulo, QWidget* parent = nullptr);
+    ~TF_IntegracaoPedidosRoteirizacao() override;
+
+    Modulo& modulo() const { return modulo_; }
+
+    // ---- data the other commands read ----
+    // The sales parameter row of the selected company (CODIGO_EMPRESA, number).
+    platform::db::Query Q_Parametros;
+    // The companies the user may access: CODIGO_EMPRESA and RAZAO_SOCIAL
+    // (" 01 - NAME"), ordered by that text; its current row follows cmbEmpresa.
+    platform::db::Query Q_Empresa;
+    platform::db::Query& Q_Pedidos();
+    platform::db::Query& Q_PedidosInconsistente();
+    platform::db::Query& Q_PedidosEnviados();
+    platform::db::Query& qryProdutos();
+    platform::db::Query& qryVeiculos();
+    platform::db::Query& Q_CargaIinicialCliente();
+    platform::db::Query& qryRetorno();
+    platform::db::Query& qryDesfazerRoteirizador();
+    // LAYOUT_EXPORTACAO_DADOS of Q_Parametros (none without a row).
+    CodigoLayout layoutExportacao() const;
+
+    // ---- components ----
+    QToolButton* B_Localizar;
+    QToolButton* B_Gerar;
+    QToolButton* B_ProcessarRetorno;
+    QTabWidget* pgPrincipal;
+    QWidget* tabPedidos;
+    AbaCargaInicial* tbCargaInicial;
+    QFrame* pnlTop;
+    CaixaEmpresa* cmbEmpresa;
+    CampoData* edtDataInicial;
+    CampoData* edtDataFinal;
+    QTabWidget* pgPedidos;
+    AbaPendentes* tabPedidoPendente;
+    AbaInconsistentes* tabPedidosInconsistente;
+    AbaEnviados* tabPedidoEnviado;
+    AbaRoteirizados* tabPedidoRoteirizado;
+    platform::ui::DataGrid* cxGridPendentes;       // view cxGridPendentesDBTV
+    platform::ui::DataGrid* cxGridInconsistentes;  // view cxGridInsocnsistentesDBTV
+    platform::ui::DataGrid* cxGridEnviados;        // view cxGridEnviadosDBTV
+    // Hidden except during long operations: the caption above the bar.
+    platform::ui::ProgressPanel* pnlProgressBar;
+    QProgressBar* cxProgressBar;
+    QLabel* cxLblProgressBar;
+    // The loads-detail window of the route returns, owned by the workspace;
+    // none until that window exists in this build.
+    QPointer<QDialog> F_RoteirizadosDetalhes;
+
+    // ---- event handlers ----
+    void cmbEmpresaCloseUp();
+    void Q_ParametrosAfterOpen();
+    void B_LocalizarClick();
+    void Q_PedidosAfterOpen();
+    void Q_PedidosInconsistenteAfterOpen();
+    void Q_PedidosEnviadosAfterOpen();
+    void qryRetornoBeforeOpen();
+    void b_SelecionarTodosClick() { MarcaPendentes(1); }
+    void b_DesmarcarTodosClick() { MarcaPendentes(0); }
+    void b_InverterSelecaoClick() { InvertePendentes(); }
+    void b_SelecionarTodosEnviadosClick() { MarcaEnviados(1); }
+    void b_DesmarcarTodosEnviadosClick() { MarcaEnviados(0); }
+    void b_InverterSelecaoEnviadosClick() { InverteEnviados(); }
+    std::optional<QColor> cxGridEnviadosDBTVCustomDrawCell(int linha, int coluna) const;
+    void btnExportaExcelClick();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+    void tabPedidosShow();
+    void pgPrincipalChange();
+    void pgCargaInicialChange();
+    void btnSelecionarTodosProdutosClick();
+    void btnDesmarcarTodosProdutosClick();
+    void btnInverterSelecaoProdutosClick();
+    void btnSelecionarTodosVeiculosClick();
+    void btnDesmarcarTodosVeiculosClick();
+    void btnInverterSelecaoVeiculosClick();
+    // Commands whose work is not part of this build yet: each says so.
+    void B_GerarClick();
+    void B_ProcessarRetornoClick();
+    void btnCargaProdutosClick();
+    void btnCargaVeiculosClick();
+    void SpeedButton2Click();
+    void btnDetalhesRotaClick();
+    void btnExcluirRotaClick();
+    void btnVisualizarArqClick();
+    void cxGridRotaDBTableView1DblClick() { btnDetalhesRotaClick(); }
+
+    // ---- operations ----
+    void MarcaPendentes(int valor);
+    void InvertePendentes();
+    void MarcaEnviados(int valor);
+    void InverteEnviados();
+    // See marca_registros_carga.h; modes 0 clear, 1 tick, 2 invert; kinds
+    // 1 products, 2 vehicles.
+    void MarcaRegistrosCarga(platform::ui::DataGrid& visao, int modo, int tipoGrade,
+                             platform::db::Query& dados);
+    // Reopens the initial-load client list for the company and its period.
+    void LocalizaClientesCarga();
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormDestroy() override;
 
 private:
+    QWidget* montaAbaPedidos();
+    void conectaEventos();
+    void aplicaLayoutAoMostrar();
+    void mostraBotaoBarra(QToolButton* botao, bool visivel);
+    ListaPedidos* listaAtiva() const;
+    void avisaPendente(const QString& comando);
+
     Modulo& modulo_;
 };
+
+// The workspace the module opened last, while it exists; null otherwise.
+TF_IntegracaoPedidosRoteirizacao* workspaceAberto(Modulo& modulo);
 
 }  // namespace integracao

@@ -1,0 +1,212 @@
+#include "workspace/aba_carga_inicial.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/data_grid.h"
+#include "workspace/campo_data.h"
+
+namespace integracao {
+
+namespace {
+
+const char* const kSqlProdutos =
+    "SELECT G.CODIGO_GRUPO, G.NOME AS GRUPO, F.CODIGO_FAMILIA, F.NOME AS FAMILIA,\n"
+    "       0 AS SELECIONADO\n"
+    "  FROM NIMBO_MAT.FAMILIA F\n"
+    "  JOIN NIMBO_MAT.GRUPO G ON G.CODIGO_FAMILIA = F.CODIGO_FAMILIA\n"
+    " WHERE G.ATIVO = 1\n"
+    " ORDER BY F.CODIGO_FAMILIA, G.CODIGO_GRUPO";
+
+const char* const kSqlVeiculos =
+    "SELECT E.CODIGO_EQUIPAMENTO AS CODIGO, E.NUMERO_PLACA, E.UF_PLACA,\n"
+    "       M.DESCRICAO AS MODELO, P.DESCRICAO AS PROPRIETARIO,\n"
+    "       D.DESCRICAO AS DENOMINACAO, E.ID_INTEGRACAO_RAVEX, 0 AS SELECIONADO\n"
+    "  FROM NIMBO_FRO.EQUIPAMENTO E\n"
+    "  LEFT JOIN NIMBO_FRO.MODELO M ON M.CODIGO_MODELO = E.CODIGO_MODELO\n"
+    "  LEFT JOIN NIMBO_FRO.PROPRIETARIO P ON P.CODIGO_PROPRIETARIO = E.CODIGO_PROPRIETARIO\n"
+    "  LEFT JOIN NIMBO_FRO.DENOMINACAO D ON D.CODIGO_DENOMINACAO = E.CODIGO_DENOMINACAO\n"
+    " WHERE E.CODIGO_EQUIPAMENTO IS NOT NULL\n"
+    "   AND E.ATIVO_INATIVO = 'A'\n"
+    " ORDER BY E.CODIGO_EQUIPAMENTO";
+
+QToolButton* botao(QWidget* dono, const char* nome, const char* dica, QStyle::StandardPixmap glifo,
+                   const char* legenda = nullptr) {
+    auto* b = new QToolButton(dono);
+    b->setObjectName(QString::fromUtf8(nome));
+    b->setToolTip(QString::fromUtf8(dica));
+    b->setText(QString::fromUtf8(legenda ? legenda : dica));
+    b->setIcon(dono->style()->standardIcon(glifo));
+    b->setToolButtonStyle(legenda ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
+    return b;
+}
+
+platform::ui::DataGrid* grade(QWidget* dono, const char* nome, const char* visao,
+                              platform::db::Query& q) {
+    auto* g = new platform::ui::DataGrid(dono);
+    g->setObjectName(QString::fromUtf8(nome));
+    g->view()->setObjectName(QString::fromUtf8(visao));
+    g->setQuery(&q);
+    return g;
+}
+
+}  // namespace
+
+AbaCargaInicial::AbaCargaInicial(platform::db::Connection& db, QWidget* parent)
+    : QWidget(parent),
+      pgCargaInicial(new QTabWidget(this)),
+      qryProdutos(db, "qryProdutos"),
+      qryVeiculos(db, "qryVeiculos"),
+      Q_CargaIinicialCliente(db, "Q_CargaIinicialCliente") {
+    setObjectName(QStringLiteral("tbCargaInicial"));
+    qryProdutos.setObjectName(QStringLiteral("qryProdutos"));
+    qryProdutos.setSql(kSqlProdutos);
+    qryVeiculos.setObjectName(QStringLiteral("qryVeiculos"));
+    qryVeiculos.setSql(kSqlVeiculos);
+    Q_CargaIinicialCliente.setObjectName(QStringLiteral("Q_CargaIinicialCliente"));
+
+    pgCargaInicial->setObjectName(QStringLiteral("pgCargaInicial"));
+    tbProdutos = montaAbaProdutos();
+    tbVeiculos = montaAbaVeiculos();
+    tbCargaClientes = montaAbaClientes();
+    pgCargaInicial->addTab(tbProdutos, QStringLiteral("Produtos"));
+    pgCargaInicial->addTab(tbVeiculos, QStringLiteral("Veículos"));
+    pgCargaInicial->addTab(tbCargaClientes, QStringLiteral("Clientes"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pgCargaInicial);
+}
+
+AbaCargaInicial::~AbaCargaInicial() {
+    cxGridProdutos->setQuery(nullptr);
+    cxGridVeiculos->setQuery(nullptr);
+    cxGridClientes->setQuery(nullptr);
+}
+
+QWidget* AbaCargaInicial::montaAbaProdutos() {
+    auto* aba = new QWidget(pgCargaInicial);
+    aba->setObjectName(QStringLiteral("tbProdutos"));
+    cxGridProdutos = grade(aba, "cxGridProdutos", "cxGridDBTableView2", qryProdutos);
+    cxGridProdutos->addCheckColumn(QStringLiteral("cxGridDBTableView2SELECIONADO"),
+                                   QStringLiteral("SELECIONADO"));
+    cxGridProdutos->addColumn("cxGridDBTableView2Familia", "FAMILIA", "Família");
+    cxGridProdutos->addColumn("cxGridDBTableView2Grupo", "GRUPO", "Grupo");
+    cxGridProdutos->addColumn("cxGridDBTableView2CodigoGrupo", "CODIGO_GRUPO", "", false);
+    cxGridProdutos->addColumn("cxGridDBTableView2CodigoFamilia", "CODIGO_FAMILIA", "", false);
+
+    btnSelecionarTodosProdutos =
+        botao(aba, "btnSelecionarTodosProdutos", "Selecionar Todos", QStyle::SP_DialogApplyButton);
+    btnDesmarcarTodosProdutos =
+        botao(aba, "btnDesmarcarTodosProdutos", "Desmarcar Todos", QStyle::SP_DialogResetButton);
+    btnInverterSelecaoProdutos =
+        botao(aba, "btnInverterSelecaoProdutos", "Inverter Seleção", QStyle::SP_BrowserReload);
+    btnCargaProdutos =
+        botao(aba, "btnCargaProdutos", "Gerar Carga", QStyle::SP_DialogSaveButton, "Gerar Carga");
+
+    auto* botoes = new QHBoxLayout;
+    for (QToolButton* b :
+         {btnSelecionarTodosProdutos, btnDesmarcarTodosProdutos, btnInverterSelecaoProdutos}) {
+        botoes->addWidget(b);
+    }
+    botoes->addStretch(1);
+    botoes->addWidget(btnCargaProdutos);
+    auto* layout = new QVBoxLayout(aba);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(cxGridProdutos, 1);
+    layout->addLayout(botoes);
+    return aba;
+}
+
+QWidget* AbaCargaInicial::montaAbaVeiculos() {
+    auto* aba = new QWidget(pgCargaInicial);
+    aba->setObjectName(QStringLiteral("tbVeiculos"));
+    cxGridVeiculos = grade(aba, "cxGridVeiculos", "cxGridDBTableView1", qryVeiculos);
+    cxGridVeiculos->addCheckColumn(QStringLiteral("cxGridDBTableView1SELECIONADO"),
+                                   QStringLiteral("SELECIONADO"));
+    cxGridVeiculos->addColumn("cxGridDBTableView1CODIGO", "CODIGO", "Código");
+    colunaIdRavex = cxGridVeiculos->addColumn("cxGridDBTableView1ID_INTEGRACAO_RAVEX",
+                                              "ID_INTEGRACAO_RAVEX", "ID Ravex", false);
+    cxGridVeiculos->addColumn("cxGridDBTableView1DENOMINACAO", "DENOMINACAO", "Descrição");
+    cxGridVeiculos->addColumn("cxGridDBTableView1NUMERO_PLACA", "NUMERO_PLACA", "Placa");
+    cxGridVeiculos->addColumn("cxGridDBTableView1UF_PLACA", "UF_PLACA", "UF");
+    cxGridVeiculos->addColumn("cxGridDBTableView1MODELO", "MODELO", "Modelo");
+    cxGridVeiculos->addColumn("cxGridDBTableView1PROPRIETARIO", "PROPRIETARIO", "Proprietário");
+
+    btnSelecionarTodosVeiculos =
+        botao(aba, "btnSelecionarTodosVeiculos", "Selecionar Todos", QStyle::SP_DialogApplyButton);
+    btnDesmarcarTodosVeiculos =
+        botao(aba, "btnDesmarcarTodosVeiculos", "Desmarcar Todos", QStyle::SP_DialogResetButton);
+    btnInverterSelecaoVeiculos =
+        botao(aba, "btnInverterSelecaoVeiculos", "Inverter Seleção", QStyle::SP_BrowserReload);
+    btnCargaVeiculos =
+        botao(aba, "btnCargaVeiculos", "Gerar Carga", QStyle::SP_DialogSaveButton, "Gerar Carga");
+
+    auto* botoes = new QHBoxLayout;
+    for (QToolButton* b :
+         {btnSelecionarTodosVeiculos, btnDesmarcarTodosVeiculos, btnInverterSelecaoVeiculos}) {
+        botoes->addWidget(b);
+    }
+    botoes->addStretch(1);
+    botoes->addWidget(btnCargaVeiculos);
+    auto* layout = new QVBoxLayout(aba);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(cxGridVeiculos, 1);
+    layout->addLayout(botoes);
+    return aba;
+}
+
+QWidget* AbaCargaInicial::montaAbaClientes() {
+    auto* aba = new QWidget(pgCargaInicial);
+    aba->setObjectName(QStringLiteral("tbCargaClientes"));
+    cxDtInicialCargaDados = new CampoData(QStringLiteral("cxDtInicialCargaDados"), aba);
+    cxDtFinalCargaDados = new CampoData(QStringLiteral("cxDtFinalCargaDados"), aba);
+    SpeedButton2 =
+        botao(aba, "SpeedButton2", "Gerar Carga", QStyle::SP_DialogSaveButton, "Gerar Carga");
+
+    cxGridClientes = grade(aba, "cxGridClientes", "cxGridDBTableView3", Q_CargaIinicialCliente);
+    cxGridClientes->addColumn("cxGridDBTableView3CODIGO_CLIENTE", "CODIGO_CLIENTE", "Código");
+    cxGridClientes->addColumn("cxGridDBTableView3RAZAO_SOCIAL", "RAZAO_SOCIAL", "Razão Social");
+    cxGridClientes->addColumn("cxGridDBTableView3ENDERECO", "ENDERECO", "Endereço");
+    cxGridClientes->addColumn("cxGridDBTableView3CEP", "CEP", "CEP");
+    cxGridClientes->addColumn("cxGridDBTableView3MUNICIPIO", "MUNICIPIO", "Cidade");
+    cxGridClientes->addColumn("cxGridDBTableView3ESTADO", "ESTADO", "UF");
+
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(new QLabel(QStringLiteral("Clientes com Fatramento entre"), aba));
+    periodo->addWidget(cxDtInicialCargaDados);
+    periodo->addWidget(new QLabel(QStringLiteral("e"), aba));
+    periodo->addWidget(cxDtFinalCargaDados);
+    periodo->addStretch(1);
+    periodo->addWidget(SpeedButton2);
+    auto* layout = new QVBoxLayout(aba);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(periodo);
+    layout->addWidget(cxGridClientes, 1);
+    return aba;
+}
+
+void AbaCargaInicial::mostraSubAba(QWidget* aba, bool visivel) {
+    pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(aba), visivel);
+}
+
+bool AbaCargaInicial::subAbaVisivel(QWidget* aba) const {
+    return pgCargaInicial->isTabVisible(pgCargaInicial->indexOf(aba));
+}
+
+void AbaCargaInicial::abreListaAtiva() {
+    QWidget* ativa = pgCargaInicial->currentWidget();
+    if (ativa == tbProdutos && !qryProdutos.active()) {
+        qryProdutos.open();
+    } else if (ativa == tbVeiculos && !qryVeiculos.active()) {
+        qryVeiculos.open();
+    }
+}
+
+}  // namespace integracao

@@ -1,0 +1,50 @@
+#include "workspace/aba_inconsistentes.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace integracao {
+
+AbaInconsistentes::AbaInconsistentes(platform::db::Connection& db, QWidget* parent)
+    : ListaPedidos(TipoLista::Inconsistentes, db, QStringLiteral("tabPedidosInconsistente"),
+                   QStringLiteral("Q_PedidosInconsistente"), QStringLiteral("cxGridInconsistentes"),
+                   QStringLiteral("cxGridInsocnsistentesDBTV"), parent),
+      PrintGridInconsistentes(*grade()) {
+    const QString p = QStringLiteral("cxGridInsocnsistentesDBTV");
+    adicionaColunas({
+        {"cxGridInsocnsistentesDBTVSEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO", "Pedido"},
+        {"cxGridInsocnsistentesDBTVSEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO", "Romaneio"},
+        {"cxGridInsocnsistentesDBTVSITUACAO_SINTEGRA", "SITUACAO_SINTEGRA", "Motivo"},
+        {"cxGridInsocnsistentesDBTVRAZAO_SOCIAL", "RAZAO_SOCIAL", "Razão Social"},
+        {"cxGridInsocnsistentesDBTVNomeFantasia", "NOME_FANTAZIA", "Nome Fantasia"},
+        {"cxGridInsocnsistentesDBTVColumn1", "BAIRRO", "Bairro"},
+        {"cxGridInsocnsistentesDBTVColumn2", "CIDADE", "Cidade"},
+        {"cxGridInsocnsistentesDBTVColumn3", "REPRESENTANTE", "Vendedor"},
+        {"cxGridInsocnsistentesDBTVDESCRICAO_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA",
+         "Setor Entrega"},
+        {"cxGridInsocnsistentesDBTVDATA_EMISSAO", "DATA_EMISSAO", "Emissão"},
+        {"cxGridInsocnsistentesDBTVDATA_ENTREGA", "DATA_ENTREGA", "Entrega"},
+        {"cxGridInsocnsistentesDBTVTOTAL_PESO", "TOTAL_PESO", "Peso"},
+        {"cxGridInsocnsistentesDBTVTOTAL_QTDE", "TOTAL_QTDE", "Volumes"},
+        {"cxGridInsocnsistentesDBTVRegiaoVenda", "NOME", "Região Venda"},
+    });
+    adicionaOcultas(
+        p, {"PEDIDO_INATIVO", "CODIGO_CLIENTE", "ENDERECO", "CIDADE", "UF", "CEP", "TELEFONE",
+            "FAX", "ESTADO", "SITUACAO", "ID_ENTRADA", "NUMERO", "BAIRRO", "VALOR_TOTAL",
+            "TEMPO_SERVICO", "OBSERVACAO_PEDIDO", "SEQUENCIAL_REGIAO_VENDA", "NOME"});
+
+    pnlBarraInconsistentes = new QFrame(this);
+    pnlBarraInconsistentes->setObjectName(QStringLiteral("pnlBarraInconsistentes"));
+    auto* barra = new QHBoxLayout(pnlBarraInconsistentes);
+    barra->setContentsMargins(2, 2, 2, 2);
+    SpeedButton3 =
+        botao(pnlBarraInconsistentes, QStringLiteral("SpeedButton3"), QStringLiteral("Imprimir"),
+              QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"));
+    barra->addWidget(SpeedButton3);
+    barra->addStretch(1);
+    corpo()->addWidget(pnlBarraInconsistentes);
+}
+
+}  // namespace integracao

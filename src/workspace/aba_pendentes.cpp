@@ -1,0 +1,63 @@
+#include "workspace/aba_pendentes.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace integracao {
+
+AbaPendentes::AbaPendentes(platform::db::Connection& db, QWidget* parent)
+    : ListaPedidos(TipoLista::Pendentes, db, QStringLiteral("tabPedidoPendente"),
+                   QStringLiteral("Q_Pedidos"), QStringLiteral("cxGridPendentes"),
+                   QStringLiteral("cxGridPendentesDBTV"), parent) {
+    adicionaSelecao(QStringLiteral("cxGridPendentesDBTVSELECIONADO"));
+    adicionaColunas({
+        {"cxGridPendentesDBTVSEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO", "Pedido"},
+        {"cxGridPendentesDBTVColumn1", "SEQUENCIAL_ROMANEIO", "Romaneio"},
+        {"cxGridPendentesDBTVRAZAO_SOCIAL", "RAZAO_SOCIAL", "Razão Social"},
+        {"cxGridPendentesDBTVNomeFantasia", "NOME_FANTAZIA", "Nome Fantasia"},
+        {"cxGridPendentesDBTVColumn2", "BAIRRO", "Bairro"},
+        {"cxGridPendentesDBTVColumn3", "CIDADE", "Cidade"},
+        {"cxGridPendentesDBTVColumn4", "REPRESENTANTE", "Vendedor"},
+        {"cxGridPendentesDBTVPEDIDO_INATIVO", "PEDIDO_INATIVO", "", false},
+        {"cxGridPendentesDESCRICAO_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA", "Setor Entrega", true,
+         150},
+        {"cxGridPendentesDBTVDATA_EMISSAO", "DATA_EMISSAO", "Emissão"},
+        {"cxGridPendentesDBTVDATA_ENTREGA", "DATA_ENTREGA", "Entrega"},
+        {"cxGridPendentesDBTVTOTAL_PESO", "TOTAL_PESO", "Peso"},
+        {"cxGridPendentesDBTVTOTAL_QTDE", "TOTAL_QTDE", "Volumes"},
+    });
+    adicionaOcultas(QStringLiteral("cxGridPendentesDBTV"),
+                    {"CODIGO_CLIENTE", "ENDERECO", "CIDADE", "UF", "CEP", "TELEFONE", "FAX",
+                     "ESTADO", "SITUACAO", "ID_ENTRADA", "NUMERO", "BAIRRO", "VALOR_TOTAL",
+                     "TEMPO_SERVICO", "OBSERVACAO_PEDIDO", "SEQUENCIAL_REGIAO_VENDA", "NOME"});
+    adicionaColunas({{"cxGridPendentesDBTVRegiaoVenda", "NOME", "Região Venda"}});
+    // Kept for the generation; the grid offers no column chooser to show them.
+    adicionaColunas({
+        {"cxGridPendentesDBTVCODIGO_REPRESENTANTE", "CODIGO_REPRESENTANTE", "", false},
+        {"cxGridPendentesDBTVREPRESENTANTE", "REPRESENTANTE", "", false},
+    });
+
+    pnlBotoesSelecao = new QFrame(this);
+    pnlBotoesSelecao->setObjectName(QStringLiteral("pnlBotoesSelecao"));
+    auto* botoes = new QHBoxLayout(pnlBotoesSelecao);
+    botoes->setContentsMargins(2, 2, 2, 2);
+    b_SelecionarTodos = botao(pnlBotoesSelecao, QStringLiteral("b_SelecionarTodos"),
+                              QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton);
+    b_DesmarcarTodos = botao(pnlBotoesSelecao, QStringLiteral("b_DesmarcarTodos"),
+                             QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogResetButton);
+    b_InverterSelecao = botao(pnlBotoesSelecao, QStringLiteral("b_InverterSelecao"),
+                              QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload);
+    btnExportaExcel =
+        botao(pnlBotoesSelecao, QStringLiteral("btnExportaExcel"),
+              QStringLiteral("Gerar arquivo de Conferência no Excel"), QStyle::SP_DialogSaveButton);
+    for (QToolButton* b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao}) {
+        botoes->addWidget(b);
+    }
+    botoes->addStretch(1);
+    botoes->addWidget(btnExportaExcel);
+    corpo()->addWidget(pnlBotoesSelecao);
+}
+
+}  // namespace integracao

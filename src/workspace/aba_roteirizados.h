@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include "platform/db/query.h"
+
+class QFrame;
+class QToolButton;
+
+namespace platform::ui {
+class DataGrid;
+}
+
+namespace integracao {
+
+// Tab "Roteirizados": the imported route returns of the company and period
+// (qryRetorno) in the grid cxGridRota, and the side buttons that inspect,
+// show and undo a return. The window binds the list's parameters before it
+// opens (qryRetornoBeforeOpen) and runs the buttons.
+class AbaRoteirizados : public QWidget {
+    Q_OBJECT
+public:
+    explicit AbaRoteirizados(platform::db::Connection& db, QWidget* parent = nullptr);
+    ~AbaRoteirizados() override;
+
+    // Closes and opens the route list.
+    void reabre();
+
+    // Parameters data_inicial, data_final (days) and codigo_empresa (number).
+    platform::db::Query qryRetorno;
+    // Undoes one return: parameter p_id_retorno_roteirizador (number).
+    platform::db::Query qryDesfazerRoteirizador;
+
+    platform::ui::DataGrid* cxGridRota;
+    QFrame* pnlBotoesRota;
+    QToolButton* btnDetalhesRota;
+    QToolButton* btnExcluirRota;
+    QToolButton* btnVisualizarArq;
+};
+
+}  // namespace integracao

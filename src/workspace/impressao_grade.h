@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QPrinter;
+class QPrintPreviewDialog;
+class QWidget;
+
+namespace platform::ui {
+class DataGrid;
+}
+
+namespace integracao {
+
+// Prints a grid as it is shown: its visible columns in their order, each as
+// wide as its texts and all together fitted to the page width (the font
+// shrinks down to 6 pt when they are too wide), captions on a grey band repeated on every page, and
+// the rows its filters let through, each cell with the grid's display text. A4 landscape with 12.7
+// mm margins; nothing is printed in the header and footer bands (6.35 mm from the edges). There is
+// no filter bar on paper.
+class ImpressaoGrade {
+public:
+    explicit ImpressaoGrade(platform::ui::DataGrid& grade) : grade_(grade) {}
+
+    // Paper, orientation and margins.
+    static void configura(QPrinter& impressora);
+    // Prints on `impressora` (already configured or not); returns the number
+    // of pages. Throws std::runtime_error when the printer cannot start.
+    int imprime(QPrinter& impressora) const;
+    // Opens the print preview, not modal and maximised, owned by `dono`; it
+    // frees itself when closed. `contexto` ends the link to this printer
+    // object when it goes.
+    QPrintPreviewDialog* abrePrevia(QWidget* dono, QObject* contexto) const;
+
+private:
+    platform::ui::DataGrid& grade_;
+};
+
+}  // namespace integracao

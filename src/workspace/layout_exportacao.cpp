@@ -1,0 +1,45 @@
+#include "workspace/layout_exportacao.h"
+
+#include "platform/db/query.h"
+
+namespace integracao {
+
+CodigoLayout codigoLayout(const platform::db::Query& parametros) {
+    if (!parametros.active() || parametros.isEmpty()) {
+        return std::nullopt;
+    }
+    const platform::Value v = parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS");
+    if (v.isNull()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(v.toInt());
+}
+
+QString tituloLayout(CodigoLayout codigo) {
+    switch (codigo.value_or(0)) {
+        case kLayoutGenerico:
+            return QStringLiteral("Integração Pedidos Roteirizador");
+        case kLayoutVisilog:
+            return QStringLiteral("Integração Pedidos - Visilog");
+        case kLayoutPathFind:
+            return QStringLiteral("Integração Pedidos Pathfind");
+        case kLayoutRavex:
+            return QStringLiteral("Integração Pedidos Ravex 2.0");
+        case kLayoutRoadnet:
+            return QStringLiteral("Integração Pedidos Roadnet");
+        default:
+            return {};
+    }
+}
+
+bool ofereceRetorno(CodigoLayout codigo) {
+    const int c = codigo.value_or(0);
+    return c >= kLayoutVisilog && c <= kLayoutRoadnet;
+}
+
+bool ofereceCargaInicial(CodigoLayout codigo) {
+    const int c = codigo.value_or(0);
+    return c >= kLayoutPathFind && c <= kLayoutRoadnet;
+}
+
+}  // namespace integracao

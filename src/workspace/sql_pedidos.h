@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace integracao {
+
+// The three order lists of the workspace.
+enum class TipoLista {
+    Pendentes,       // Q_Pedidos: waiting to be routed
+    Inconsistentes,  // Q_PedidosInconsistente: customer blocked at the SEFAZ
+    Enviados,        // Q_PedidosEnviados: handed to the route planner
+};
+
+// The statement of a list. Parameters: CODIGO_EMPRESA (number), DATA_INICIAL
+// and DATA_FINAL (dates at midnight; the filtered date must lie between them,
+// both included). One row per order, ordered by SEQUENCIAL_PEDIDO.
+//
+// The candidates are the orders of the company whose date named by the
+// company's ROTEIRIZAR_PEDIDOS_FILTRO ('F' billing, 'E' issue, 'T' delivery)
+// lies in the period; another letter lists nothing. Pending and inconsistent
+// orders are closed, carry the status the company routes and have no
+// integration row; sent orders have one with status 'E'. An order is listed
+// only while at least one of its items has no label.
+std::string sqlListaPedidos(TipoLista tipo);
+
+// The companies the session's user may work with (Q_Empresa).
+extern const char* const kSqlEmpresas;
+
+// The sales parameter row of a company (Q_Parametros), parameter CODIGO_EMPRESA.
+extern const char* const kSqlParametros;
+
+}  // namespace integracao

@@ -1,0 +1,265 @@
+// The window: layout codes, the company box, the period, the tabs and the
+// commands that later work fills in.
+#include <QLabel>
+#include <QTabBar>
+
+#include "fixture.h"
+#include "platform/ui/progress_panel.h"
+#include "workspace/aba_carga_inicial.h"
+#include "workspace/aba_pendentes.h"
+#include "workspace/aba_roteirizados.h"
+#include "workspace/comando_pendente.h"
+
+using namespace wstest;
+using integracao::textoComandoPendente;
+using platform::Value;
+
+namespace {
+
+using JanelaTest = WorkspaceTest;
+
+bool abaVisivel(QTabWidget* pagina, QWidget* aba) {
+    return pagina->isTabVisible(pagina->indexOf(aba));
+}
+
+// The user clicks a tab of a page control.
+void clicaAba(QTabWidget* pagina, QWidget* aba) {
+    QTabBar* barra = pagina->tabBar();
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina->indexOf(aba)).center());
+    ASSERT_EQ(pagina->currentWidget(), aba);
+}
+
+TEST_F(JanelaTest, layoutCodeDecidesTitleTabsAndCommandsWhenShown) {
+    struct Caso {
+        int empresa;
+        const char* layout;
+        const char* titulo;
+        bool retorno, cargaInicial;
+        const char* gerar;
+        const char* cargaVeiculos;
+        bool produtosEClientes, idRavex;
+    };
+    const Caso casos[] = {
+        {4, "1", "Integração Pedidos Roteirizador", false, false, "&Gerar", "Gerar Carga", true,
+         false},
+        {5, "2", "Integração Pedidos - Visilog", true, false, "&Gerar", "Gerar Carga", true, false},
+        {1, "3", "Integração Pedidos Pathfind", true, true, "&Gerar", "Gerar Carga", true, false},
+        {2, "4", "Integração Pedidos Ravex 2.0", true, true, "Enviar", "Enviar", false, true},
+        {3, "5", "Integração Pedidos Roadnet", true, true, "&Gerar", "Gerar Carga", true, false},
+        {6, "null", "Integração Roteirização", false, false, "&Gerar", "Gerar Carga", true, false},
+        {12, "0", "Integração Roteirização", false, false, "&Gerar", "Gerar Carga", true, false},
+        {8, "6", "Integração Roteirização", false, false, "&Gerar", "Gerar Carga", true, false},
+        {7, "no row", "Integração Roteirização", false, false, "&Gerar", "Gerar Carga", true,
+         false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string("layout ") + c.layout);
+        delete janela_;
+        auto& j = abre(c.empresa);
+        ASSERT_TRUE(j.isVisible());
+        EXPECT_EQ(j.windowTitle(), QString::fromUtf8(c.titulo));
+        EXPECT_EQ(j.B_ProcessarRetorno->isVisible(), c.retorno);
+        EXPECT_EQ(abaVisivel(j.pgPedidos, j.tabPedidoRoteirizado), c.retorno);
+        EXPECT_EQ(abaVisivel(j.pgPrincipal, j.tbCargaInicial), c.cargaInicial);
+        EXPECT_EQ(j.B_Gerar->text(), c.gerar);
+        EXPECT_EQ(j.tbCargaInicial->btnCargaVeiculos->text(), c.cargaVeiculos);
+        EXPECT_EQ(abaVisivel(j.tbCargaInicial->pgCargaInicial, j.tbCargaInicial->tbProdutos),
+                  c.produtosEClientes);
+        EXPECT_EQ(abaVisivel(j.tbCargaInicial->pgCargaInicial, j.tbCargaInicial->tbCargaClientes),
+                  c.produtosEClientes);
+        EXPECT_TRUE(abaVisivel(j.tbCargaInicial->pgCargaInicial, j.tbCargaInicial->tbVeiculos));
+        EXPECT_EQ(
+            j.tbCargaInicial->cxGridVeiculos->isColumnVisible(j.tbCargaInicial->colunaIdRavex),
+            c.idRavex);
+        EXPECT_TRUE(j.B_Localizar->isVisible());
+        EXPECT_TRUE(j.B_Gerar->isVisible());
+    }
+}
+
+TEST_F(JanelaTest, companyChangeReloadsParametersButNotTitleCaptionsOrLists) {
+    auto& j = abre(2);  // Ravex
+    periodo("01/03/2026", "31/03/2026");
+    escolheEmpresa(1);
+    localiza(j.tabPedidoPendente);
+    const auto antes = pedidos(j.Q_Pedidos());
+    ASSERT_FALSE(antes.empty());
+
+    escolheEmpresa(4);  // generic router
+    EXPECT_EQ(j.Q_Parametros.fieldByName("CODIGO_EMPRESA").toInt(), 4);
+    EXPECT_EQ(j.Q_Empresa.fieldByName("CODIGO_EMPRESA").toInt(), 4);
+    EXPECT_EQ(j.cmbEmpresa->keyValue().toInt(), 4);
+    EXPECT_FALSE(j.B_ProcessarRetorno->isVisible());
+    EXPECT_FALSE(abaVisivel(j.pgPedidos, j.tabPedidoRoteirizado));
+    EXPECT_FALSE(abaVisivel(j.pgPrincipal, j.tbCargaInicial));
+    // what showing set stays: title, "Enviar", the hidden initial-load tabs
+    EXPECT_EQ(j.windowTitle(), "Integração Pedidos Ravex 2.0");
+    EXPECT_EQ(j.B_Gerar->text(), "Enviar");
+    EXPECT_EQ(j.tbCargaInicial->btnCargaVeiculos->text(), "Enviar");
+    EXPECT_FALSE(abaVisivel(j.tbCargaInicial->pgCargaInicial, j.tbCargaInicial->tbProdutos));
+    // the list keeps its rows until the next Localizar
+    EXPECT_EQ(pedidos(j.Q_Pedidos()), antes);
+
+    escolheEmpresa(3);  // Roadnet
+    EXPECT_TRUE(j.B_ProcessarRetorno->isVisible());
+    EXPECT_TRUE(abaVisivel(j.pgPedidos, j.tabPedidoRoteirizado));
+    EXPECT_TRUE(abaVisivel(j.pgPrincipal, j.tbCargaInicial));
+    EXPECT_EQ(j.windowTitle(), "Integração Pedidos Ravex 2.0");
+
+    escolheEmpresa(7);  // no parameter row
+    EXPECT_TRUE(j.Q_Parametros.isEmpty());
+    EXPECT_FALSE(j.B_ProcessarRetorno->isVisible());
+    localiza(j.tabPedidoPendente);
+    EXPECT_TRUE(pedidos(j.Q_Pedidos()).empty());
+}
+
+TEST_F(JanelaTest, companyBoxListsThePermittedCompaniesByTheirCodeText) {
+    auto& j = abre(3);
+    QStringList textos;
+    for (int i = 0; i < j.cmbEmpresa->count(); ++i) {
+        textos << j.cmbEmpresa->itemText(i);
+    }
+    EXPECT_EQ(textos, QStringList({" 01 - ALIMENTOS PATHFIND", " 02 - ALIMENTOS RAVEX",
+                                   " 03 - ALIMENTOS ROADNET", " 04 - ALIMENTOS GENERICO",
+                                   " 05 - ALIMENTOS VISILOG", " 06 - ALIMENTOS SEM LAYOUT",
+                                   " 07 - ALIMENTOS SEM PARAMETROS", " 08 - ALIMENTOS LAYOUT SEIS",
+                                   " 12 - ALIMENTOS LAYOUT ZERO"}));
+    EXPECT_NE(j.Q_Empresa.sql().find("SELECT /*PRG #9009*/"), std::string::npos);
+    // the session's company is selected, in the box and in the list
+    EXPECT_EQ(j.cmbEmpresa->currentText(), " 03 - ALIMENTOS ROADNET");
+    EXPECT_EQ(j.cmbEmpresa->keyValue().toInt(), 3);
+    EXPECT_EQ(j.Q_Empresa.fieldByName("CODIGO_EMPRESA").toInt(), 3);
+    EXPECT_EQ(j.Q_Parametros.fieldByName("CODIGO_EMPRESA").toInt(), 3);
+}
+
+TEST_F(JanelaTest, sessionCompanyNotPermittedShowsNoTextButKeepsTheKey) {
+    auto& j = abre(9);
+    EXPECT_EQ(j.cmbEmpresa->currentText(), "");
+    EXPECT_EQ(j.cmbEmpresa->keyValue(), Value(9LL));
+    EXPECT_EQ(j.Q_Empresa.recNo(), 1);
+    EXPECT_EQ(j.Q_Empresa.fieldByName("CODIGO_EMPRESA").toInt(), 1);
+    EXPECT_TRUE(j.Q_Parametros.active());
+    EXPECT_TRUE(j.Q_Parametros.isEmpty());  // the parameters of company 9
+    EXPECT_EQ(j.windowTitle(), "Integração Roteirização");
+}
+
+TEST_F(JanelaTest, showingSetsPeriodFromTheServerClockAndLeavesListsClosed) {
+    auto& j = abre(1);
+    EXPECT_TRUE(j.isMaximized());
+    EXPECT_EQ(j.edtDataInicial->text(), "01/03/2026");
+    EXPECT_EQ(j.edtDataFinal->text(), "31/03/2026");
+    EXPECT_EQ(j.tbCargaInicial->cxDtInicialCargaDados->text(), "05/04/2025");
+    EXPECT_EQ(j.tbCargaInicial->cxDtFinalCargaDados->text(), "31/03/2026");
+    EXPECT_EQ(j.edtDataInicial->data(), platform::DateTime::fromParts(2026, 3, 1));
+    EXPECT_FALSE(j.Q_Pedidos().active());
+    EXPECT_FALSE(j.Q_PedidosInconsistente().active());
+    EXPECT_FALSE(j.Q_PedidosEnviados().active());
+    EXPECT_FALSE(j.qryRetorno().active());
+    EXPECT_FALSE(j.pnlProgressBar->isVisible());
+    EXPECT_EQ(j.pgPrincipal->currentWidget(), j.tabPedidos);
+    EXPECT_EQ(j.pgPedidos->currentWidget(), j.tabPedidoPendente);
+    EXPECT_EQ(j.pgPedidos->tabText(0), "Pendentes");
+    EXPECT_EQ(j.pgPedidos->tabText(3), "Roteirizados");
+    EXPECT_EQ(j.B_Localizar->toolTip(), "Localizar Pedidos");
+    EXPECT_EQ(j.B_ProcessarRetorno->text(), "&Processar Retorno");
+    EXPECT_EQ(j.cxLblProgressBar->objectName(), "cxLblProgressBar");
+    // the period is typed through its mask
+    j.edtDataInicial->clear();
+    j.edtDataInicial->setFocus();
+    QTest::keyClicks(j.edtDataInicial, "0203x2026");
+    EXPECT_EQ(j.edtDataInicial->text(), "02/03/2026");
+}
+
+TEST_F(JanelaTest, localizarReopensTheListOfTheActiveTabAndTheRouteList) {
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    localiza(j.tabPedidoRoteirizado);
+    EXPECT_FALSE(j.Q_Pedidos().active());
+    EXPECT_FALSE(j.Q_PedidosEnviados().active());
+    ASSERT_TRUE(j.qryRetorno().active());
+    std::vector<long long> retornos;
+    for (int r = 0; r < j.qryRetorno().recordCount(); ++r) {
+        retornos.push_back(j.qryRetorno().value(r, 1).toInt());
+    }
+    EXPECT_EQ(retornos, (std::vector<long long>{1, 2}));  // whole days of the period
+
+    localiza(j.tabPedidoEnviado);
+    EXPECT_TRUE(j.Q_PedidosEnviados().active());
+    EXPECT_FALSE(j.Q_Pedidos().active());
+    EXPECT_FALSE(j.Q_PedidosInconsistente().active());
+
+    // on the main tab "Carga Inicial" Localizar reloads the client list only;
+    // its statement is not in this build yet, which the window says
+    periodo("01/04/2026", "30/04/2026");
+    clicaAba(j.pgPrincipal, j.tbCargaInicial);
+    dialogs_.expectWarning(textoComandoPendente("Localizar clientes da carga inicial"));
+    j.B_Localizar->click();
+    EXPECT_EQ(j.qryRetorno().recordCount(), 2);  // not reopened with the new period
+}
+
+TEST_F(JanelaTest, unbuiltCommandsSayTheyAreNotAvailable) {
+    auto& j = abre(2);  // Ravex: every command shown, "Enviar"
+    struct Caso {
+        QToolButton* botao;
+        const char* comando;
+    };
+    const Caso casos[] = {
+        {j.B_Gerar, "Enviar"},
+        {j.B_ProcessarRetorno, "Processar Retorno"},
+        {j.tbCargaInicial->btnCargaProdutos, "Gerar Carga de produtos"},
+        {j.tbCargaInicial->btnCargaVeiculos, "Enviar de veículos"},
+        {j.tbCargaInicial->SpeedButton2, "Gerar Carga de clientes"},
+        {j.tabPedidoRoteirizado->btnDetalhesRota, "Visualizar Detalhes"},
+        {j.tabPedidoRoteirizado->btnExcluirRota, "Excluir Rota"},
+    };
+    for (const Caso& c : casos) {
+        dialogs_.expectWarning(textoComandoPendente(QString::fromUtf8(c.comando)));
+        c.botao->click();
+        EXPECT_TRUE(dialogs_.verifyDone()) << c.comando;
+    }
+    EXPECT_FALSE(j.pnlProgressBar->isVisible());
+}
+
+TEST_F(JanelaTest, tabEventsOpenInitialLoadListsAndReturnToPendentes) {
+    auto& j = abre(1);  // PathFind: all three initial-load tabs
+    auto* carga = j.tbCargaInicial;
+    j.pgPedidos->setCurrentWidget(j.tabPedidoEnviado);
+    clicaAba(j.pgPrincipal, carga);
+    EXPECT_EQ(carga->pgCargaInicial->currentWidget(), carga->tbProdutos);
+    EXPECT_TRUE(j.qryProdutos().active());
+    EXPECT_FALSE(j.qryVeiculos().active());
+    clicaAba(carga->pgCargaInicial, carga->tbVeiculos);
+    ASSERT_TRUE(j.qryVeiculos().active());
+    EXPECT_EQ(j.qryVeiculos().recordCount(), 3);  // active vehicles only
+    j.tbCargaInicial->cxGridVeiculos->setChecked(0, 0, true);
+    clicaAba(j.pgPrincipal, j.tabPedidos);
+    EXPECT_EQ(j.pgPedidos->currentWidget(), j.tabPedidoPendente);  // tabPedidosShow
+    clicaAba(j.pgPrincipal, carga);
+    EXPECT_EQ(j.qryVeiculos().fieldByName("SELECIONADO").toInt(), 1);  // kept open with ticks
+    EXPECT_TRUE(j.tbCargaInicial->cxGridVeiculos->isChecked(0, 0));
+}
+
+TEST_F(JanelaTest, roadnetShowsClientsAndProductsButHidesVehiclesOnEntering) {
+    auto& j = abre(3);
+    auto* carga = j.tbCargaInicial;
+    EXPECT_TRUE(abaVisivel(carga->pgCargaInicial, carga->tbVeiculos));
+    clicaAba(j.pgPrincipal, carga);
+    EXPECT_TRUE(abaVisivel(carga->pgCargaInicial, carga->tbCargaClientes));
+    EXPECT_TRUE(abaVisivel(carga->pgCargaInicial, carga->tbProdutos));
+    EXPECT_FALSE(abaVisivel(carga->pgCargaInicial, carga->tbVeiculos));
+    EXPECT_TRUE(j.qryProdutos().active());
+}
+
+TEST_F(JanelaTest, moduleReferenceReachesTheOpenWorkspace) {
+    EXPECT_EQ(integracao::workspaceAberto(*modulo_), nullptr);
+    auto& j = abre(1);
+    EXPECT_EQ(integracao::workspaceAberto(*modulo_), &j);
+    EXPECT_EQ(j.objectName(), "F_IntegracaoPedidosRoteirizacao");
+    EXPECT_EQ(j.findChild<QWidget*>("cxGridPendentesDBTV"),
+              static_cast<QWidget*>(j.cxGridPendentes->view()));
+    EXPECT_EQ(j.layoutExportacao(), std::optional<int>(3));
+    delete janela_;
+    janela_ = nullptr;
+    EXPECT_EQ(integracao::workspaceAberto(*modulo_), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// Ticks on the lists, the initial-load selection, the sent list's colours and
+// the Excel buttons.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "fixture.h"
+#include "platform/ui/progress_panel.h"
+#include "workspace/aba_carga_inicial.h"
+#include "workspace/aba_enviados.h"
+#include "workspace/aba_inconsistentes.h"
+#include "workspace/aba_pendentes.h"
+
+using namespace wstest;
+using platform::Value;
+using platform::db::Query;
+
+namespace {
+
+class SelecaoTest : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        abre(1);
+        periodo("01/03/2026", "31/03/2026");
+    }
+    // Query rows whose column shows `texto`.
+    static std::vector<int> linhasCom(platform::ui::DataGrid& g, int coluna, const QString& texto) {
+        std::vector<int> out;
+        for (int r = 0; r < g.query()->recordCount(); ++r) {
+            if (g.displayText(r, coluna) == texto) {
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+    static std::vector<int> todasMenos(int n, const std::vector<int>& fora) {
+        std::vector<int> out;
+        for (int r = 0; r < n; ++r) {
+            if (std::find(fora.begin(), fora.end(), r) == fora.end()) {
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(SelecaoTest, selectionButtonsOfPendentesActOnTheRowsTheFilterShows) {
+    auto& j = *janela_;
+    auto* aba = j.tabPedidoPendente;
+    localiza(aba);
+    platform::ui::DataGrid& g = *j.cxGridPendentes;
+    const int n = j.Q_Pedidos().recordCount();
+    const int bairro = g.columnIndex("cxGridPendentesDBTVColumn2");
+    const std::vector<int> centro = linhasCom(g, bairro, "Centro");
+    ASSERT_GT(centro.size(), 1u);
+    ASSERT_LT(static_cast<int>(centro.size()), n);
+
+    g.setColumnFilter(bairro, QStringLiteral("Centro"));
+    aba->b_SelecionarTodos->click();
+    EXPECT_EQ(marcadas(g), centro);
+    EXPECT_EQ(g.currentRow(), centro.back());
+    EXPECT_EQ(j.Q_Pedidos().recNo(), centro.back() + 1);
+    EXPECT_EQ(j.Q_Pedidos().value(centro.front(), 0), Value(1));  // posted into the cache
+
+    g.clearFilters();
+    aba->b_InverterSelecao->click();
+    EXPECT_EQ(marcadas(g), todasMenos(n, centro));
+
+    g.setColumnFilter(bairro, QStringLiteral("Centro"));
+    aba->b_SelecionarTodos->click();
+    g.clearFilters();
+    g.setColumnFilter(bairro, [](const Value& v) { return v.toString() != "Centro"; });
+    aba->b_DesmarcarTodos->click();
+    EXPECT_EQ(marcadas(g), centro);
+    // nothing reached the database
+    EXPECT_EQ(j.Q_Pedidos().sql().find("UPDATE"), std::string::npos);
+}
+
+TEST_F(SelecaoTest, selectionButtonsOfEnviadosActOnTheirOwnList) {
+    auto& j = *janela_;
+    localiza(j.tabPedidoPendente);
+    localiza(j.tabPedidoEnviado);
+    platform::ui::DataGrid& g = *j.cxGridEnviados;
+    const int vendedor = g.columnIndex("cxGridEnviadosDBTVColumn3");
+    const std::vector<int> maria = linhasCom(g, vendedor, "Maria");
+    ASSERT_EQ(maria.size(), 1u);  // order 112
+
+    g.setColumnFilter(vendedor, QStringLiteral("Maria"));
+    j.tabPedidoEnviado->b_InverterSelecaoEnviados->click();
+    EXPECT_EQ(marcadas(g), maria);
+    g.clearFilters();
+    j.tabPedidoEnviado->b_SelecionarTodosEnviados->click();
+    EXPECT_EQ(static_cast<int>(marcadas(g).size()), j.Q_PedidosEnviados().recordCount());
+    EXPECT_TRUE(marcadas(*j.cxGridPendentes).empty());
+    j.tabPedidoEnviado->b_DesmarcarTodosEnviados->click();
+    EXPECT_TRUE(marcadas(g).empty());
+}
+
+TEST_F(SelecaoTest, aClickOnTheCheckBoxTicksTheRowAndLocalizarLosesTheTicks) {
+    auto& j = *janela_;
+    localiza(j.tabPedidoPendente);
+    platform::ui::DataGrid& g = *j.cxGridPendentes;
+    const int linha = linhaDe(j.Q_Pedidos(), 114);
+    const QRect celula = g.cellRect(linha, j.tabPedidoPendente->colunaSelecionado());
+    ASSERT_FALSE(celula.isEmpty());
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(marcadas(g), std::vector<int>{linha});
+    EXPECT_EQ(j.Q_Pedidos().value(linha, j.Q_Pedidos().fieldIndex("SELECIONADO")), Value(1));
+    j.tabPedidoPendente->b_SelecionarTodos->click();
+    ASSERT_FALSE(marcadas(g).empty());
+
+    j.B_Localizar->click();
+    EXPECT_TRUE(marcadas(g).empty());
+    EXPECT_GT(j.Q_Pedidos().recordCount(), 0);
+}
+
+TEST_F(SelecaoTest, sentListDrawsCancelledAndRejectedOrdersInRed) {
+    auto& j = *janela_;
+    localiza(j.tabPedidoEnviado);
+    Query& q = j.Q_PedidosEnviados();
+    QAbstractItemModel* m = j.cxGridEnviados->model();
+    const int coluna = j.cxGridEnviados->columnIndex("cxGridEnviadosDBTVRAZAO_SOCIAL");
+    const std::pair<long long, QColor> casos[] = {
+        {109, Qt::black}, {111, Qt::red}, {112, Qt::red}, {116, Qt::black}};
+    for (const auto& [pedido, cor] : casos) {
+        const QVariant pincel = m->data(m->index(linhaDe(q, pedido), coluna), Qt::ForegroundRole);
+        EXPECT_EQ(pincel.value<QBrush>().color(), cor) << pedido;
+        EXPECT_EQ(j.cxGridEnviadosDBTVCustomDrawCell(linhaDe(q, pedido), coluna), cor) << pedido;
+    }
+}
+
+TEST_F(SelecaoTest, excelButtonsOnClosedOrEmptyListsDoNothing) {
+    auto& j = *janela_;
+    // never opened: no dialog at all (a dialog would fail the test)
+    j.tabPedidoPendente->btnExportaExcel->click();
+    j.tabPedidoEnviado->SpeedButton1->click();
+    // opened and empty
+    escolheEmpresa(4);
+    localiza(j.tabPedidoPendente);
+    localiza(j.tabPedidoEnviado);
+    ASSERT_TRUE(j.Q_Pedidos().active() && j.Q_Pedidos().isEmpty());
+    ASSERT_TRUE(j.Q_PedidosEnviados().active() && j.Q_PedidosEnviados().isEmpty());
+    j.tabPedidoPendente->btnExportaExcel->click();
+    j.tabPedidoEnviado->SpeedButton1->click();
+    EXPECT_TRUE(dialogs_.calls().empty());
+}
+
+TEST_F(SelecaoTest, excelButtonWritesTheGridAsShown) {
+    auto& j = *janela_;
+    localiza(j.tabPedidoEnviado);
+    platform::ui::DataGrid& g = *j.cxGridEnviados;
+    g.setColumnFilter(g.columnIndex("cxGridEnviadosDBTVColumn3"), QStringLiteral("João"));
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("enviados.xls");
+    dialogs_.expectSaveFile(arquivo, 1);
+    dialogs_.expectInformation("Exportação do grid concluída.");
+    j.tabPedidoEnviado->SpeedButton1->click();
+    ASSERT_TRUE(QFile::exists(arquivo));
+
+    QProcess leitor;
+    leitor.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, xlrd\n"
+                  "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                  "print('|'.join(s.cell_value(0, c) for c in range(s.ncols)))\n"
+                  "print('|'.join(str(int(s.cell_value(r, 1))) for r in range(1, s.nrows)))\n",
+                  arquivo});
+    ASSERT_TRUE(leitor.waitForFinished(30000));
+    const QStringList linhas =
+        QString::fromUtf8(leitor.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2) << leitor.readAllStandardError().toStdString();
+    EXPECT_EQ(linhas[0],
+              "|Pedido|Cliente|Nome Fantasia|Bairro|Cidade|Vendedor|Setor Entrega|Emissão|"
+              "Entrega|Peso|Volumes|Arquivo");
+    EXPECT_EQ(linhas[1], "109|111|116");  // order 112 (Maria) is filtered out
+}
+
+class CargaInicialTest : public SelecaoTest {
+protected:
+    void SetUp() override {
+        SelecaoTest::SetUp();
+        auto* carga = janela_->tbCargaInicial;
+        janela_->pgPrincipal->setCurrentWidget(carga);
+        carga->pgCargaInicial->setCurrentWidget(carga->tbVeiculos);
+        ASSERT_TRUE(janela_->qryVeiculos().active());
+        ASSERT_TRUE(janela_->qryProdutos().active());
+    }
+    // SELECIONADO of the vehicles, in list order.
+    std::vector<long long> ticks(Query& q) {
+        std::vector<long long> v;
+        for (int r = 0; r < q.recordCount(); ++r) {
+            v.push_back(q.value(r, q.fieldIndex("SELECIONADO")).toInt());
+        }
+        return v;
+    }
+};
+
+TEST_F(CargaInicialTest, vehicleButtonsTickTheRowsTheGridShowsWithProgress) {
+    auto& j = *janela_;
+    auto* carga = j.tbCargaInicial;
+    platform::ui::DataGrid& g = *carga->cxGridVeiculos;
+    g.setColumnFilter(g.columnIndex("cxGridDBTableView1UF_PLACA"), QStringLiteral("SP"));
+    QString rotulo;
+    bool visivel = false;
+    QTimer::singleShot(0, [&] {
+        rotulo = j.cxLblProgressBar->text();
+        visivel = j.pnlProgressBar->isVisible();
+    });
+    carga->btnSelecionarTodosVeiculos->click();
+    EXPECT_EQ(rotulo, "Selecionando registros...");
+    EXPECT_TRUE(visivel);
+    EXPECT_FALSE(j.pnlProgressBar->isVisible());
+    EXPECT_EQ(j.cxLblProgressBar->text(), "");
+    EXPECT_FALSE(j.qryVeiculos().controlsDisabled());
+    EXPECT_EQ(ticks(j.qryVeiculos()), (std::vector<long long>{1, 0, 0}));  // 10 SP; 11 MG, 13 PR
+
+    g.clearFilters();
+    QTimer::singleShot(0, [&] { rotulo = j.cxLblProgressBar->text(); });
+    carga->btnInverterSelecaoVeiculos->click();
+    EXPECT_EQ(rotulo, "Invertendo seleção de registros...");
+    EXPECT_EQ(ticks(j.qryVeiculos()), (std::vector<long long>{0, 1, 1}));
+    EXPECT_TRUE(g.isChecked(1, 0));  // the grid shows the ticks after the reset
+
+    QTimer::singleShot(0, [&] { rotulo = j.cxLblProgressBar->text(); });
+    carga->btnDesmarcarTodosVeiculos->click();
+    EXPECT_EQ(rotulo, "Desmarcando registros...");
+    EXPECT_EQ(ticks(j.qryVeiculos()), (std::vector<long long>{0, 0, 0}));
+}
+
+TEST_F(CargaInicialTest, productButtonsFindRowsByGroupAndFamily) {
+    auto& j = *janela_;
+    auto* carga = j.tbCargaInicial;
+    platform::ui::DataGrid& g = *carga->cxGridProdutos;
+    ASSERT_EQ(j.qryProdutos().recordCount(), 3);  // active groups
+    g.setColumnFilter(g.columnIndex("cxGridDBTableView2Familia"), QStringLiteral("Frios"));
+    carga->btnSelecionarTodosProdutos->click();
+    EXPECT_EQ(ticks(j.qryProdutos()), (std::vector<long long>{1, 1, 0}));
+    g.clearFilters();
+    carga->btnInverterSelecaoProdutos->click();
+    EXPECT_EQ(ticks(j.qryProdutos()), (std::vector<long long>{0, 0, 1}));
+    carga->btnDesmarcarTodosProdutos->click();
+    EXPECT_EQ(ticks(j.qryProdutos()), (std::vector<long long>{0, 0, 0}));
+}
+
+TEST_F(CargaInicialTest, aKeyThatIsNotANumberEndsWithTheErrorMessage) {
+    auto& j = *janela_;
+    Query dados(modulo_->db());
+    dados.setSql("select 'x'::text as codigo_grupo, 1 as codigo_familia, 0 as selecionado");
+    dados.open();
+    platform::ui::DataGrid visao;
+    visao.setQuery(&dados);
+    visao.addCheckColumn("cxGridDBTableView2SELECIONADO", "SELECIONADO");
+    visao.addColumn("cxGridDBTableView2CodigoGrupo", "CODIGO_GRUPO", "", false);
+    visao.addColumn("cxGridDBTableView2CodigoFamilia", "CODIGO_FAMILIA", "", false);
+    dialogs_.expectError("Ocorreu o seguinte erro: 'x' is not a valid integer value");
+    j.MarcaRegistrosCarga(visao, 1, 1, dados);
+    EXPECT_FALSE(dados.controlsDisabled());
+    EXPECT_FALSE(dados.editing());
+    EXPECT_FALSE(j.pnlProgressBar->isVisible());
+    EXPECT_EQ(j.cxLblProgressBar->text(), "");
+    EXPECT_EQ(dados.fieldByName("SELECIONADO").toInt(), 0);
+    visao.setQuery(nullptr);
+}
+
+}  // namespace
