@@ -320,6 +320,12 @@ void ServiceSimulator::start(int port) {
 
     auto server = std::make_unique<httplib::Server>();
     server->set_keep_alive_timeout(2);
+    // Address reuse only: with SO_REUSEPORT (the library's default) a second
+    // simulator could listen on a port that one already serves.
+    server->set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
         tMethodSent = req.method;
         if ((req.method == "GET" || req.method == "HEAD" || req.method == "OPTIONS" ||

@@ -1,0 +1,126 @@
+// The `sim` program: it starts the five services, prints where they are,
+// logs one line per request without credentials, and stops cleanly on
+// SIGTERM.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include "sim/demo.h"
+#include "support.h"
+
+using namespace platform::net;
+using simtest::Json;
+using simtest::json;
+
+namespace {
+
+// Lines of standard output read so far, waiting up to `ms` for `count` lines.
+QStringList readLines(QProcess& p, int count, int ms = 20000) {
+    QStringList lines;
+    QByteArray pending;
+    QElapsedTimer timer;
+    timer.start();
+    while (lines.size() < count && timer.elapsed() < ms) {
+        if (!p.canReadLine() && !p.waitForReadyRead(200)) {
+            if (p.state() == QProcess::NotRunning) {
+                break;
+            }
+            continue;
+        }
+        while (p.canReadLine() && lines.size() < count) {
+            lines << QString::fromUtf8(p.readLine()).trimmed();
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(SimProgram, servesAllServicesLogsRequestsWithoutSecretsAndStopsOnSigterm) {
+    QProcess program;
+    program.setProgram(QStringLiteral(SIM_EXECUTABLE));
+    program.setArguments({QStringLiteral("--any-port")});
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    const QStringList services = readLines(program, 5);
+    ASSERT_EQ(services.size(), 5) << services.join('\n').toStdString()
+                                  << program.readAllStandardError().toStdString();
+    const char* names[] = {"Ravex ", "PathFind ", "Trafegus ", "Visilog ", "NF-e "};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(services[i].startsWith(QLatin1String(names[i]))) << services[i].toStdString();
+        EXPECT_TRUE(services[i].contains(QLatin1String("http://127.0.0.1:")));
+    }
+    const std::string ravex = services[0].section(' ', 1, 1).toStdString();
+    const std::string trafegus = services[2].section(' ', 1, 1).toStdString();
+
+    std::string accessToken;
+    {
+        HttpClient http;
+        const Json token = json(http.send(passwordGrantRequest(
+            ravex + "/token", sim::demo::kRavexUser, sim::demo::kRavexPassword)));
+        accessToken = token["access_token"];
+        const HttpResponse state = http.send(
+            HttpRequest::get(ravex + "/api/estado?sigla=SP&pais=Brasil").withBearer(accessToken));
+        EXPECT_EQ(state.status, 200);
+        const HttpResponse vehicle =
+            http.send(HttpRequest::get(trafegus + "/veiculo/ABC1D23")
+                          .withBasicAuth(sim::demo::kTrafegusUser, sim::demo::kTrafegusPassword)
+                          .withHeader("X-App-Trafegus", "101"));
+        EXPECT_EQ(vehicle.status, 200);
+    }  // the client's kept-alive connections close here
+
+    const QStringList requests = readLines(program, 3);
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].toStdString(), "ravex POST /token 200");
+    EXPECT_EQ(requests[1].toStdString(), "ravex GET /api/estado 200");
+    EXPECT_EQ(requests[2].toStdString(), "trafegus GET /ws_rest/public/api/veiculo/ABC1D23 200");
+
+    program.terminate();  // SIGTERM
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    const std::string rest = program.readAllStandardOutput().toStdString();
+    EXPECT_NE(rest.find("stopping on SIGTERM"), std::string::npos) << rest;
+    const std::string all =
+        services.join('\n').toStdString() + requests.join('\n').toStdString() + rest;
+    for (const std::string& secret : {accessToken, std::string(sim::demo::kRavexPassword),
+                                      std::string(sim::demo::kTrafegusPassword),
+                                      std::string("Authorization"), std::string("Basic ")}) {
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST(SimProgram, registryListsEveryResourceWithoutPasswords) {
+    QProcess program;
+    program.start(QStringLiteral(SIM_EXECUTABLE), {QStringLiteral("--registry")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string out = program.readAllStandardOutput().toStdString();
+    for (const auto& r : sim::demo::registryResources()) {
+        EXPECT_NE(
+            out.find(r.service + '\t' + r.nomeRecurso + '\t' + r.method + '\t' + r.storedProcedure),
+            std::string::npos)
+            << r.nomeRecurso;
+    }
+    for (const auto& api : sim::demo::registryApis()) {
+        EXPECT_EQ(out.find(api.senha), std::string::npos) << api.nome;
+    }
+}
+
+TEST(SimProgram, unknownOptionOrBadRouteFileFails) {
+    QProcess program;
+    program.start(QStringLiteral(SIM_EXECUTABLE), {QStringLiteral("--bogus")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 2);
+
+    program.start(QStringLiteral(SIM_EXECUTABLE),
+                  {QStringLiteral("--any-port"), QStringLiteral("--visilog-routes"),
+                   QStringLiteral("/nonexistent/routes.json")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_NE(program.readAllStandardError().indexOf("cannot read"), -1);
+}
