@@ -1,5 +1,9 @@
 #include "workspace/sql_pedidos.h"
 
+#include <map>
+#include <set>
+#include <vector>
+
 namespace integracao {
 
 const char* const kSqlEmpresas =
@@ -63,32 +67,164 @@ std::string candidatos(TipoLista tipo) {
 }
 
 // The address comes from the delivery place when the order has one.
-const char* const kTemLocal = "COALESCE(L.SEQUENCIAL_LOCAL_ENTREGA, 0) <> 0";
+std::string doLocalOuCliente(const char* local, const char* cliente) {
+    return std::string("CASE WHEN COALESCE(L.SEQUENCIAL_LOCAL_ENTREGA, 0) <> 0 THEN ") + local +
+           " ELSE " + cliente + " END";
+}
 
-std::string endereco() {
-    const std::string c = kTemLocal;
-    return "       CASE WHEN " + c +
-           "\n"
-           "            THEN NULLIF(CONCAT(L.ENDERECO, ', ' || L.NUMERO), '')\n"
-           "            ELSE NULLIF(CONCAT(C.ENDERECO, ', ' || C.NUMERO), '') END AS ENDERECO,\n"
-           "       CASE WHEN " +
-           c +
-           " THEN COALESCE(L.NUMERO, '0') ELSE COALESCE(C.NUMERO, '0') END AS NUMERO,\n"
-           "       CASE WHEN " +
-           c +
-           " THEN COALESCE(L.BAIRRO, ' ') ELSE COALESCE(C.BAIRRO, ' ') END AS BAIRRO,\n"
-           "       CASE WHEN " +
-           c +
-           " THEN COALESCE(L.CIDADE, ' ') ELSE COALESCE(C.CIDADE, ' ') END AS CIDADE,\n"
-           "       CASE WHEN " +
-           c + " THEN COALESCE(L.UF, ' ') ELSE COALESCE(C.UF, ' ') END AS UF,\n" +
-           "       CASE WHEN " + c +
-           " THEN COALESCE(ETL.NOME, ' ') ELSE COALESCE(ET.NOME, ' ') END AS ESTADO,\n"
-           "       CASE WHEN " +
-           c +
-           "\n"
-           "            THEN SUBSTR(NIMBO.SO_NUMERO(L.CEP), 1, 10)\n"
-           "            ELSE SUBSTR(NIMBO.SO_NUMERO(C.CEP), 1, 10) END AS CEP,\n";
+// The expression of a column of the lists; the telephone is joined later.
+std::string expressao(const std::string& coluna, TipoLista tipo) {
+    static const std::map<std::string, std::string> kExpressoes = {
+        {"SELECIONADO", "0"},
+        {"PEDIDO_INATIVO", "CASE PED.SITUACAO WHEN 'C' THEN 'S' END"},
+        {"OBSERVACAO_PEDIDO", "SUBSTR(COALESCE(PED.OBSERVACAO_PEDIDO, C.NOME_FANTAZIA), 1, 20)"},
+        {"TEMPO_SERVICO", "COALESCE(PED.HORA_FINAL - PED.HORA_INICIAL, 20)"},
+        {"TOTAL_QTDE", "T.TOTAL_QTDE"},
+        {"TOTAL_PESO", "T.TOTAL_PESO"},
+        {"VALOR_TOTAL", "T.VALOR_TOTAL"},
+        {"ENDERECO", doLocalOuCliente("NULLIF(CONCAT(L.ENDERECO, ', ' || L.NUMERO), '')",
+                                      "NULLIF(CONCAT(C.ENDERECO, ', ' || C.NUMERO), '')")},
+        {"NUMERO", doLocalOuCliente("COALESCE(L.NUMERO, '0')", "COALESCE(C.NUMERO, '0')")},
+        {"BAIRRO", doLocalOuCliente("COALESCE(L.BAIRRO, ' ')", "COALESCE(C.BAIRRO, ' ')")},
+        {"CIDADE", doLocalOuCliente("COALESCE(L.CIDADE, ' ')", "COALESCE(C.CIDADE, ' ')")},
+        {"UF", doLocalOuCliente("COALESCE(L.UF, ' ')", "COALESCE(C.UF, ' ')")},
+        {"ESTADO", doLocalOuCliente("COALESCE(ETL.NOME, ' ')", "COALESCE(ET.NOME, ' ')")},
+        {"CEP", doLocalOuCliente("SUBSTR(NIMBO.SO_NUMERO(L.CEP), 1, 10)",
+                                 "SUBSTR(NIMBO.SO_NUMERO(C.CEP), 1, 10)")},
+        {"ID_ENTRADA", "'A'"},
+        {"SEQUENCIAL_REGIAO_VENDA", "R.SEQUENCIAL_REGIAO_VENDA"},
+        {"NOME", "R.NOME"},
+        {"REPRESENTANTE", "RP.NOME_FANTASIA"},
+        {"CODIGO_REPRESENTANTE", "RP.CODIGO_REPRESENTANTE"},
+        {"CONSULTA_SEFAZ", "COALESCE(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 0)"},
+        {"DESCRICAO_TIPO_CLIENTE", "TC.DESCRICAO"},
+        {"DESCRICAO_SETOR_ENTREGA", "SE.DESCRICAO"},
+    };
+    if (coluna == "SITUACAO_SINTEGRA" && tipo == TipoLista::Inconsistentes) {
+        return "CASE WHEN PED.SITUACAO_SINTEGRA = 'B' THEN 'Bloqueado na SEFAZ' END";
+    }
+    if (const auto it = kExpressoes.find(coluna); it != kExpressoes.end()) {
+        return it->second;
+    }
+    static const std::set<std::string> kDoCliente = {
+        "CODIGO_CLIENTE",      "RAZAO_SOCIAL",       "NOME_FANTAZIA", "CGC",
+        "TIPO_PESSOA",         "INSCRICAO_ESTADUAL", "E_MAIL",        "CONTATO",
+        "ID_INTEGRACAO_RAVEX", "ID_SETOR_ENTREGA"};
+    return (kDoCliente.count(coluna) ? "C." : "PED.") + coluna;
+}
+
+// The columns of each list, in their order.
+const std::vector<std::string>& colunas(TipoLista tipo) {
+    static const std::vector<std::string> kPendentes = {"SELECIONADO",
+                                                        "SEQUENCIAL_PEDIDO",
+                                                        "PEDIDO_INATIVO",
+                                                        "SITUACAO",
+                                                        "SITUACAO_SINTEGRA",
+                                                        "DATA_EMISSAO",
+                                                        "DATA_ENTREGA",
+                                                        "OBSERVACAO_PEDIDO",
+                                                        "TEMPO_SERVICO",
+                                                        "TOTAL_QTDE",
+                                                        "TOTAL_PESO",
+                                                        "VALOR_TOTAL",
+                                                        "CODIGO_CLIENTE",
+                                                        "RAZAO_SOCIAL",
+                                                        "ENDERECO",
+                                                        "NUMERO",
+                                                        "BAIRRO",
+                                                        "CIDADE",
+                                                        "UF",
+                                                        "ESTADO",
+                                                        "CEP",
+                                                        "TELEFONE",
+                                                        "FAX",
+                                                        "ID_ENTRADA",
+                                                        "SEQUENCIAL_REGIAO_VENDA",
+                                                        "NOME",
+                                                        "NOME_FANTAZIA",
+                                                        "SEQUENCIAL_ROMANEIO",
+                                                        "REPRESENTANTE",
+                                                        "CGC",
+                                                        "CODIGO_EMPRESA",
+                                                        "TIPO_PESSOA",
+                                                        "CONSULTA_SEFAZ",
+                                                        "DESCRICAO_TIPO_CLIENTE",
+                                                        "INSCRICAO_ESTADUAL",
+                                                        "E_MAIL",
+                                                        "CONTATO",
+                                                        "ID_INTEGRACAO_RAVEX",
+                                                        "CODIGO_REPRESENTANTE",
+                                                        "ID_SETOR_ENTREGA",
+                                                        "DESCRICAO_SETOR_ENTREGA"};
+    static const std::vector<std::string> kInconsistentes = {"SELECIONADO",
+                                                             "SEQUENCIAL_PEDIDO",
+                                                             "PEDIDO_INATIVO",
+                                                             "SITUACAO",
+                                                             "SITUACAO_SINTEGRA",
+                                                             "DATA_EMISSAO",
+                                                             "DATA_ENTREGA",
+                                                             "OBSERVACAO_PEDIDO",
+                                                             "TEMPO_SERVICO",
+                                                             "TOTAL_QTDE",
+                                                             "TOTAL_PESO",
+                                                             "VALOR_TOTAL",
+                                                             "CODIGO_CLIENTE",
+                                                             "RAZAO_SOCIAL",
+                                                             "ENDERECO",
+                                                             "NUMERO",
+                                                             "BAIRRO",
+                                                             "CIDADE",
+                                                             "UF",
+                                                             "ESTADO",
+                                                             "CEP",
+                                                             "TELEFONE",
+                                                             "FAX",
+                                                             "ID_ENTRADA",
+                                                             "SEQUENCIAL_REGIAO_VENDA",
+                                                             "NOME",
+                                                             "NOME_FANTAZIA",
+                                                             "SEQUENCIAL_ROMANEIO",
+                                                             "REPRESENTANTE",
+                                                             "ID_SETOR_ENTREGA",
+                                                             "DESCRICAO_SETOR_ENTREGA"};
+    static const std::vector<std::string> kEnviados = {"SELECIONADO",
+                                                       "SEQUENCIAL_PEDIDO",
+                                                       "PEDIDO_INATIVO",
+                                                       "SITUACAO",
+                                                       "DATA_EMISSAO",
+                                                       "DATA_ENTREGA",
+                                                       "NOME_ARQUIVO",
+                                                       "OBSERVACAO_PEDIDO",
+                                                       "TEMPO_SERVICO",
+                                                       "TOTAL_QTDE",
+                                                       "TOTAL_PESO",
+                                                       "VALOR_TOTAL",
+                                                       "CODIGO_CLIENTE",
+                                                       "RAZAO_SOCIAL",
+                                                       "ENDERECO",
+                                                       "NUMERO",
+                                                       "BAIRRO",
+                                                       "CIDADE",
+                                                       "UF",
+                                                       "ESTADO",
+                                                       "CEP",
+                                                       "TELEFONE",
+                                                       "FAX",
+                                                       "ID_ENTRADA",
+                                                       "SEQUENCIAL_REGIAO_VENDA",
+                                                       "NOME",
+                                                       "NOME_FANTAZIA",
+                                                       "REPRESENTANTE",
+                                                       "ID_SETOR_ENTREGA",
+                                                       "DESCRICAO_SETOR_ENTREGA"};
+    switch (tipo) {
+        case TipoLista::Pendentes:
+            return kPendentes;
+        case TipoLista::Inconsistentes:
+            return kInconsistentes;
+        default:
+            return kEnviados;
+    }
 }
 
 // Totals over every item of the order, labelled or not. D is the item's
@@ -135,69 +271,27 @@ const char* const kTotais =
     "         WHERE IT.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO) T\n";
 
 const char* const kTelefone =
-    "SUBSTR(NIMBO.SO_NUMERO(NIMBO_VEN.PKG_ENTIDADE_TELEFONE_ENTIDADE(C.ID_ENTIDADE, NULL)), 1, 20)";
+    "SUBSTR(NIMBO.SO_NUMERO(NIMBO_VEN.PKG_ENTIDADE_TELEFONE_ENTIDADE(E.ID_ENTIDADE_FONE, NULL)),\n"
+    "       1, 20)";
+
+bool ehTelefone(const std::string& coluna) {
+    return coluna == "TELEFONE" || coluna == "FAX";
+}
 
 }  // namespace
 
 std::string sqlListaPedidos(TipoLista tipo) {
     const bool pendentes = tipo == TipoLista::Pendentes;
     const bool enviados = tipo == TipoLista::Enviados;
-    std::string sql =
-        "SELECT 0 AS SELECIONADO,\n"
-        "       PED.SEQUENCIAL_PEDIDO,\n"
-        "       CASE PED.SITUACAO WHEN 'C' THEN 'S' END AS PEDIDO_INATIVO,\n"
-        "       PED.SITUACAO,\n";
-    if (pendentes) {
-        sql += "       PED.SITUACAO_SINTEGRA,\n";
-    } else if (!enviados) {
-        sql +=
-            "       CASE WHEN PED.SITUACAO_SINTEGRA = 'B' THEN 'Bloqueado na SEFAZ' END\n"
-            "         AS SITUACAO_SINTEGRA,\n";
+    // The orders with everything but the telephone, which is read once per
+    // customer entity (TELEFONE and FAX hold the same value) and joined.
+    std::string sql = "WITH LISTA AS MATERIALIZED (\nSELECT ";
+    for (const std::string& c : colunas(tipo)) {
+        if (!ehTelefone(c)) {
+            sql += expressao(c, tipo) + " AS " + c + ",\n       ";
+        }
     }
-    sql +=
-        "       PED.DATA_EMISSAO,\n"
-        "       PED.DATA_ENTREGA,\n";
-    if (enviados) {
-        sql += "       PED.NOME_ARQUIVO,\n";
-    }
-    sql +=
-        "       SUBSTR(COALESCE(PED.OBSERVACAO_PEDIDO, C.NOME_FANTAZIA), 1, 20) AS "
-        "OBSERVACAO_PEDIDO,\n"
-        "       COALESCE(PED.HORA_FINAL - PED.HORA_INICIAL, 20) AS TEMPO_SERVICO,\n"
-        "       T.TOTAL_QTDE,\n"
-        "       T.TOTAL_PESO,\n"
-        "       T.VALOR_TOTAL,\n"
-        "       C.CODIGO_CLIENTE,\n"
-        "       C.RAZAO_SOCIAL,\n";
-    sql += endereco();
-    sql += std::string("       ") + kTelefone + " AS TELEFONE,\n";
-    sql += std::string("       ") + kTelefone + " AS FAX,\n";
-    sql +=
-        "       'A' AS ID_ENTRADA,\n"
-        "       R.SEQUENCIAL_REGIAO_VENDA,\n"
-        "       R.NOME,\n"
-        "       C.NOME_FANTAZIA,\n";
-    if (!enviados) {
-        sql += "       PED.SEQUENCIAL_ROMANEIO,\n";
-    }
-    sql += "       RP.NOME_FANTASIA AS REPRESENTANTE,\n";
-    if (pendentes) {
-        sql +=
-            "       C.CGC,\n"
-            "       PED.CODIGO_EMPRESA,\n"
-            "       C.TIPO_PESSOA,\n"
-            "       COALESCE(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 0) AS CONSULTA_SEFAZ,\n"
-            "       TC.DESCRICAO AS DESCRICAO_TIPO_CLIENTE,\n"
-            "       C.INSCRICAO_ESTADUAL,\n"
-            "       C.E_MAIL,\n"
-            "       C.CONTATO,\n"
-            "       C.ID_INTEGRACAO_RAVEX,\n"
-            "       RP.CODIGO_REPRESENTANTE,\n";
-    }
-    sql +=
-        "       C.ID_SETOR_ENTREGA,\n"
-        "       SE.DESCRICAO AS DESCRICAO_SETOR_ENTREGA\n"
-        "  FROM (\n";
+    sql += "C.ID_ENTIDADE AS ID_ENTIDADE_FONE\n  FROM (\n";
     sql += candidatos(tipo);
     sql +=
         "       ) PED\n"
@@ -224,16 +318,28 @@ std::string sqlListaPedidos(TipoLista tipo) {
         " WHERE EXISTS (SELECT 1 FROM NIMBO_VEN.ITEM_PEDIDO IP\n"
         "                WHERE IP.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO\n"
         "                  AND IP.ROTULO IS NULL)\n";
-    if (pendentes) {
-        sql +=
-            "   AND NOT PED.SITUACAO IN ('C', 'R')\n"
-            "   AND COALESCE(PED.SITUACAO_SINTEGRA, 'N') <> 'B'\n";
-    } else if (!enviados) {
-        sql +=
-            "   AND NOT PED.SITUACAO IN ('C', 'R')\n"
-            "   AND COALESCE(PED.SITUACAO_SINTEGRA, 'N') = 'B'\n";
+    if (!enviados) {
+        sql += "   AND NOT PED.SITUACAO IN ('C', 'R')\n";
+        sql += pendentes ? "   AND COALESCE(PED.SITUACAO_SINTEGRA, 'N') <> 'B'\n"
+                         : "   AND COALESCE(PED.SITUACAO_SINTEGRA, 'N') = 'B'\n";
     }
-    sql += " ORDER BY PED.SEQUENCIAL_PEDIDO";
+    sql += std::string(
+               "), FONE AS (\n"
+               "SELECT E.ID_ENTIDADE_FONE, ") +
+           kTelefone +
+           " AS TELEFONE\n"
+           "  FROM (SELECT DISTINCT ID_ENTIDADE_FONE FROM LISTA) E)\n"
+           "SELECT ";
+    bool primeira = true;
+    for (const std::string& c : colunas(tipo)) {
+        sql += primeira ? "" : ",\n       ";
+        primeira = false;
+        sql += ehTelefone(c) ? "F.TELEFONE AS " + c : "L." + c;
+    }
+    sql +=
+        "\n  FROM LISTA L\n"
+        "  LEFT JOIN FONE F ON F.ID_ENTIDADE_FONE = L.ID_ENTIDADE_FONE\n"
+        " ORDER BY L.SEQUENCIAL_PEDIDO";
     return sql;
 }
 
