@@ -1,0 +1,649 @@
+#include "monitoring/motor_integracao.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include "data/datamodule_library.h"
+#include "monitoring/json_integracao.h"
+#include "platform/text/dateformat.h"
+#include "platform/text/utf8.h"
+
+namespace integracao {
+
+using platform::DateTime;
+using platform::Value;
+using platform::db::Query;
+using platform::net::HttpError;
+using platform::net::HttpMethod;
+using platform::net::HttpRequest;
+using platform::net::HttpResponse;
+using platform::net::HttpServerError;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The registry row of a resource. The API is read even when it has no
+// resource of that name, so that a missing resource is told apart from
+// missing credentials (the resource columns are then null). Empty texts
+// count as null, as they did on the ERP's database.
+constexpr const char* kSqlParametrosIntegracao = R"(
+select api.id_integracao_api,
+       api.nome integracao,
+       nullif(trim(api.dominio), '') operador,
+       nullif(trim(api.usuario), '') usuario,
+       nullif(trim(api.senha), '') senha,
+       nullif(trim(api.token), '') token,
+       upper(recurso_api.nome_recurso) nome_recurso,
+       case when recurso_api.id_integracao_recurso is not null
+            then api.url || coalesce(recurso_api.stored_procedure, '') end recurso,
+       recurso_api.id_integracao_recurso,
+       to_char(to_timestamp(recurso_api.ponteiro_integracao, 'dd/mm/yyyy hh24:mi:ss')::timestamp,
+               'dd/mm/yyyy hh24:mi:ss') datainicial
+  from nimbo_mat.integracao_api api
+  left join nimbo_mat.integracao_recurso recurso_api
+    on recurso_api.id_integracao_api = api.id_integracao_api
+   and upper(recurso_api.nome_recurso) = upper(:nome_recurso)
+ where api.id_integracao_api = :id_integracao_api)";
+
+// A token is valid for 120 minutes after the pointer of the authentication
+// resource.
+constexpr const char* kSqlValidaToken = R"(
+select api.nome integracao,
+       recurso_api.nome_recurso,
+       nullif(trim(api.token), '') token,
+       recurso_api.ponteiro_integracao ponteiro,
+       to_char(to_timestamp(recurso_api.ponteiro_integracao, 'dd/mm/yyyy hh24:mi:ss')::timestamp
+                 + interval '120 minutes', 'dd/mm/yyyy hh24:mi:ss') validade_token,
+       recurso_api.frequencia
+  from nimbo_mat.integracao_recurso recurso_api
+  join nimbo_mat.integracao_api api on api.id_integracao_api = recurso_api.id_integracao_api
+ where upper(recurso_api.nome_recurso) = upper(:nome_recurso)
+   and api.id_integracao_api = :id_integracao_api)";
+
+constexpr const char* kSqlParametros = R"(
+select p.layout_integracao, p.id_api_carga_pathfind, p.id_api_carga_trafegus,
+       p.codigo_pgr_padrao, p.id_api_ravex, p.id_empresa_ravex, p.id_embarcador_ravex
+  from nimbo_ven.parametros p
+ where p.codigo_empresa = :codigo_empresa)";
+
+constexpr const char* kSqlAtualizaToken =
+    "update nimbo_mat.integracao_api set token = :token "
+    "where id_integracao_api = :id_integracao_api";
+
+constexpr const char* kSqlInsereLog = R"(
+insert into nimbo_mat.integracao_log
+    (id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, situacao,
+     json_envio, json_retorno, mensagem_retorno, resolve_integracao)
+values (:id_integracao_log, :id_integracao_recurso, :timestamp_log, :identificador, :chave,
+        :situacao, :json_envio, :json_retorno, :mensagem_retorno, :resolve_integracao))";
+
+constexpr const char* kSqlMovePonteiro =
+    "update nimbo_mat.integracao_recurso set ponteiro_integracao = :ponteiro_integracao "
+    "where id_integracao_recurso = :id_integracao_recurso";
+
+constexpr const char* kMascara = "***";
+// Secrets shorter than this are not searched for in free text: replacing
+// every "ab" of a message would only garble it.
+constexpr std::size_t kTamanhoMinimoSegredo = 4;
+constexpr std::size_t kLimiteMensagemRetorno = 2000;
+
+std::string maiusculas(const std::string& s) {
+    return QString::fromStdString(s).toUpper().toStdString();
+}
+
+std::string texto(const Query& q, const char* campo) {
+    return q.fieldByName(campo).toString();
+}
+
+// The reply of a token request with the token's value masked.
+std::string mascaraRespostaToken(const std::string& resposta, const char* campoToken) {
+    try {
+        Json doc = Json::parse(resposta);
+        if (doc.is_object() && doc.contains(campoToken)) {
+            doc[campoToken] = kMascara;
+            return doc.dump();
+        }
+    } catch (const Json::exception&) {
+        // not JSON: the secrets list masks it
+    }
+    return resposta;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers --
+
+void verificaStatusHttp(int statusCode) {
+    if (statusCode < 400 || statusCode > 499) {
+        return;
+    }
+    switch (statusCode) {
+        case 400:
+        case 404:
+            throw ErroStatusHttp(statusCode,
+                                 "Falha de Comunicação, verifique a URL no Cadastro de API");
+        case 401:
+            throw ErroStatusHttp(
+                statusCode, "Acesso não Autorizado, verifique as Credenciais no Cadastro de API");
+        case 403:
+            throw ErroStatusHttp(statusCode,
+                                 "Falha de Comunicação, verifique as regras de Acesso a Internet");
+        default:
+            throw ErroStatusHttp(statusCode, "Falha de Comunicação");
+    }
+}
+
+const char* palavraTipoLog(int tipo) {
+    switch (tipo) {
+        case 0:
+            return "INCLUSÃO";
+        case 1:
+            return "ALTERAÇÃO";
+        case 2:
+            return "CONSULTA";
+        case 3:
+            return "EXCLUSÃO";
+        case 4:
+            return "PATCH";
+        default:
+            return "";
+    }
+}
+
+SituacaoLog situacaoDoStatus(int statusCode) {
+    if (statusCode >= 200 && statusCode <= 299) {
+        return {"Integração Concluida", 0};
+    }
+    if (statusCode >= 300 && statusCode <= 414) {
+        return {"Integração Pendente (Cliente)", 1};
+    }
+    if (statusCode >= 500 && statusCode <= 511) {
+        return {"Integração Pendente (Servidor)", 1};
+    }
+    if (statusCode == 999) {
+        return {"Integração Pendente (Falha)", 1};
+    }
+    return {"ERRO DESCONHECIDO", 1};
+}
+
+std::string RespostaRecurso::campo(const std::string& nome) const {
+    return getCamposJsonString(texto, nome);
+}
+
+bool sucessoRavex(const RespostaRecurso& r) {
+    return r.status == 200 && r.campo("success") == "true";
+}
+
+std::function<bool(const RespostaRecurso&)> sucessoStatus(int status) {
+    return [status](const RespostaRecurso& r) { return r.status == status; };
+}
+
+// ----------------------------------------------------------------- engine --
+
+MotorIntegracao::MotorIntegracao(platform::db::Connection& db, platform::net::HttpTransport& http,
+                                 Relogio relogioLocal)
+    : Q_ParametrosIntegracao(db, "Q_ParametrosIntegracao"),
+      Q_ValidaToken(db, "Q_ValidaToken"),
+      Q_Parametros(db, "Q_Parametros"),
+      db_(db),
+      http_(http),
+      relogio_(std::move(relogioLocal)) {
+    Q_ParametrosIntegracao.setSql(kSqlParametrosIntegracao);
+    Q_ValidaToken.setSql(kSqlValidaToken);
+    Q_Parametros.setSql(kSqlParametros);
+}
+
+MotorIntegracao::~MotorIntegracao() = default;
+
+DateTime MotorIntegracao::agora() const {
+    // to the second, as the pointer dates are kept
+    const DateTime t = relogio_ ? relogio_() : DateTime::now();
+    const auto p = t.parts();
+    return DateTime::fromParts(p.year, p.month, p.day, p.hour, p.minute, p.second);
+}
+
+std::string MotorIntegracao::chaveRomaneio() const {
+    return textoNumero(vSequencialRomaneio);
+}
+
+void MotorIntegracao::abreParametros() {
+    Q_Parametros.close();
+    Q_Parametros.setParam("codigo_empresa", Value(static_cast<long long>(vCodigoEmpresa)));
+    Q_Parametros.open();
+}
+
+std::string MotorIntegracao::layoutIntegracao() {
+    if (!Q_Parametros.active()) {
+        abreParametros();
+    }
+    if (Q_Parametros.isEmpty()) {
+        return {};
+    }
+    return texto(Q_Parametros, "layout_integracao");
+}
+
+void MotorIntegracao::lembraSegredo(const std::string& segredo) {
+    if (segredo.empty()) {
+        return;
+    }
+    for (const auto& s : segredos_) {
+        if (s == segredo) {
+            return;
+        }
+    }
+    segredos_.push_back(segredo);
+}
+
+std::string MotorIntegracao::protegeSegredos(std::string t) const {
+    for (const auto& s : segredos_) {
+        if (s.size() < kTamanhoMinimoSegredo) {
+            continue;
+        }
+        std::size_t pos = 0;
+        while ((pos = t.find(s, pos)) != std::string::npos) {
+            t.replace(pos, s.size(), kMascara);
+            pos += std::char_traits<char>::length(kMascara);
+        }
+    }
+    return t;
+}
+
+void MotorIntegracao::abreParametrosIntegracao(const std::string& ARecurso, std::int64_t AIdAPI) {
+    Q_ParametrosIntegracao.close();
+    Q_ParametrosIntegracao.setParam("nome_recurso", Value(ARecurso));
+    Q_ParametrosIntegracao.setParam("id_integracao_api", Value(static_cast<long long>(AIdAPI)));
+    Q_ParametrosIntegracao.open();
+    if (!Q_ParametrosIntegracao.isEmpty()) {
+        lembraSegredo(texto(Q_ParametrosIntegracao, "senha"));
+        lembraSegredo(texto(Q_ParametrosIntegracao, "token"));
+    }
+}
+
+RegistroIntegracao MotorIntegracao::registroLido() const {
+    RegistroIntegracao r;
+    const Query& q = Q_ParametrosIntegracao;
+    if (!q.active() || q.isEmpty()) {
+        return r;
+    }
+    r.idIntegracaoApi = q.fieldByName("id_integracao_api").toInt();
+    r.integracao = texto(q, "integracao");
+    r.operador = texto(q, "operador");
+    r.usuario = texto(q, "usuario");
+    r.senha = texto(q, "senha");
+    r.token = texto(q, "token");
+    r.nomeRecurso = texto(q, "nome_recurso");
+    r.recurso = texto(q, "recurso");
+    r.idIntegracaoRecurso = q.fieldByName("id_integracao_recurso").toInt();
+    r.dataInicial = texto(q, "datainicial");
+    return r;
+}
+
+std::string MotorIntegracao::nomeRecursoLido() const {
+    return registroLido().nomeRecurso;
+}
+
+void MotorIntegracao::registraFalha(int status, const std::string& recurso,
+                                    const std::string& jsonEnvio,
+                                    const std::string& identificador) {
+    vStatusCode = status;
+    vRecurso = recurso;
+    vJsonEnvio = jsonEnvio;
+    vIdentificador = identificador;
+}
+
+void MotorIntegracao::exibirLog(const std::string& t, Cor cor) {
+    LinhaLog linha{protegeSegredos(t), cor};
+    linhas_.push_back(linha);
+    if (saida_) {
+        saida_(linha);
+    }
+}
+
+// ----------------------------------------------------------- authentication --
+
+bool MotorIntegracao::Autenticacao(const std::string& ARecurso, std::int64_t AIdAPI) {
+    bool resultado = true;
+    abreParametrosIntegracao(ARecurso, AIdAPI);
+    const RegistroIntegracao reg = registroLido();
+    if (reg.usuario.empty() || reg.senha.empty()) {
+        registraFalha(999, "Authenticate", "", "Autenticação Pendente");
+        exibirLog("Atenção, recurso login não parametrizado no Console de Integração",
+                  Cor::Vermelho);
+        resultado = false;
+        vErro = true;
+    } else if (maiusculas(ARecurso) != reg.nomeRecurso) {
+        registraFalha(999, "Authenticate", "", "Recurso Pendente");
+        exibirLog("Atenção, recurso " + ARecurso + " não parametrizado na API " +
+                      std::to_string(AIdAPI) + ", verifique no console de Integração.",
+                  Cor::Vermelho);
+        resultado = false;
+        vErro = true;
+    }
+    if (vErro) {
+        throw AbortoSilencioso();
+    }
+
+    const std::string letra = layoutIntegracao();
+    if (letra != "P" && letra != "X") {
+        // Trafegus: Basic authentication on every call, no token.
+        tipoAutenticacao_ = TipoAutenticacao::Basica;
+        usuarioBasico_ = reg.usuario;
+        senhaBasica_ = reg.senha;
+        return resultado;
+    }
+
+    Q_ValidaToken.close();
+    Q_ValidaToken.setParam("nome_recurso", Value(ARecurso));
+    Q_ValidaToken.setParam("id_integracao_api", Value(static_cast<long long>(AIdAPI)));
+    Q_ValidaToken.open();
+    bool valido = false;
+    if (!Q_ValidaToken.isEmpty()) {
+        const std::string token = texto(Q_ValidaToken, "token");
+        const std::string validade = texto(Q_ValidaToken, "validade_token");
+        lembraSegredo(token);
+        // A pointer that is missing or not a date leaves no valid token.
+        if (!token.empty() && !validade.empty()) {
+            try {
+                if (agora() <= platform::text::strToDateTime(validade)) {
+                    accessToken = token;
+                    valido = true;
+                }
+            } catch (const std::invalid_argument&) {
+                valido = false;
+            }
+        }
+    }
+    if (!valido && !pedeToken(reg, ARecurso, AIdAPI, letra == "X")) {
+        return false;
+    }
+    tipoAutenticacao_ = TipoAutenticacao::Portador;
+    return resultado;
+}
+
+bool MotorIntegracao::pedeToken(const RegistroIntegracao& reg, const std::string& ARecurso,
+                                std::int64_t AIdAPI, bool ravex) {
+    // The request as logged: the uuid (PathFind's password) left out.
+    std::string envioLog = "{}";
+    HttpRequest pedido;
+    if (ravex) {
+        pedido = platform::net::passwordGrantRequest(reg.recurso, reg.usuario, reg.senha);
+    } else {
+        Json corpo;
+        corpo["operationCode"] = reg.operador;
+        corpo["userCode"] = reg.usuario;
+        corpo["uuid"] = reg.senha;
+        Json mascarado = corpo;
+        mascarado["uuid"] = kMascara;
+        envioLog = mascarado.dump();
+        pedido = HttpRequest::post(reg.recurso, corpo.dump(), "application/json");
+    }
+    pedido.timeoutMs = tempoLimiteMs_;
+    const char* campoToken = ravex ? "access_token" : "token";
+
+    statusUltimaResposta_ = 0;
+    textoUltimaResposta_.clear();
+    int status = 0;
+    std::string resposta;
+    std::string erro;
+    try {
+        HttpResponse r;
+        try {
+            r = http_.send(pedido);
+        } catch (const HttpServerError& e) {
+            r = e.response();
+            statusUltimaResposta_ = r.status;
+            textoUltimaResposta_ = textoUtf8Valido(r.body);
+            throw;
+        }
+        status = r.status;
+        resposta = textoUtf8Valido(r.body);
+        statusUltimaResposta_ = status;
+        textoUltimaResposta_ = resposta;
+        const std::string token = getCamposJsonString(resposta, campoToken);
+        if (r.isSuccess() && !token.empty()) {
+            lembraSegredo(token);
+            accessToken = token;
+            Query upd(db_, "Q_AtualizaToken");
+            upd.setSql(kSqlAtualizaToken);
+            upd.setParam("token", Value(token));
+            upd.setParam("id_integracao_api", Value(static_cast<long long>(reg.idIntegracaoApi)));
+            upd.execSql();
+            gravaLogIntegracao(ARecurso, 0, "Atualização Token",
+                               mascaraRespostaToken(resposta, campoToken), envioLog,
+                               chaveRomaneio(), status, AIdAPI);
+            return true;
+        }
+    } catch (const HttpServerError& e) {
+        status = e.status();
+        resposta = textoUtf8Valido(e.body());
+    } catch (const std::exception& e) {
+        erro = textoUtf8Valido(e.what());
+    }
+
+    // The request failed: the reply (or, without one, the error) is shown.
+    const std::string retorno =
+        mascaraRespostaToken(resposta.empty() && !erro.empty() ? erro : resposta, campoToken);
+    registraFalha(status == 0 ? 999 : status, "Authenticate", envioLog, "Validação Token Pendente");
+    exibirLog("Erro ao executar " + retorno, Cor::Vermelho);
+    vErro = true;
+    gravaLogIntegracao(ARecurso, 0, "Atualização Token Falha", retorno, envioLog, chaveRomaneio(),
+                       999, AIdAPI);
+    return false;
+}
+
+// ---------------------------------------------------------- resource calls --
+
+std::optional<RegistroIntegracao> MotorIntegracao::preparaRecurso(const std::string& membro,
+                                                                  const std::string& ARecurso,
+                                                                  std::int64_t AIdAPI,
+                                                                  ModoFalha modo) {
+    abreParametrosIntegracao(ARecurso, AIdAPI);
+    RegistroIntegracao reg = registroLido();
+    bool falhou = false;
+    if (reg.usuario.empty() || reg.senha.empty()) {
+        registraFalha(999, membro, "", "Autenticação Pendente");
+        exibirLog("Atenção, recurso login não parametrizado no Console de Integração",
+                  Cor::Vermelho);
+        falhou = true;
+    } else if (maiusculas(ARecurso) != reg.nomeRecurso) {
+        registraFalha(999, membro, "", "Recurso Pendente");
+        exibirLog("Atenção, recurso " + ARecurso + " não parametrizado na API " +
+                      std::to_string(AIdAPI) + ", verifique no console de Integração.",
+                  Cor::Vermelho);
+        falhou = true;
+    }
+    if (!falhou) {
+        return reg;
+    }
+    switch (modo) {
+        case ModoFalha::Sinaliza:
+            vErro = true;
+            return std::nullopt;
+        case ModoFalha::Para:
+            return std::nullopt;
+        case ModoFalha::Aborta:
+        case ModoFalha::Repassa:
+            break;
+    }
+    throw AbortoSilencioso();
+}
+
+RespostaRecurso MotorIntegracao::executaRequisicao(const std::string& url, HttpMethod metodo,
+                                                   const std::string& corpo) {
+    statusUltimaResposta_ = 0;
+    textoUltimaResposta_.clear();
+    HttpRequest pedido;
+    pedido.method = metodo;
+    pedido.url = url;
+    pedido.body = corpo;
+    pedido.contentType = "application/json";
+    pedido.timeoutMs = tempoLimiteMs_;
+    pedido.raiseOnServerError = true;
+    if (layoutIntegracao() == "T") {
+        pedido.headers.emplace_back("X-App-Trafegus", codigoAplicacaoTrafegus_);
+    }
+    switch (tipoAutenticacao_) {
+        case TipoAutenticacao::Basica:
+            pedido.basicAuth = platform::net::BasicCredentials{usuarioBasico_, senhaBasica_};
+            break;
+        case TipoAutenticacao::Portador:
+            pedido.bearerToken = accessToken;
+            break;
+        case TipoAutenticacao::Nenhuma:
+            break;
+    }
+
+    HttpResponse r;
+    try {
+        r = http_.send(pedido);
+    } catch (const HttpServerError& e) {
+        statusUltimaResposta_ = e.status();
+        textoUltimaResposta_ = textoUtf8Valido(e.body());
+        throw;
+    }
+    RespostaRecurso resposta;
+    resposta.status = r.status;
+    resposta.texto = textoUtf8Valido(r.body);
+    statusUltimaResposta_ = resposta.status;
+    textoUltimaResposta_ = resposta.texto;
+
+    const Json doc = Json::parse(resposta.texto, nullptr, false);
+    if (!doc.is_discarded()) {
+        if (!doc.is_object()) {
+            throw std::runtime_error("Resposta JSON não é um objeto");
+        }
+        resposta.json = true;
+    }
+    return resposta;
+}
+
+bool MotorIntegracao::chamaRecurso(const ChamadaRecurso& c) {
+    if (!c.inicioAposChecagem && !c.mensagemInicio.empty()) {
+        exibirLog(c.mensagemInicio, Cor::Preto);
+    }
+    const std::optional<RegistroIntegracao> reg =
+        preparaRecurso(c.membro, c.recurso, c.idApi, c.modoRegistro);
+    if (!reg) {
+        return false;
+    }
+    if (c.inicioAposChecagem && !c.mensagemInicio.empty()) {
+        exibirLog(c.mensagemInicio, Cor::Preto);
+    }
+
+    int status = 0;
+    std::string retorno;
+    statusUltimaResposta_ = 0;
+    textoUltimaResposta_.clear();
+    try {
+        const std::string url = c.url ? c.url(reg->recurso) : reg->recurso;
+        const RespostaRecurso r = executaRequisicao(url, c.metodo, c.corpo);
+        status = r.status;
+        retorno = r.texto;
+        const bool ok = c.sucesso ? c.sucesso(r) : sucessoRavex(r);
+        if (ok) {
+            vStatusCode = r.status;
+            if (c.aoSucesso) {
+                c.aoSucesso(r);
+            }
+            if (c.gravaLog) {
+                gravaLogIntegracao(c.recurso, c.tipoLog, c.descricaoLog, r.texto, c.corpo,
+                                   c.chaveLog ? c.chaveLog(r) : std::string(), vStatusCode,
+                                   c.idApi);
+            }
+            return true;
+        }
+        if (c.aoRecusar) {
+            return c.aoRecusar(r);
+        }
+    } catch (const HttpServerError& e) {
+        return falhaChamada(c, e.status(), textoUtf8Valido(e.body()), std::current_exception());
+    } catch (const HttpError& e) {
+        // no reply at all: a failure outside HTTP
+        return falhaChamada(c, 999, textoUtf8Valido(e.what()), std::current_exception());
+    } catch (const std::exception& e) {
+        if (status == 0) {
+            // the request failed after its reply arrived (a JSON array)
+            status = statusUltimaResposta_;
+            retorno = textoUltimaResposta_;
+        }
+        return falhaChamada(c, status, retorno.empty() ? textoUtf8Valido(e.what()) : retorno,
+                            std::current_exception());
+    }
+    return falhaChamada(c, status, retorno, nullptr);
+}
+
+bool MotorIntegracao::falhaChamada(const ChamadaRecurso& c, int status, const std::string& retorno,
+                                   const std::exception_ptr& erro) {
+    registraFalha(status, c.membro, c.envioFalha ? *c.envioFalha : c.corpo, c.descricaoFalha);
+    exibirLog(c.mensagemFalha ? c.mensagemFalha(retorno) : c.falhaPrefixo + retorno + c.falhaSufixo,
+              Cor::Vermelho);
+    switch (c.modoFalha) {
+        case ModoFalha::Para:
+            return false;
+        case ModoFalha::Sinaliza:
+            vErro = true;
+            return false;
+        case ModoFalha::Repassa:
+            if (erro) {
+                std::rethrow_exception(erro);
+            }
+            break;
+        case ModoFalha::Aborta:
+            break;
+    }
+    throw AbortoSilencioso();
+}
+
+// --------------------------------------------------------------------- logs --
+
+void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
+                                         const std::string& descricao,
+                                         const std::string& jsonRetorno,
+                                         const std::string& jsonEnvio, const std::string& chave,
+                                         int statusCode, std::int64_t idApi) {
+    const std::string palavra = palavraTipoLog(tipo);
+    const std::string identificador = descricao.empty() ? palavra : descricao + " " + palavra;
+    const SituacaoLog situacao = situacaoDoStatus(statusCode);
+
+    abreParametrosIntegracao(recurso, idApi);
+    const RegistroIntegracao reg = registroLido();
+    if (reg.idIntegracaoRecurso == 0) {
+        return;  // a resource that is not in the registry is not logged
+    }
+    const std::string retorno = protegeSegredos(jsonRetorno);
+    const std::string mensagem =
+        layoutIntegracao() == "T"
+            ? protegeSegredos(vMsgRetorno)
+            : std::string(platform::text::leftCodePoints(retorno, kLimiteMensagemRetorno));
+    const DateTime momento = agora();
+
+    Query ins(db_, "Q_InsereLog");
+    ins.setSql(kSqlInsereLog);
+    ins.setParam(
+        "id_integracao_log",
+        Value(static_cast<long long>(ProximoValorSequence(db_, "nimbo_mat.sq_integracao_log"))));
+    ins.setParam("id_integracao_recurso", Value(static_cast<long long>(reg.idIntegracaoRecurso)));
+    ins.setParam("timestamp_log", Value(momento));
+    ins.setParam("identificador", Value(protegeSegredos(identificador)));
+    ins.setParam("chave", Value(protegeSegredos(chave)));
+    ins.setParam("situacao", Value(situacao.situacao));
+    ins.setParam("json_envio", Value(protegeSegredos(jsonEnvio)));
+    ins.setParam("json_retorno", Value(retorno));
+    ins.setParam("mensagem_retorno", Value(mensagem));
+    ins.setParam("resolve_integracao", Value(situacao.resolve));
+    ins.execSql();
+
+    // The route import moves its own pointer.
+    if (recurso != "obterRotas") {
+        Query upd(db_, "Q_MovePonteiro");
+        upd.setSql(kSqlMovePonteiro);
+        upd.setParam("ponteiro_integracao",
+                     Value(platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", momento)));
+        upd.setParam("id_integracao_recurso",
+                     Value(static_cast<long long>(reg.idIntegracaoRecurso)));
+        upd.execSql();
+    }
+}
+
+}  // namespace integracao
