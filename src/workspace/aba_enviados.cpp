@@ -33,6 +33,18 @@ AbaEnviados::AbaEnviados(platform::db::Connection& db, QWidget* parent)
                     {"CODIGO_CLIENTE", "ENDERECO", "CIDADE", "UF", "CEP", "TELEFONE", "FAX",
                      "ESTADO", "SITUACAO", "OBSERVACAO_PEDIDO", "DATA_ENTREGA", "VALOR_TOTAL",
                      "TEMPO_SERVICO", "NUMERO", "BAIRRO", "SEQUENCIAL_REGIAO_VENDA", "NOME"});
+    defineLarguras({{"SEQUENCIAL_PEDIDO", 75},
+                    {"NOME_ARQUIVO", 200},
+                    {"RAZAO_SOCIAL", 220},
+                    {"NOME_FANTAZIA", 180},
+                    {"BAIRRO", 130},
+                    {"CIDADE", 130},
+                    {"REPRESENTANTE", 130},
+                    {"DATA_EMISSAO", 130},
+                    {"DATA_ENTREGA", 90},
+                    {"TOTAL_PESO", 90},
+                    {"TOTAL_QTDE", 70},
+                    {"NOME", 130}});
     grade()->setTextColorHook([this](int linha, int) { return corTexto(linha); });
 
     pnlBotoesSelecaoEnviados = new QFrame(this);

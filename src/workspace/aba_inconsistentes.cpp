@@ -35,6 +35,19 @@ AbaInconsistentes::AbaInconsistentes(platform::db::Connection& db, QWidget* pare
             "FAX", "ESTADO", "SITUACAO", "ID_ENTRADA", "NUMERO", "BAIRRO", "VALOR_TOTAL",
             "TEMPO_SERVICO", "OBSERVACAO_PEDIDO", "SEQUENCIAL_REGIAO_VENDA", "NOME"});
 
+    defineLarguras({{"SEQUENCIAL_PEDIDO", 75},
+                    {"SEQUENCIAL_ROMANEIO", 75},
+                    {"SITUACAO_SINTEGRA", 140},
+                    {"RAZAO_SOCIAL", 220},
+                    {"NOME_FANTAZIA", 180},
+                    {"BAIRRO", 130},
+                    {"CIDADE", 130},
+                    {"REPRESENTANTE", 130},
+                    {"DATA_EMISSAO", 130},
+                    {"DATA_ENTREGA", 90},
+                    {"TOTAL_PESO", 90},
+                    {"TOTAL_QTDE", 70},
+                    {"NOME", 130}});
     pnlBarraInconsistentes = new QFrame(this);
     pnlBarraInconsistentes->setObjectName(QStringLiteral("pnlBarraInconsistentes"));
     auto* barra = new QHBoxLayout(pnlBarraInconsistentes);

@@ -39,6 +39,18 @@ AbaPendentes::AbaPendentes(platform::db::Connection& db, QWidget* parent)
         {"cxGridPendentesDBTVREPRESENTANTE", "REPRESENTANTE", "", false},
     });
 
+    defineLarguras({{"SEQUENCIAL_PEDIDO", 75},
+                    {"SEQUENCIAL_ROMANEIO", 75},
+                    {"RAZAO_SOCIAL", 220},
+                    {"NOME_FANTAZIA", 180},
+                    {"BAIRRO", 130},
+                    {"CIDADE", 130},
+                    {"REPRESENTANTE", 130},
+                    {"DATA_EMISSAO", 130},
+                    {"DATA_ENTREGA", 90},
+                    {"TOTAL_PESO", 90},
+                    {"TOTAL_QTDE", 70},
+                    {"NOME", 130}});
     pnlBotoesSelecao = new QFrame(this);
     pnlBotoesSelecao->setObjectName(QStringLiteral("pnlBotoesSelecao"));
     auto* botoes = new QHBoxLayout(pnlBotoesSelecao);

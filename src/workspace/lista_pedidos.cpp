@@ -4,6 +4,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/text/numberformat.h"
 #include "platform/ui/data_grid.h"
 
@@ -68,6 +70,16 @@ void ListaPedidos::adicionaOcultas(const QString& prefixo,
 
 void ListaPedidos::adicionaSelecao(const QString& nome) {
     colunaSelecionado_ = grade_->addCheckColumn(nome, QStringLiteral("SELECIONADO"));
+}
+
+void ListaPedidos::defineLarguras(std::initializer_list<std::pair<const char*, int>> larguras) {
+    for (const auto& [campo, largura] : larguras) {
+        for (int c = 0; c < grade_->columnCount(); ++c) {
+            if (grade_->column(c).field == QLatin1String(campo)) {
+                grade_->setColumnWidth(c, std::max(largura, grade_->column(c).options.minWidth));
+            }
+        }
+    }
 }
 
 QToolButton* ListaPedidos::botao(QWidget* painel, const QString& nome, const QString& dica,

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <utility>
 
 #include "platform/core/datetime.h"
 #include "platform/core/value.h"
@@ -68,6 +69,8 @@ protected:
     // Hidden columns named prefix + field ("Nome" for NOME).
     void adicionaOcultas(const QString& prefixo, std::initializer_list<const char*> campos);
     void adicionaSelecao(const QString& nome);
+    // Initial widths in pixels of columns by field (every column of the field).
+    void defineLarguras(std::initializer_list<std::pair<const char*, int>> larguras);
     // A glyph button of a panel below the grid, with its hint.
     QToolButton* botao(QWidget* painel, const QString& nome, const QString& dica,
                        QStyle::StandardPixmap glifo, const QString& legenda = {});
