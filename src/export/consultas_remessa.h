@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "platform/db/query.h"
+
+namespace integracao {
+
+// Statements of the shipment queries shared by the Roadnet and PathFind
+// writers. The orders of the run come from the keyed value set
+// (NIMBO.CLAUSULA_IN) under key 1, the vehicles under key 2; CODIGO_EMPRESA is
+// a number parameter and SEQUENCIAL_PEDIDO (items) an integer one. Numbers
+// that the files carry as text are written with a full stop as decimal
+// separator and no group separators ("1520.50", ".500").
+
+// One row per client (and delivery address) of the run's orders, clients
+// abroad (state EX) left out, ordered by RAZAO_SOCIAL.
+std::string SqlRemessaCliente();
+// One row per order that has items, with its totals, ordered by client and
+// order number.
+std::string SqlRemessaPedido();
+// The items of one order (CODIGO_EMPRESA, SEQUENCIAL_PEDIDO), ordered by
+// product code, numbered by SEQ.
+std::string SqlRemessaItensPedido();
+// The active products of the run's orders, once per order and item grouping,
+// ordered by order and description, numbered by SEQ.
+std::string SqlRemessaProduto();
+// The active vehicles under key 2, ordered by plate.
+std::string SqlRemessaVeiculo();
+
+// The shipment queries as the workspace holds them, on one connection.
+class ConsultasRemessa {
+public:
+    explicit ConsultasRemessa(platform::db::Connection& db);
+
+    platform::db::Query qryRemessaCliente;
+    platform::db::Query qryRemessaPedido;
+    platform::db::Query qryRemessaItensPedido;
+    platform::db::Query qryRemessaProduto;
+    platform::db::Query qryRemessaVeiculo;
+};
+
+}  // namespace integracao

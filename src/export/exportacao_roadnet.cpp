@@ -1,0 +1,138 @@
+#include "export/exportacao_roadnet.h"
+
+#include "export/texto_remessa.h"
+#include "platform/db/query.h"
+#include "platform/text/numberformat.h"
+
+namespace integracao {
+
+using platform::db::Query;
+
+namespace {
+
+const QString kClientes = QStringLiteral("clientes");
+const QString kPedidos = QStringLiteral("pedidos");
+const QString kProdutos = QStringLiteral("produtos");
+
+// A field passed through LimpaTexto (symbols removed), then shaped.
+std::string limpo(const Query& q, const char* campo, std::size_t tamanho) {
+    return AjustaCampo(LimpaTexto(CampoTexto(q, campo), true), 'A', tamanho);
+}
+
+// A weight read as a number (null as 0): host group separator every three
+// digits, host decimal separator, three decimals.
+std::string pesoFormatado(const Query& q, const char* campo) {
+    return platform::text::formatFloat(",0.000", q.fieldByName(campo).toDouble());
+}
+
+}  // namespace
+
+std::string LinhaClienteRemessa(const Query& q, bool virgulaNasCoordenadas) {
+    const auto coordenada = [&](const char* campo) {
+        std::string valor = CampoTexto(q, campo);
+        return AjustaCampo(virgulaNasCoordenadas ? PontoParaVirgula(valor) : valor, 'A', 10);
+    };
+    return "10" + limpo(q, "CODIGO_CLIENTE", 15) + limpo(q, "RAZAO_SOCIAL", 30) +
+           limpo(q, "ENDERECO", 50) + limpo(q, "MUNICIPIO", 30) + limpo(q, "BAIRRO", 30) +
+           limpo(q, "ESTADO", 20) + AjustaCampo(CampoTexto(q, "CEP"), 'A', 10) +
+           AjustaCampo(CampoTexto(q, "CANAL"), 'A', 5) +
+           AjustaCampo(CampoTexto(q, "SITUACAO"), 'A', 1) + coordenada("LATITUDE") + " " +
+           coordenada("LONGITUDE") + " " + AjustaCampo(CampoTexto(q, "HORA_INICIAL"), 'A', 4) +
+           AjustaCampo(CampoTexto(q, "HORA_FINAL"), 'A', 4) +
+           AjustaCampo(CampoTexto(q, "CNPJ"), 'A', 14);
+}
+
+std::string GeraRemessaClientesRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
+                                       std::int64_t empresa, Query& qryCliente) {
+    MolduraRemessa moldura(ambiente, kClientes);
+    return moldura.executa(
+        [&](MolduraRemessa& m) {
+            MolduraRemessa::abreConsulta(qryCliente, empresa);
+            m.criaPasta(pasta);
+            ArquivoRemessa& arquivo = *m.criaArquivos(pasta, {"REMESSA_CLIENTE"}).front();
+            m.iniciaProgresso(qryCliente.recordCount());
+            int escritas = 0;
+            for (qryCliente.first(); !qryCliente.eof(); qryCliente.next()) {
+                m.antesDaLinha(escritas);
+                arquivo.escreveLinha(LinhaClienteRemessa(qryCliente, true),
+                                     "cliente " + CampoTexto(qryCliente, "CODIGO_CLIENTE"));
+                ++escritas;
+                m.depoisDaLinha();
+            }
+        },
+        {false, kArquivoGerado}, {&qryCliente});
+}
+
+std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
+                                      std::int64_t empresa, Query& qryPedido,
+                                      Query& qryItensPedido) {
+    MolduraRemessa moldura(ambiente, kPedidos);
+    return moldura.executa(
+        [&](MolduraRemessa& m) {
+            MolduraRemessa::abreConsulta(qryPedido, empresa);
+            m.criaPasta(pasta);
+            const auto arquivos = m.criaArquivos(pasta, {"Pedido", "Produto"});
+            ArquivoRemessa& pedidos = *arquivos[0];
+            ArquivoRemessa& itens = *arquivos[1];
+            m.iniciaProgresso(qryPedido.recordCount());
+            int escritas = 0;
+            int linhaItem = 0;
+            for (qryPedido.first(); !qryPedido.eof(); qryPedido.next()) {
+                m.antesDaLinha(escritas);
+                const std::string pedido = CampoTexto(qryPedido, "SEQUENCIAL_PEDIDO");
+                pedidos.escreveLinha(pedido + ";" + CampoTexto(qryPedido, "CODIGO_CLIENTE") + ";" +
+                                         CampoTexto(qryPedido, "CODIGO_REPRESENTANTE") + ";" +
+                                         CampoTexto(qryPedido, "NOME_REPRESENTANTE") + ";" +
+                                         PontoParaVirgula(CampoTexto(qryPedido, "TOTAL_PESO")) +
+                                         ";" + pesoFormatado(qryPedido, "PESO_CCO") + ";" +
+                                         PontoParaVirgula(CampoTexto(qryPedido, "TOTAL_QTDE")),
+                                     "pedido " + pedido);
+
+                qryItensPedido.close();
+                qryItensPedido.setParam("CODIGO_EMPRESA", platform::Value(empresa));
+                qryItensPedido.setParam(
+                    "SEQUENCIAL_PEDIDO",
+                    platform::Value(qryPedido.fieldByName("SEQUENCIAL_PEDIDO").toInt()));
+                qryItensPedido.open();
+                for (qryItensPedido.first(); !qryItensPedido.eof(); qryItensPedido.next()) {
+                    ++linhaItem;
+                    const std::string produto = CampoTexto(qryItensPedido, "CODIGO_PRODUTO");
+                    itens.escreveLinha(
+                        CampoTexto(qryItensPedido, "SEQUENCIAL_PEDIDO") + ";" + produto + ";" +
+                            PontoParaVirgula(CampoTexto(qryItensPedido, "PESO_BRUTO")) + ";" +
+                            pesoFormatado(qryItensPedido, "PESO_CCO") + ";" +
+                            PontoParaVirgula(CampoTexto(qryItensPedido, "QUANTIDADE_CAIXA")) + ";" +
+                            std::to_string(linhaItem),
+                        "produto " + produto + " do pedido " + pedido);
+                }
+                ++escritas;
+                m.depoisDaLinha();
+            }
+        },
+        {true, kArquivosGerados}, {&qryPedido, &qryItensPedido});
+}
+
+std::string GeraRemessaProdutosRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
+                                       std::int64_t empresa, bool cargaInicial, Query& qryProduto) {
+    MolduraRemessa moldura(ambiente, kProdutos);
+    return moldura.executa(
+        [&](MolduraRemessa& m) {
+            MolduraRemessa::abreConsulta(
+                qryProduto, cargaInicial ? std::nullopt : std::optional<std::int64_t>(empresa));
+            m.criaPasta(pasta);
+            ArquivoRemessa& arquivo = *m.criaArquivos(pasta, {"REMESSA_PRODUTO"}).front();
+            m.iniciaProgresso(qryProduto.recordCount());
+            int escritas = 0;
+            for (qryProduto.first(); !qryProduto.eof(); qryProduto.next()) {
+                m.antesDaLinha(escritas);
+                const std::string produto = CampoTexto(qryProduto, "CODIGO_PRODUTO");
+                arquivo.escreveLinha(produto + ";" + CampoTexto(qryProduto, "DESCRICAO") + ";",
+                                     "produto " + produto);
+                ++escritas;
+                m.depoisDaLinha();
+            }
+        },
+        {true, kArquivoGerado}, {&qryProduto});
+}
+
+}  // namespace integracao

@@ -1,0 +1,224 @@
+#include "export/moldura_remessa.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "data/datamodule_library.h"
+#include "platform/db/query.h"
+#include "platform/text/dateformat.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/dialogs.h"
+
+namespace integracao {
+
+namespace fs = std::filesystem;
+
+QString MensagemFalhaRemessa(const QString& assunto, const QString& erro) {
+    return QStringLiteral("Não foi possível gerar o arquivo de remessa para ") + assunto +
+           QStringLiteral("! \nOcorreu o seguinte erro: ") + erro;
+}
+
+std::string CaminhoArquivo(const std::string& pasta, const std::string& nome) {
+    return pasta + "/" + nome;
+}
+
+std::string EscolheArquivoRemessa(const std::string& pasta, const std::string& base,
+                                  platform::DateTime dataServidor) {
+    std::string data = platform::text::dateToStr(dataServidor);
+    std::replace(data.begin(), data.end(), '/', '-');
+    const std::string raiz = base + "-" + data;
+    std::string caminho = CaminhoArquivo(pasta, raiz + ".txt");
+    for (int n = 1;; ++n) {
+        std::error_code ec;
+        const bool existe = fs::exists(fs::symlink_status(caminho, ec));
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            throw std::runtime_error("Não foi possível verificar o arquivo \"" + caminho +
+                                     "\": " + ec.message());
+        }
+        if (!existe) {
+            return caminho;
+        }
+        caminho = CaminhoArquivo(pasta, raiz + "_" + std::to_string(n) + ".txt");
+    }
+}
+
+// ---------------------------------------------------------------- ArquivoRemessa
+
+ArquivoRemessa::ArquivoRemessa(std::string caminho, const platform::text::CodePage& pagina,
+                               Modo modo)
+    : caminho_(std::move(caminho)), pagina_(pagina) {
+    // "x": created only when it does not exist yet, in one step.
+    arquivo_ = std::fopen(caminho_.c_str(), modo == Modo::Novo ? "wbx" : "wb");
+    if (arquivo_ == nullptr) {
+        const int erro = errno;
+        if (erro == EEXIST) {
+            throw std::runtime_error("O arquivo \"" + caminho_ + "\" já existe.");
+        }
+        throw std::runtime_error("Não foi possível criar o arquivo \"" + caminho_ +
+                                 "\": " + std::strerror(erro));
+    }
+}
+
+ArquivoRemessa::~ArquivoRemessa() {
+    if (arquivo_ != nullptr) {
+        std::fclose(arquivo_);
+    }
+}
+
+void ArquivoRemessa::grava(std::string_view bytes) {
+    if (arquivo_ == nullptr) {
+        throw std::logic_error("arquivo de remessa fechado: " + caminho_);
+    }
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), arquivo_) != bytes.size()) {
+        throw std::runtime_error("Não foi possível gravar o arquivo \"" + caminho_ +
+                                 "\": " + std::strerror(errno));
+    }
+}
+
+void ArquivoRemessa::escreve(std::string_view texto, std::string_view registro) {
+    std::string bytes;
+    try {
+        bytes = pagina_.encode(texto);
+    } catch (const platform::text::CodePageError& e) {
+        const std::string coluna = std::to_string(coluna_ + e.position());
+        const std::string onde = " (" + std::string(registro) + ", coluna " + coluna + ")";
+        if (platform::text::isValidUtf8(e.character())) {
+            throw ErroPaginaCodigo("O caractere \"" + e.character() +
+                                   "\" não pode ser gravado na página de código " + pagina_.name() +
+                                   onde + ".");
+        }
+        throw ErroPaginaCodigo("Texto com codificação inválida" + onde + ".");
+    }
+    grava(bytes);
+    coluna_ += platform::text::codePointCount(texto);
+}
+
+void ArquivoRemessa::terminaLinha() {
+    grava("\r\n");
+    coluna_ = 0;
+}
+
+void ArquivoRemessa::fecha() {
+    if (arquivo_ == nullptr) {
+        return;
+    }
+    std::FILE* f = arquivo_;
+    arquivo_ = nullptr;
+    const bool falhou = std::ferror(f) != 0;
+    if (std::fclose(f) != 0 || falhou) {
+        throw std::runtime_error("Não foi possível gravar o arquivo \"" + caminho_ +
+                                 "\": " + std::strerror(errno));
+    }
+}
+
+// ---------------------------------------------------------------- MolduraRemessa
+
+MolduraRemessa::MolduraRemessa(AmbienteRemessa& ambiente, QString assunto)
+    : ambiente_(ambiente), assunto_(std::move(assunto)) {}
+
+MolduraRemessa::~MolduraRemessa() = default;
+
+void MolduraRemessa::abreConsulta(platform::db::Query& consulta,
+                                  std::optional<std::int64_t> empresa) {
+    consulta.close();
+    if (empresa) {
+        consulta.setParam("CODIGO_EMPRESA", platform::Value(*empresa));
+    }
+    consulta.open();
+}
+
+void MolduraRemessa::criaPasta(const std::string& pasta) {
+    if (pasta.empty()) {
+        throw std::runtime_error("A pasta de exportação não foi informada.");
+    }
+    std::error_code ec;
+    fs::create_directories(pasta, ec);
+    if (ec) {
+        throw std::runtime_error("Não foi possível criar a pasta \"" + pasta +
+                                 "\": " + ec.message());
+    }
+    if (!fs::is_directory(pasta, ec)) {
+        throw std::runtime_error("Não foi possível criar a pasta \"" + pasta +
+                                 "\": já existe um arquivo com esse nome.");
+    }
+}
+
+std::vector<ArquivoRemessa*> MolduraRemessa::criaArquivos(
+    const std::string& pasta, std::initializer_list<const char*> bases) {
+    try {
+        pagina_ = std::make_unique<platform::text::CodePage>(ambiente_.codePage);
+    } catch (const platform::text::CodePageError&) {
+        throw std::runtime_error("Página de código desconhecida: " + ambiente_.codePage + ".");
+    }
+    const platform::DateTime data = DataHoraServidor(ambiente_.db);
+    std::vector<std::string> caminhos;
+    for (const char* base : bases) {
+        caminhos.push_back(EscolheArquivoRemessa(pasta, base, data));
+        if (caminho_.empty()) {
+            caminho_ = caminhos.back();
+        }
+    }
+    std::vector<ArquivoRemessa*> criados;
+    for (const std::string& c : caminhos) {
+        arquivos_.push_back(std::make_unique<ArquivoRemessa>(c, *pagina_));
+        criados.push_back(arquivos_.back().get());
+    }
+    return criados;
+}
+
+void MolduraRemessa::iniciaProgresso(int linhas) {
+    ProgressoRemessa& p = ambiente_.progresso;
+    p.rotulo(QStringLiteral("..."));
+    p.maximo(linhas);
+    p.atualiza();
+    p.rotulo(QStringLiteral("Gerando arquivo ") + QString::fromStdString(caminho_) +
+             QStringLiteral("..."));
+}
+
+void MolduraRemessa::antesDaLinha(int escritas) {
+    ambiente_.progresso.posicao(escritas);
+}
+
+void MolduraRemessa::depoisDaLinha() {
+    ambiente_.progresso.atualiza();
+}
+
+std::string MolduraRemessa::executa(const std::function<void(MolduraRemessa&)>& corpo,
+                                    const Final& final,
+                                    std::initializer_list<platform::db::Query*> consultas) {
+    try {
+        corpo(*this);
+        for (auto& a : arquivos_) {
+            a->fecha();
+        }
+        if (final.ocultaProgresso) {
+            ambiente_.progresso.oculta();
+        }
+        if (!final.mensagem.isEmpty()) {
+            ambiente_.dialogs.information(final.mensagem);
+        }
+    } catch (const std::exception& e) {
+        ambiente_.dialogs.error(MensagemFalhaRemessa(assunto_, QString::fromUtf8(e.what())));
+    }
+    // Only what was opened is closed; a file already closed is left alone.
+    arquivos_.clear();
+    for (platform::db::Query* q : consultas) {
+        q->close();
+    }
+    return caminho_;
+}
+
+std::string CampoTexto(const platform::db::Query& consulta, const char* campo) {
+    return consulta.fieldByName(campo).toString();
+}
+
+std::string PontoParaVirgula(std::string texto) {
+    std::replace(texto.begin(), texto.end(), '.', ',');
+    return texto;
+}
+
+}  // namespace integracao
