@@ -45,9 +45,9 @@ insert into nimbo_fin.local_entrega
 
 insert into nimbo_mat.familia (codigo_familia, nome) values (1, 'Frios'), (2, 'Laticínios');
 insert into nimbo_mat.grupo (codigo_familia, codigo_grupo, nome) values
-    (1, 1, 'Embutidos'), (2, 1, 'Queijos');
+    (1, 1, 'Embutidos'), (2, 1, 'Queijos'), (2, 2, 'Frescos');
 insert into nimbo_mat.material (codigo_material, descricao, codigo_familia, codigo_grupo) values
-    (1, 'Embutidos', 1, 1), (2, 'Queijos', 2, 1);
+    (1, 'Embutidos', 1, 1), (2, 'Queijos', 2, 1), (3, 'Frescos', 2, 2);
 
 insert into nimbo_ven.produto
     (sequencial_produto, codigo_produto, sequencial_linha, descricao, codigo_material, situacao,
@@ -57,7 +57,8 @@ insert into nimbo_ven.produto
     (2, '1002', 7, 'LINGUIÇA TOSCANA CONGELADA PACOTE 5KG', 1, 0, 'CX', null, 12345, 12.3, 12,
      null),
     (3, '1003', 3, 'QUEIJO MUÇARELA PEÇA', 2, 0, 'KG', null, 4, 4.2, 4, null),
-    (4, '1004', null, 'QUEIJO PRATO INATIVO', 2, 1, 'KG', null, 1, 2, 2, null);
+    (4, '1004', null, 'QUEIJO PRATO INATIVO', 2, 1, 'KG', null, 1, 2, 2, null),
+    (5, '1005', null, 'RICOTA FRESCA', 3, 0, 'KG', null, 1, 0, 0, null);
 
 insert into nimbo_ven.pedido
     (sequencial_pedido, codigo_empresa, numero_pedido, codigo_cliente, codigo_cliente_remessa,
@@ -70,6 +71,7 @@ insert into nimbo_ven.pedido
     (123459, 1, 1004, 900, null, null, 12, 1, 'L', 1, '2026-12-12', '2026-12-18'),
     (123460, 1, 1005, 5001, null, null, 12, 1, 'L', 1, '2026-12-12', '2026-12-18'),
     (123461, 1, 1006, 4711, null, null, 12, 1, 'L', 1, '2026-12-12', '2026-12-18'),
+    (123462, 1, 1007, 4711, null, null, 12, 1, 'L', 1, '2026-12-12', '2026-12-18'),
     (223456, 2, 2001, 4711, null, null, 12, 1, 'L', 1, '2026-12-10', '2026-12-16');
 
 -- 123456: one shipped item of a controlled product (85 boxes, 1520.5 kg, 1520.50).
@@ -78,6 +80,7 @@ insert into nimbo_ven.pedido
 -- 123458: half a kilo of an inactive product without a per-box weight of its own.
 -- 123459: one unit of a client abroad.
 -- 123461: no items.
+-- 123462: two kilos of a product whose weight per box is zero.
 insert into nimbo_ven.item_pedido
     (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,
      tipo_unidade_medida, valor_unitario, peso_medio_estoque, expedido, quantidade_expedido,
@@ -88,7 +91,8 @@ insert into nimbo_ven.item_pedido
     (4, 123458, 4, 0.5, 'K', 10, null, 0, null, null, null),
     (5, 123459, 2, 1, 'U', 2.5, null, 0, null, null, null),
     (6, 123460, 2, 1, 'U', 2.5, null, 0, null, null, null),
-    (7, 223456, 1, 1, 'K', 1, null, 0, null, null, null);
+    (7, 223456, 1, 1, 'K', 1, null, 0, null, null, null),
+    (8, 123462, 5, 2, 'K', 3, null, 0, null, null, null);
 
 insert into nimbo_fro.equipamento
     (codigo_equipamento, numero_placa, ativo_inativo, capacidade_carga, capacidade_m3) values

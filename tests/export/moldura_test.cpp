@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QLabel>
-#include <QProgressBar>
 
 #include <functional>
 #include <string>

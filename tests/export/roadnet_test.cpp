@@ -107,6 +107,19 @@ TEST_F(RoadnetTest, orderWithoutItems_itemNumbersContinue) {
                                         "123459;1002;12,000;0,000;1,00;2"}));
 }
 
+// A weight per box of zero cannot make boxes: the item counts one instead of
+// failing the whole file with a division by zero.
+TEST_F(RoadnetTest, itemWithoutWeightPerBox_countsOneBox) {
+    chave(1, {123462});
+    dialogs_.expectInformation("Arquivos gerados com sucesso!");
+    const std::string arquivo = GeraRemessaPedidosRoadnet(
+        ambiente_, pasta_, 1, consultas_.qryRemessaPedido, consultas_.qryRemessaItensPedido);
+    EXPECT_EQ(linhas(leArquivo(arquivo)),
+              std::vector<std::string>{"123462;4711;12;NOME DO REPRESENTANTE;2,000;0,000;1,00"});
+    EXPECT_EQ(linhas(leArquivo(caminho("Produto-15-12-2026.txt"))),
+              std::vector<std::string>{"123462;1005;2,000;0,000;1,00;1"});
+}
+
 TEST_F(RoadnetTest, productFileOfInitialLoad_matchesGolden) {
     chave(3, {1, 2});
     chave(4, {1});
