@@ -125,7 +125,7 @@ language sql stable parallel safe as $$
                 when e.ddd is null or btrim(e.ddd) = '' then e.telefone
                 else '(' || e.ddd || ') ' || e.telefone end
       from nimbo_ven.entidade e
-     where e.id_entidade = p_id_entidade
+     where e.id_entidade = p_id_entidade::bigint
 $$;
 comment on function nimbo_ven.pkg_entidade_telefone_entidade(numeric, text) is 'Telefone da entidade';
 

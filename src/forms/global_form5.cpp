@@ -103,9 +103,13 @@ QToolButton* TF_Global_Form5::adicionaBotao(const QString& nome, const QString& 
     botao->setText(legenda);
     botao->setToolTip(dica);
     botao->setIcon(glifo);
-    botao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Glyph above the text when there is one; the caption must always be
+    // readable, so a long one widens its button beyond the standard width.
+    botao->setToolButtonStyle(glifo.isNull() ? Qt::ToolButtonTextOnly
+                                             : Qt::ToolButtonTextUnderIcon);
     botao->setAutoRaise(true);
-    botao->setFixedSize(kLarguraBotao, kAlturaBotao);
+    botao->setFixedHeight(kAlturaBotao);
+    botao->setMinimumWidth(kLarguraBotao);
     botao->setCursor(Qt::PointingHandCursor);
     QFont fonte = botao->font();
     fonte.setBold(true);

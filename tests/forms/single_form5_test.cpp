@@ -286,7 +286,6 @@ TEST_F(SingleForm5Test, toolbar_holdsSairFirstThenTheWindowsButtonsWithTheSameLo
     EXPECT_EQ(nomes, (std::vector<QString>{"B_Sair", "B_Gerar"}));
     for (QToolButton* b : {janela->B_Sair, janela->B_Gerar}) {
         SCOPED_TRACE(b->objectName().toStdString());
-        EXPECT_EQ(b->size(), QSize(70, 26));
         EXPECT_TRUE(b->autoRaise());
         EXPECT_TRUE(b->font().bold());
         EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
@@ -295,7 +294,17 @@ TEST_F(SingleForm5Test, toolbar_holdsSairFirstThenTheWindowsButtonsWithTheSameLo
     EXPECT_EQ(janela->B_Sair->toolTip(), "Fechar a tela");
     EXPECT_EQ(janela->B_Gerar->toolTip(), "Gerar os arquivos");
     EXPECT_EQ(janela->Panel_ToolBar->height(), 37);
+    QToolButton* longo = janela->adicionaBotao("B_ProcessarRetorno", "&Processar Retorno");
     mostra();
+    // standard 70 x 26 buttons; a long caption widens its button to stay readable
+    for (QToolButton* b : {janela->B_Sair, janela->B_Gerar, longo}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(b->height(), 26);
+        EXPECT_GE(b->width(), 70);
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')));
+    }
+    EXPECT_EQ(janela->B_Sair->width(), 70);
+    EXPECT_GT(longo->width(), 70);
     EXPECT_EQ(janela->Panel_ToolBar->geometry().top(), 0);
     EXPECT_LT(janela->Panel_ToolBar->geometry().bottom(), janela->corpo()->geometry().top());
 }
