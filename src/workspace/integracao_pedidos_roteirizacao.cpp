@@ -23,6 +23,7 @@
 #include "workspace/aba_roteirizados.h"
 #include "workspace/caixa_empresa.h"
 #include "workspace/campo_data.h"
+#include "workspace/comando_gerar.h"
 #include "workspace/comando_pendente.h"
 #include "workspace/marca_registros_carga.h"
 #include "workspace/sql_pedidos.h"
@@ -479,7 +480,7 @@ void TF_IntegracaoPedidosRoteirizacao::avisaPendente(const QString& comando) {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
-    avisaPendente(B_Gerar->text());
+    ComandoGerar(*this).B_GerarClick();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {

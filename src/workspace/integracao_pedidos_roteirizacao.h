@@ -122,8 +122,9 @@ public:
     void btnSelecionarTodosVeiculosClick();
     void btnDesmarcarTodosVeiculosClick();
     void btnInverterSelecaoVeiculosClick();
-    // Commands whose work is not part of this build yet: each says so.
+    // "Gerar": see comando_gerar.h.
     void B_GerarClick();
+    // Commands whose work is not part of this build yet: each says so.
     void B_ProcessarRetornoClick();
     void btnCargaProdutosClick();
     void btnCargaVeiculosClick();

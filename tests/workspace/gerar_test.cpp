@@ -1,0 +1,231 @@
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "platform/ui/progress_panel.h"
+#include "workspace/comando_gerar.h"
+
+namespace wstest {
+namespace {
+
+using platform::Value;
+
+// The "Gerar" command end to end on company 1: the layout code and export
+// folder of its parameter row are set per case; the server clock is pinned at
+// 31/03/2026 10:00, which names the files.
+class GerarTest : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        // The fixture wrote its integration rows with ids 1 to 7 by hand.
+        sessao("select setval('nimbo_ven.sq_pedido_integracao', 100)");
+    }
+
+    void TearDown() override {
+        // Rows written by the case go; the fixture's own rows stay.
+        executa("delete from nimbo_ven.pedido_integracao where id_pedido_integracao > 7", {});
+        executa("delete from nimbo_ven.cliente_integracao", {});
+        WorkspaceTest::TearDown();
+    }
+
+    void executa(const std::string& sql, const std::vector<std::pair<std::string, Value>>& p) {
+        platform::db::Query q(modulo_->db());
+        q.setSql(sql);
+        for (const auto& [nome, valor] : p) {
+            q.setParam(nome, valor);
+        }
+        q.execSql();
+    }
+
+    void configura(int layout, const QString& pasta) {
+        executa(
+            "update nimbo_ven.parametros set layout_exportacao_dados = :L, "
+            "caminho_gravacao_arquivo_exp = :P where codigo_empresa = 1",
+            {{"L", Value(static_cast<std::int64_t>(layout))}, {"P", Value(pasta.toStdString())}});
+    }
+
+    TF_IntegracaoPedidosRoteirizacao& abreNoPeriodo(
+        QWidget* (*aba)(TF_IntegracaoPedidosRoteirizacao&)) {
+        TF_IntegracaoPedidosRoteirizacao& j = abre(1);
+        periodo(QStringLiteral("01/03/2026"), QStringLiteral("31/03/2026"));
+        localiza(aba(j));
+        return j;
+    }
+
+    // Ticks the first `n` rows the grid shows and returns their orders.
+    static std::vector<long long> marca(platform::ui::DataGrid& grade, int n) {
+        std::vector<long long> out;
+        platform::db::Query& q = *grade.query();
+        const int col = grade.columnForField(QStringLiteral("SELECIONADO"));
+        const std::vector<int> linhas = grade.visibleRows();
+        for (int i = 0; i < n && i < static_cast<int>(linhas.size()); ++i) {
+            grade.setChecked(linhas[i], col, true);
+            out.push_back(q.value(linhas[i], q.fieldIndex("SEQUENCIAL_PEDIDO")).toInt());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // Orders with a new integration row, and the file names those rows carry.
+    std::vector<long long> integrados(std::set<std::string>* nomes = nullptr) {
+        platform::db::Query q(modulo_->db());
+        q.setSql(
+            "select sequencial_pedido, situacao_integracao, nome_arquivo from "
+            "nimbo_ven.pedido_integracao where id_pedido_integracao > 7 order by 1");
+        q.open();
+        std::vector<long long> out;
+        for (; !q.eof(); q.next()) {
+            EXPECT_EQ(q.fieldByName("SITUACAO_INTEGRACAO").toString(), "E");
+            out.push_back(q.fieldByName("SEQUENCIAL_PEDIDO").toInt());
+            if (nomes) {
+                nomes->insert(q.fieldByName("NOME_ARQUIVO").toString());
+            }
+        }
+        return out;
+    }
+
+    static std::set<std::string> arquivosEm(const QTemporaryDir& dir) {
+        std::set<std::string> out;
+        for (const QString& n : QDir(dir.path()).entryList(QDir::Files)) {
+            out.insert(n.toStdString());
+        }
+        return out;
+    }
+
+    static QWidget* pendentes(TF_IntegracaoPedidosRoteirizacao& j) { return j.tabPedidoPendente; }
+    static QWidget* enviados(TF_IntegracaoPedidosRoteirizacao& j) { return j.tabPedidoEnviado; }
+};
+
+struct CasoLayout {
+    int layout;
+    std::vector<const char*> mensagens;  // after the confirmation
+    std::set<std::string> arquivos;
+    std::string arquivoPedidos;  // the name recorded in NOME_ARQUIVO
+    bool caminhoCompleto;        // NOME_ARQUIVO holds the folder too
+};
+
+TEST_F(GerarTest, gerarPendentes_writesFilesAndMovesTickedOrdersToEnviados) {
+    const std::vector<CasoLayout> casos = {
+        {1,
+         {"Arquivo gerado com sucesso!"},
+         {"CLI31032026_100000.txt", "PED31032026_100000.txt"},
+         "PED31032026_100000.txt",
+         false},
+        {2,
+         {"Arquivo gerado com sucesso!"},
+         {"CLI31032026_100000.xls", "PED31032026_100000.xls"},
+         "PED31032026_100000.xls",
+         false},
+        {3,
+         {"Arquivos gerados com sucesso!"},
+         {"REMESSA_CLIENTE-31-03-2026.txt", "REMESSA_PRODUTO-31-03-2026.txt",
+          "REMESSA_PEDIDO-31-03-2026.txt"},
+         "REMESSA_PEDIDO-31-03-2026.txt",
+         true},
+        {5,
+         {"Arquivo gerado com sucesso!", "Arquivos gerados com sucesso!"},
+         {"REMESSA_CLIENTE-31-03-2026.txt", "Pedido-31-03-2026.txt", "Produto-31-03-2026.txt"},
+         "Pedido-31-03-2026.txt",
+         true},
+    };
+    for (const CasoLayout& caso : casos) {
+        SCOPED_TRACE("layout " + std::to_string(caso.layout));
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        configura(caso.layout, pasta.path());
+        TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&pendentes);
+        const std::vector<long long> marcados = marca(*j.cxGridPendentes, 2);
+        ASSERT_EQ(marcados.size(), 2u);
+
+        dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
+        for (const char* m : caso.mensagens) {
+            dialogs_.expectInformation(m);
+        }
+        j.B_Gerar->click();
+        EXPECT_TRUE(dialogs_.verifyDone());
+
+        EXPECT_EQ(arquivosEm(pasta), caso.arquivos);
+        std::set<std::string> nomes;
+        EXPECT_EQ(integrados(&nomes), marcados);
+        const std::string esperado = caso.caminhoCompleto
+                                         ? pasta.path().toStdString() + "/" + caso.arquivoPedidos
+                                         : caso.arquivoPedidos;
+        EXPECT_EQ(nomes, std::set<std::string>{esperado});
+
+        // Localizar ran: the ticked orders left the pending list for the sent one.
+        for (long long p : marcados) {
+            EXPECT_EQ(linhaDe(j.Q_Pedidos(), p), -1) << p;
+        }
+        localiza(j.tabPedidoEnviado);
+        for (long long p : marcados) {
+            EXPECT_GE(linhaDe(j.Q_PedidosEnviados(), p), 0) << p;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GerarTest, gerarEnviados_rewritesTheRowWithThePathFindOrderFile) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    configura(5, pasta.path());  // "Enviados" takes the PathFind files on layout 5 too
+    TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&enviados);
+    const std::vector<long long> marcados = marca(*j.cxGridEnviados, 1);
+    ASSERT_EQ(marcados.size(), 1u);
+
+    dialogs_.expectConfirm(true, integracao::kConfirmaEnviados);
+    dialogs_.expectInformation("Arquivos gerados com sucesso!");
+    j.B_Gerar->click();
+
+    EXPECT_TRUE(arquivosEm(pasta).count("REMESSA_PEDIDO-31-03-2026.txt"));
+    platform::db::Query q(modulo_->db());
+    q.setSql(
+        "select situacao_integracao, nome_arquivo from nimbo_ven.pedido_integracao "
+        "where sequencial_pedido = :P");
+    q.setParam("P", Value(static_cast<std::int64_t>(marcados[0])));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName("SITUACAO_INTEGRACAO").toString(), "E");
+    EXPECT_EQ(q.fieldByName("NOME_ARQUIVO").toString(),
+              pasta.path().toStdString() + "/REMESSA_PEDIDO-31-03-2026.txt");
+}
+
+TEST_F(GerarTest, gerarWithoutTicksOrFolder_refusesAndWritesNothing) {
+    struct Caso {
+        bool comPasta;
+        bool marcaPedido;
+        const char* erro;
+    };
+    const std::vector<Caso> casos = {
+        {true, false, integracao::kSelecioneUmPedido},
+        {false, true, integracao::kCaminhoNaoConfigurado},
+    };
+    for (int layout : {3, 5}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE("layout " + std::to_string(layout) + " " + caso.erro);
+            QTemporaryDir pasta;
+            configura(layout, caso.comPasta ? pasta.path() : QString());
+            TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&pendentes);
+            if (caso.marcaPedido) {
+                marca(*j.cxGridPendentes, 1);
+            }
+            dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
+            dialogs_.expectError(caso.erro);
+            j.B_Gerar->click();
+            EXPECT_TRUE(dialogs_.verifyDone());
+            EXPECT_TRUE(arquivosEm(pasta).empty());
+            EXPECT_TRUE(integrados().empty());
+            EXPECT_FALSE(j.pnlProgressBar->isVisible());
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wstest
