@@ -7,6 +7,7 @@
 // exit status is non-zero when the module reported a failure.
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,8 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "forms/protegido.h"
+#include "module/janelas.h"
+#include "module/modulo.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/dialogs.h"
+#include "workspace/aba_enviados.h"
+#include "workspace/aba_pendentes.h"
+#include "workspace/caixa_empresa.h"
+#include "workspace/campo_data.h"
+#include "workspace/comando_gerar.h"
+#include "workspace/integracao_pedidos_roteirizacao.h"
 
 namespace {
 
@@ -68,11 +80,152 @@ int demoData(Connection& db, const Args& a) {
     return 0;
 }
 
+// Every message to standard error; confirmations answered Yes. An error or a
+// warning counts as a failure of the run.
+class DialogosTerminal : public platform::ui::Dialogs {
+public:
+    bool falhou = false;
+    void message(const QString& text) override { escreve("mensagem", text); }
+    void information(const QString& text, const QString& = {}) override {
+        escreve("informação", text);
+    }
+    void warning(const QString& text, const QString& = {}) override {
+        falhou = true;
+        escreve("aviso", text);
+    }
+    void error(const QString& text, const QString& = {}) override {
+        falhou = true;
+        escreve("erro", text);
+    }
+    bool confirm(const QString& text, const QString& = {}) override {
+        escreve("confirmação (Sim)", text);
+        return true;
+    }
+    platform::ui::Button messageBox(const QString&, const QString& text, platform::ui::Icon icon,
+                                    const std::vector<platform::ui::Button>& buttons) override {
+        if (icon == platform::ui::Icon::Error || icon == platform::ui::Icon::Warning) {
+            falhou = true;
+        }
+        escreve("mensagem", text);
+        for (platform::ui::Button b : buttons) {
+            if (b == platform::ui::Button::Yes) {
+                return b;
+            }
+        }
+        return buttons.empty() ? platform::ui::Button::Ok : buttons.front();
+    }
+    QString saveFile(const platform::ui::FileDialogOptions&) override { return {}; }
+    QString openFile(const platform::ui::FileDialogOptions&) override { return {}; }
+
+private:
+    static void escreve(const char* tipo, const QString& text) {
+        std::fprintf(stderr, "%s: %s\n", tipo, text.toUtf8().constData());
+    }
+};
+
+std::vector<long long> listaPedidos(const std::string& texto) {
+    std::vector<long long> out;
+    size_t inicio = 0;
+    while (inicio <= texto.size()) {
+        const size_t fim = texto.find(',', inicio);
+        const std::string parte =
+            texto.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+        if (!parte.empty()) {
+            out.push_back(std::strtoll(parte.c_str(), nullptr, 10));
+        }
+        if (fim == std::string::npos) {
+            break;
+        }
+        inicio = fim + 1;
+    }
+    return out;
+}
+
+// Runs "Gerar" of the workspace for a company and period, on the ticked
+// orders of "Pendentes" (or "Enviados"), and lists the files written.
+int gerar(Connection& db, const Args& a) {
+    const int empresa = std::atoi(a.option("--empresa").c_str());
+    const QString de = QString::fromStdString(a.option("--de"));
+    const QString ate = QString::fromStdString(a.option("--ate"));
+    const bool todos = a.flag("--todos");
+    const std::vector<long long> escolhidos = listaPedidos(a.option("--pedidos"));
+    if (empresa <= 0 || de.isEmpty() || ate.isEmpty() || (!todos && escolhidos.empty())) {
+        std::fprintf(stderr,
+                     "uso: gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] "
+                     "(--todos | --pedidos 1,2,3)\n");
+        return 2;
+    }
+    DialogosTerminal dialogos;
+    platform::ui::Dialogs* anteriores = integracao::defineDialogosErro(&dialogos);
+    int status = 0;
+    {
+        integracao::Modulo modulo(dialogos);
+        integracao::instalaJanelas(modulo);
+        modulo.DBSync(db.handle());
+        {
+            Query q(modulo.db());
+            q.setSql("select nimbo.pkg_nimbo_set_empresa(:E)");
+            q.setParam("E", Value(empresa));
+            q.open();
+        }
+        modulo.Ex_F_IntegracaoPedidosRoteirizacao(false);
+        integracao::TF_IntegracaoPedidosRoteirizacao* j = integracao::workspaceAberto(modulo);
+        if (!j) {
+            std::fprintf(stderr, "o espaço de roteirização não abriu\n");
+            status = 1;
+        } else {
+            const int indice = j->cmbEmpresa->findData(empresa);
+            if (indice < 0) {
+                std::fprintf(stderr, "empresa %d não permitida\n", empresa);
+                status = 1;
+            } else {
+                j->cmbEmpresa->setCurrentIndex(indice);
+                j->cmbEmpresaCloseUp();
+                j->edtDataInicial->setText(de);
+                j->edtDataFinal->setText(ate);
+                const bool enviados = a.flag("--enviados");
+                j->pgPedidos->setCurrentWidget(enviados
+                                                   ? static_cast<QWidget*>(j->tabPedidoEnviado)
+                                                   : static_cast<QWidget*>(j->tabPedidoPendente));
+                j->B_LocalizarClick();
+                platform::ui::DataGrid& grade = enviados ? *j->cxGridEnviados : *j->cxGridPendentes;
+                Query& lista = enviados ? j->Q_PedidosEnviados() : j->Q_Pedidos();
+                const int coluna = grade.columnForField(QStringLiteral("SELECIONADO"));
+                const int colPedido = lista.fieldIndex("SEQUENCIAL_PEDIDO");
+                int marcados = 0;
+                for (int linha : grade.visibleRows()) {
+                    const long long pedido = lista.value(linha, colPedido).toInt();
+                    if (todos || std::find(escolhidos.begin(), escolhidos.end(), pedido) !=
+                                     escolhidos.end()) {
+                        grade.setChecked(linha, coluna, true);
+                        ++marcados;
+                    }
+                }
+                std::fprintf(stderr, "pedidos marcados: %d\n", marcados);
+                integracao::ComandoGerar comando(*j);
+                comando.B_GerarClick();
+                for (const std::string& arquivo : comando.arquivos()) {
+                    std::printf("%s\n", arquivo.c_str());
+                }
+                status = dialogos.falhou ? 1 : 0;
+            }
+            delete j;
+        }
+    }
+    integracao::defineDialogosErro(anteriores);
+    return status;
+}
+
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"demo-data",
          {"demo-data [--pedidos N] [--semente S] [--pasta DIR]",
           "gera os dados de demonstração (N pedidos por empresa) no banco indicado", demoData}},
+        {"gerar",
+         {"gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] (--todos | --pedidos "
+          "1,2,3)",
+          "gera os arquivos de exportação dos pedidos marcados (comando Gerar) e lista os arquivos",
+          gerar}},
     };
     return table;
 }
