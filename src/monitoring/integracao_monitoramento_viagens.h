@@ -38,6 +38,7 @@ public:
     ~TF_IntegracaoMonitoramentoViagens() override;
 
     MonitoramentoViagens& monitoramento() { return *m_; }
+    const MonitoramentoViagens& monitoramento() const { return *m_; }
 
     // Header: the load.
     QFrame* pnlRomaneio;
