@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ std::string semSenha(PGconn* c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    auto app = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("host");
     QCommandLineParser cli;
     cli.setApplicationDescription("ERP de teste: abre a Integração Roteirização");
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
         {"captura", "Salva uma imagem da janela e encerra.", "png"},
         {"apos", "Milissegundos antes da captura.", "ms", "1500"},
     });
-    cli.process(app);
+    cli.process(*app);
 
     PGconn* conn = PQconnectdb(cli.value("db").toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK) {
@@ -139,14 +140,17 @@ int main(int argc, char** argv) {
             QApplication::closeAllWindows();
             QApplication::quit();
         });
-        app.exec();
+        app->exec();
     } else if (cli.isSet("nao-modal")) {
         abre(nullptr, 0);
-        app.exec();
+        app->exec();
     } else {
         abre(nullptr, 1);
     }
     libExit();
+    // The application object goes before the library: its clean-up still
+    // reaches objects whose code lives in the library.
+    app.reset();
     dlclose(lib);
     PQfinish(conn);
     return rc;
