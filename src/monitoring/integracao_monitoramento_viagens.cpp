@@ -1,6 +1,7 @@
 #include "monitoring/integracao_monitoramento_viagens.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -225,8 +226,9 @@ void TF_IntegracaoMonitoramentoViagens::exibeLinha(const LinhaLog& linha) {
     c.insertText(QString::fromStdString(linha.texto), formato);
     c.insertBlock(QTextBlockFormat(), QTextCharFormat());
     memoRetorno->verticalScrollBar()->setValue(memoRetorno->verticalScrollBar()->maximum());
-    // The log is painted while a long operation runs.
-    QCoreApplication::processEvents();
+    // The log is painted while a long operation runs; clicks wait until the
+    // operation is over, so that no second operation starts inside the first.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TF_IntegracaoMonitoramentoViagens::btn_EnviaClick() {
