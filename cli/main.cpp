@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "forms/protegido.h"
 #include "module/janelas.h"
 #include "module/modulo.h"
+#include "monitoring/monitoramento_cli.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "workspace/aba_enviados.h"
@@ -216,6 +219,20 @@ int gerar(Connection& db, const Args& a) {
     return status;
 }
 
+// One operation of the trip-monitoring window for a load; the on-screen log
+// goes to standard output, one line per entry, prefixed by its colour.
+int monitoramento(Connection& db, const Args& a) {
+    const long empresa = std::strtol(a.option("--empresa", "0").c_str(), nullptr, 10);
+    const long romaneio = std::strtol(a.option("--romaneio", "0").c_str(), nullptr, 10);
+    const std::string operacao = a.option("--operacao");
+    if (empresa <= 0 || romaneio <= 0 || operacao.empty()) {
+        std::fprintf(stderr, "informe --empresa, --romaneio e --operacao envia|resolve|cancela\n");
+        return 2;
+    }
+    platform::net::HttpClient http;
+    return integracao::executaMonitoramentoCli(db, http, empresa, romaneio, operacao, std::cout);
+}
+
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"demo-data",
@@ -226,6 +243,11 @@ const std::map<std::string, Command>& commands() {
           "1,2,3)",
           "gera os arquivos de exportação dos pedidos marcados (comando Gerar) e lista os arquivos",
           gerar}},
+        {"monitoramento",
+         {"monitoramento --empresa N --romaneio R --operacao envia|resolve|cancela",
+          "executa a operação de monitoramento da viagem do romaneio e mostra o log (saída 0: "
+          "executada sem falha; 1: executada com falha; 2: não pôde ser executada)",
+          monitoramento}},
     };
     return table;
 }
