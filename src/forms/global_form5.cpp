@@ -16,6 +16,7 @@ namespace {
 constexpr int kAlturaPanelToolBar = 37;
 constexpr int kAlturaTopToolBar = 5;
 constexpr int kAlturaBevel = 3;
+constexpr int kLadoGlifo = 16;
 const QColor kAzulMarinho(0, 0, 128);
 
 void pintaFundo(QWidget* w, const QColor& cor) {
@@ -75,6 +76,8 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     ToolBar1->setFloatable(false);
     ToolBar1->setContentsMargins(0, 0, 0, 0);
     ToolBar1->setFixedHeight(kAlturaPanelToolBar - kAlturaTopToolBar - kAlturaBevel);
+    // Buttons inside a tool bar draw their glyphs at the bar's size.
+    ToolBar1->setIconSize(QSize(kLadoGlifo, kLadoGlifo));
     ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
 
     Bevel_Panel = new QFrame(Panel_ToolBar);
@@ -103,10 +106,12 @@ QToolButton* TF_Global_Form5::adicionaBotao(const QString& nome, const QString& 
     botao->setText(legenda);
     botao->setToolTip(dica);
     botao->setIcon(glifo);
-    // Glyph above the text when there is one; the caption must always be
-    // readable, so a long one widens its button beyond the standard width.
+    // A 26-pixel button cannot hold a glyph above a caption without clipping
+    // it, so the glyph sits beside the caption at the strip's 16 x 16. The
+    // caption must always be readable: a long one widens its button beyond the
+    // standard width.
     botao->setToolButtonStyle(glifo.isNull() ? Qt::ToolButtonTextOnly
-                                             : Qt::ToolButtonTextUnderIcon);
+                                             : Qt::ToolButtonTextBesideIcon);
     botao->setAutoRaise(true);
     botao->setFixedHeight(kAlturaBotao);
     botao->setMinimumWidth(kLarguraBotao);

@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -295,15 +297,23 @@ TEST_F(SingleForm5Test, toolbar_holdsSairFirstThenTheWindowsButtonsWithTheSameLo
     EXPECT_EQ(janela->B_Gerar->toolTip(), "Gerar os arquivos");
     EXPECT_EQ(janela->Panel_ToolBar->height(), 37);
     QToolButton* longo = janela->adicionaBotao("B_ProcessarRetorno", "&Processar Retorno");
+    QPixmap desenho(32, 32);
+    desenho.fill(Qt::darkGreen);
+    QToolButton* comGlifo =
+        janela->adicionaBotao("B_Excel", "&Excel", "Exportar para o Excel", QIcon(desenho));
     mostra();
-    // standard 70 x 26 buttons; a long caption widens its button to stay readable
-    for (QToolButton* b : {janela->B_Sair, janela->B_Gerar, longo}) {
+    // standard 70 x 26 buttons; a long caption widens its button to stay readable,
+    // and a glyph never pushes its caption out of the 26 pixels
+    for (QToolButton* b : {janela->B_Sair, janela->B_Gerar, longo, comGlifo}) {
         SCOPED_TRACE(b->objectName().toStdString());
         EXPECT_EQ(b->height(), 26);
         EXPECT_GE(b->width(), 70);
-        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')));
+        EXPECT_LE(b->sizeHint().height(), 26);
+        const int glifo = b->icon().isNull() ? 0 : b->iconSize().width();
+        EXPECT_GE(b->width(),
+                  glifo + b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')));
     }
-    EXPECT_EQ(janela->B_Sair->width(), 70);
+    EXPECT_EQ(janela->B_Gerar->width(), 70);
     EXPECT_GT(longo->width(), 70);
     EXPECT_EQ(janela->Panel_ToolBar->geometry().top(), 0);
     EXPECT_LT(janela->Panel_ToolBar->geometry().bottom(), janela->corpo()->geometry().top());
