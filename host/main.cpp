@@ -1,11 +1,12 @@
 // The host program: plays the ERP around the routing-integration module.
 //
 //   host [--db CONNINFO] [--idioma 1|2|3] [--empresa N] [--nao-modal]
-//        [--biblioteca PATH] [--captura FILE.png --apos MS]
+//        [--biblioteca PATH] [--captura FILE.png --apos MS [--localizar]]
 //
 // It connects to the database, writes the hand-over rows, loads the library
 // with dlopen and calls DBSync, Ex_F_IntegracaoPedidosRoteirizacao and
 // LibExit, as the ERP does.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         {"biblioteca", "Caminho da biblioteca do módulo.", "path", MODULE_LIBRARY_PATH},
         {"captura", "Salva uma imagem da janela e encerra.", "png"},
         {"apos", "Milissegundos antes da captura.", "ms", "1500"},
+        {"localizar", "Na captura, pressiona Localizar antes de tirar a imagem."},
     });
     cli.process(*app);
 
@@ -121,6 +123,19 @@ int main(int argc, char** argv) {
     if (!captura.isEmpty()) {
         // Headless run: open modeless, take a picture of the window, leave.
         abre(nullptr, 0);
+        if (cli.isSet("localizar")) {
+            // Press the button as the planner would, once the window is up.
+            QTimer::singleShot(0, [] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* localizar = w->findChild<QAbstractButton*>(QStringLiteral("B_Localizar"));
+                    if (w->isVisible() && localizar) {
+                        localizar->click();
+                        return;
+                    }
+                }
+                std::fprintf(stderr, "host: botão Localizar não encontrado\n");
+            });
+        }
         QTimer::singleShot(cli.value("apos").toInt(), [&] {
             QWidget* janela = QApplication::activeWindow();
             if (!janela) {
