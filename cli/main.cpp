@@ -6,14 +6,21 @@
 // would show goes to standard error, results to standard output, and the
 // exit status is non-zero when the module reported a failure.
 #include <QApplication>
+#include <QDate>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "forms/protegido.h"
@@ -73,14 +80,33 @@ int demoData(Connection& db, const Args& a) {
         return 2;
     }
     Query q(db);
-    q.setSql("select nimbo_demo.gerar_dados(:semente, :pedidos, :pasta)");
+    // Whole numbers are bound as bigint; the generator takes integers.
+    q.setSql("select nimbo_demo.gerar_dados(:semente::integer, :pedidos::integer, :pasta)");
     q.setParam("semente", Value(semente));
     q.setParam("pedidos", Value(pedidos));
     q.setParam("pasta", Value(pasta));
     q.open();
     std::printf("dados de demonstração gerados: %ld pedidos por empresa (semente %ld)\n", pedidos,
                 semente);
-    return 0;
+    // The export folders of the companies, which the fixed-width files and
+    // the spreadsheets need to exist.
+    Query pastas(db);
+    pastas.setSql(
+        "select caminho_gravacao_arquivo_exp from nimbo_ven.parametros "
+        "where coalesce(caminho_gravacao_arquivo_exp, '') <> '' order by codigo_empresa");
+    pastas.open();
+    int status = 0;
+    for (; !pastas.eof(); pastas.next()) {
+        const std::string p = pastas.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
+        std::error_code ec;
+        std::filesystem::create_directories(p, ec);
+        if (ec) {
+            std::fprintf(stderr, "não foi possível criar a pasta %s: %s\n", p.c_str(),
+                         ec.message().c_str());
+            status = 1;
+        }
+    }
+    return status;
 }
 
 // Every message to standard error; confirmations answered Yes. An error or a
@@ -106,7 +132,10 @@ public:
     }
     platform::ui::Button messageBox(const QString&, const QString& text, platform::ui::Icon icon,
                                     const std::vector<platform::ui::Button>& buttons) override {
-        if (icon == platform::ui::Icon::Error || icon == platform::ui::Icon::Warning) {
+        // A question (several buttons) is answered, not failed, whatever its
+        // icon: the overwrite question of a spreadsheet carries a warning icon.
+        if ((icon == platform::ui::Icon::Error || icon == platform::ui::Icon::Warning) &&
+            buttons.size() <= 1) {
             falhou = true;
         }
         escreve("mensagem", text);
@@ -126,97 +155,186 @@ private:
     }
 };
 
-std::vector<long long> listaPedidos(const std::string& texto) {
+// A whole positive number, all of the text; nothing otherwise.
+std::optional<long long> numeroPositivo(const std::string& texto) {
+    if (texto.empty() || texto.size() > 18 ||
+        texto.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const long long n = std::stoll(texto);
+    return n > 0 ? std::optional<long long>(n) : std::nullopt;
+}
+
+// "1,2,3": the orders, or nothing when an item is not a positive number.
+std::optional<std::vector<long long>> listaPedidos(const std::string& texto) {
     std::vector<long long> out;
     size_t inicio = 0;
-    while (inicio <= texto.size()) {
+    while (true) {
         const size_t fim = texto.find(',', inicio);
-        const std::string parte =
-            texto.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
-        if (!parte.empty()) {
-            out.push_back(std::strtoll(parte.c_str(), nullptr, 10));
+        const auto n = numeroPositivo(
+            texto.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio));
+        if (!n) {
+            return std::nullopt;
         }
+        out.push_back(*n);
         if (fim == std::string::npos) {
-            break;
+            return out;
         }
         inicio = fim + 1;
+    }
+}
+
+// A day of the calendar typed DD/MM/AAAA.
+bool dataValida(const QString& texto) {
+    return texto.size() == 10 && QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")).isValid();
+}
+
+// Size and modification time of every file of a folder, to tell afterwards
+// which files a run wrote: the writers return the path of their first file
+// only (the Roadnet order-item file goes unnamed) and return a name also when
+// saving failed.
+using Retrato = std::map<std::filesystem::path, std::pair<std::uintmax_t, std::int64_t>>;
+
+Retrato retrata(const std::string& pasta) {
+    namespace fs = std::filesystem;
+    Retrato out;
+    std::error_code ec;
+    if (pasta.empty() || !fs::is_directory(pasta, ec)) {
+        return out;
+    }
+    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+        std::error_code e2;
+        if (!it->is_regular_file(e2)) {
+            continue;
+        }
+        const auto tamanho = it->file_size(e2);
+        const auto hora = it->last_write_time(e2);
+        out[it->path().lexically_normal()] = {
+            tamanho, static_cast<std::int64_t>(hora.time_since_epoch().count())};
     }
     return out;
 }
 
+const char* const kUsoGerar =
+    "uso: gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] "
+    "(--todos | --pedidos 1,2,3)\n";
+
 // Runs "Gerar" of the workspace for a company and period, on the ticked
 // orders of "Pendentes" (or "Enviados"), and lists the files written.
 int gerar(Connection& db, const Args& a) {
-    const int empresa = std::atoi(a.option("--empresa").c_str());
+    const auto empresa = numeroPositivo(a.option("--empresa"));
     const QString de = QString::fromStdString(a.option("--de"));
     const QString ate = QString::fromStdString(a.option("--ate"));
     const bool todos = a.flag("--todos");
-    const std::vector<long long> escolhidos = listaPedidos(a.option("--pedidos"));
-    if (empresa <= 0 || de.isEmpty() || ate.isEmpty() || (!todos && escolhidos.empty())) {
-        std::fprintf(stderr,
-                     "uso: gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] "
-                     "(--todos | --pedidos 1,2,3)\n");
+    const bool comLista = a.flag("--pedidos");
+    const auto escolhidos = listaPedidos(a.option("--pedidos"));
+    if (!empresa || !dataValida(de) || !dataValida(ate) || todos == comLista ||
+        (comLista && !escolhidos)) {
+        std::fprintf(stderr, "%s", kUsoGerar);
         return 2;
     }
     DialogosTerminal dialogos;
     platform::ui::Dialogs* anteriores = integracao::defineDialogosErro(&dialogos);
-    int status = 0;
+    struct Restaura {
+        platform::ui::Dialogs* d;
+        ~Restaura() { integracao::defineDialogosErro(d); }
+    } restaura{anteriores};
+
+    integracao::Modulo modulo(dialogos);
+    integracao::instalaJanelas(modulo);
+    modulo.DBSync(db.handle());
     {
-        integracao::Modulo modulo(dialogos);
-        integracao::instalaJanelas(modulo);
-        modulo.DBSync(db.handle());
-        {
-            Query q(modulo.db());
-            q.setSql("select nimbo.pkg_nimbo_set_empresa(:E)");
-            q.setParam("E", Value(empresa));
-            q.open();
-        }
-        modulo.Ex_F_IntegracaoPedidosRoteirizacao(false);
-        integracao::TF_IntegracaoPedidosRoteirizacao* j = integracao::workspaceAberto(modulo);
-        if (!j) {
-            std::fprintf(stderr, "o espaço de roteirização não abriu\n");
-            status = 1;
-        } else {
-            const int indice = j->cmbEmpresa->findData(empresa);
-            if (indice < 0) {
-                std::fprintf(stderr, "empresa %d não permitida\n", empresa);
-                status = 1;
-            } else {
-                j->cmbEmpresa->setCurrentIndex(indice);
-                j->cmbEmpresaCloseUp();
-                j->edtDataInicial->setText(de);
-                j->edtDataFinal->setText(ate);
-                const bool enviados = a.flag("--enviados");
-                j->pgPedidos->setCurrentWidget(enviados
-                                                   ? static_cast<QWidget*>(j->tabPedidoEnviado)
-                                                   : static_cast<QWidget*>(j->tabPedidoPendente));
-                j->B_LocalizarClick();
-                platform::ui::DataGrid& grade = enviados ? *j->cxGridEnviados : *j->cxGridPendentes;
-                Query& lista = enviados ? j->Q_PedidosEnviados() : j->Q_Pedidos();
-                const int coluna = grade.columnForField(QStringLiteral("SELECIONADO"));
-                const int colPedido = lista.fieldIndex("SEQUENCIAL_PEDIDO");
-                int marcados = 0;
-                for (int linha : grade.visibleRows()) {
-                    const long long pedido = lista.value(linha, colPedido).toInt();
-                    if (todos || std::find(escolhidos.begin(), escolhidos.end(), pedido) !=
-                                     escolhidos.end()) {
-                        grade.setChecked(linha, coluna, true);
-                        ++marcados;
-                    }
-                }
-                std::fprintf(stderr, "pedidos marcados: %d\n", marcados);
-                integracao::ComandoGerar comando(*j);
-                comando.B_GerarClick();
-                for (const std::string& arquivo : comando.arquivos()) {
-                    std::printf("%s\n", arquivo.c_str());
-                }
-                status = dialogos.falhou ? 1 : 0;
-            }
-            delete j;
+        Query q(modulo.db());
+        q.setSql("select nimbo.pkg_nimbo_set_empresa(:E)");
+        q.setParam("E", Value(*empresa));
+        q.open();
+    }
+    modulo.Ex_F_IntegracaoPedidosRoteirizacao(false);
+    std::unique_ptr<integracao::TF_IntegracaoPedidosRoteirizacao> j(
+        integracao::workspaceAberto(modulo));
+    if (!j) {
+        std::fprintf(stderr, "o espaço de roteirização não abriu\n");
+        return 1;
+    }
+    const int indice = j->cmbEmpresa->findData(static_cast<int>(*empresa));
+    if (indice < 0) {
+        std::fprintf(stderr, "empresa %lld não permitida\n", *empresa);
+        return 1;
+    }
+    j->cmbEmpresa->setCurrentIndex(indice);
+    j->cmbEmpresaCloseUp();
+    j->edtDataInicial->setText(de);
+    j->edtDataFinal->setText(ate);
+    const bool enviados = a.flag("--enviados");
+    j->pgPedidos->setCurrentWidget(enviados ? static_cast<QWidget*>(j->tabPedidoEnviado)
+                                            : static_cast<QWidget*>(j->tabPedidoPendente));
+    j->B_LocalizarClick();
+    platform::ui::DataGrid& grade = enviados ? *j->cxGridEnviados : *j->cxGridPendentes;
+    Query& lista = enviados ? j->Q_PedidosEnviados() : j->Q_Pedidos();
+    const int coluna = grade.columnForField(QStringLiteral("SELECIONADO"));
+    const int colPedido = lista.fieldIndex("SEQUENCIAL_PEDIDO");
+    std::set<long long> naLista;
+    int marcados = 0;
+    for (int linha : grade.visibleRows()) {
+        const long long pedido = lista.value(linha, colPedido).toInt();
+        naLista.insert(pedido);
+        if (todos ||
+            std::find(escolhidos->begin(), escolhidos->end(), pedido) != escolhidos->end()) {
+            grade.setChecked(linha, coluna, true);
+            ++marcados;
         }
     }
-    integracao::defineDialogosErro(anteriores);
-    return status;
+    if (comLista) {
+        for (long long p : *escolhidos) {
+            if (!naLista.count(p)) {
+                std::fprintf(stderr, "pedido %lld não está na lista do período\n", p);
+            }
+        }
+    }
+    std::fprintf(stderr, "pedidos marcados: %d\n", marcados);
+
+    const std::string pasta =
+        j->Q_Parametros.active() && !j->Q_Parametros.isEmpty()
+            ? j->Q_Parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString()
+            : std::string();
+    const Retrato antes = retrata(pasta);
+    integracao::ComandoGerar comando(*j);
+    comando.B_GerarClick();
+    Retrato gravados = retrata(pasta);
+    for (auto it = gravados.begin(); it != gravados.end();) {
+        const auto anterior = antes.find(it->first);
+        it = anterior != antes.end() && anterior->second == it->second ? gravados.erase(it)
+                                                                       : std::next(it);
+    }
+
+    // The files the writers named first, in the order written, then the
+    // others the run wrote into the folder.
+    bool semArquivo = false;
+    int listados = 0;
+    for (const std::string& arquivo : comando.arquivos()) {
+        const auto it = gravados.find(std::filesystem::path(arquivo).lexically_normal());
+        if (it == gravados.end()) {
+            std::fprintf(stderr, "arquivo não gravado: %s\n", arquivo.c_str());
+            semArquivo = true;
+            continue;
+        }
+        gravados.erase(it);
+        std::printf("%s\n", arquivo.c_str());
+        ++listados;
+    }
+    for (const auto& [caminho, estado] : gravados) {
+        std::printf("%s/%s\n", pasta.c_str(), caminho.filename().c_str());
+        ++listados;
+    }
+    if (marcados == 0) {
+        std::fprintf(stderr, "nenhum pedido marcado\n");
+        return 1;
+    }
+    if (listados == 0 && !dialogos.falhou) {
+        std::fprintf(stderr, "nenhum arquivo foi gravado\n");
+        return 1;
+    }
+    return dialogos.falhou || semArquivo ? 1 : 0;
 }
 
 // One operation of the trip-monitoring window for a load; the on-screen log
@@ -237,7 +355,9 @@ const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"demo-data",
          {"demo-data [--pedidos N] [--semente S] [--pasta DIR]",
-          "gera os dados de demonstração (N pedidos por empresa) no banco indicado", demoData}},
+          "gera os dados de demonstração (N pedidos por empresa) no banco indicado e cria as "
+          "pastas de exportação das empresas em DIR",
+          demoData}},
         {"gerar",
          {"gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] (--todos | --pedidos "
           "1,2,3)",

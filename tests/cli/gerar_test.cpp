@@ -1,0 +1,662 @@
+// `cli gerar` run as a program against a fresh database with the demo data of
+// five companies (one per layout code): exit status, the files it lists and
+// writes, the order-integration rows and the order lists afterwards.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/datetime.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "testdb.h"
+#include "workspace/comando_gerar.h"
+#include "workspace/comando_pendente.h"
+#include "workspace/sql_pedidos.h"
+
+namespace {
+
+using platform::DateTime;
+using platform::Value;
+using platform::db::Query;
+
+// The server clock of every session of the test database, the demo data's
+// included; it names the files of a run.
+const char* const kAgora = "2026-03-31 10:00:00";
+// A period that holds every order of the demo data, and one that holds none.
+const QString kDe = QStringLiteral("01/01/2000");
+const QString kAte = QStringLiteral("31/12/2099");
+const QString kDeVazio = QStringLiteral("01/01/2001");
+const QString kAteVazio = QStringLiteral("31/01/2001");
+constexpr int kPedidosPorEmpresa = 30;
+
+std::string leArquivo(const std::string& caminho) {
+    std::ifstream in(caminho, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The lines of a text file of the writers (CR LF at the end of each).
+QStringList linhasDe(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << caminho.toStdString();
+        return {};
+    }
+    const QString texto = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("\r\n"))) << caminho.toStdString();
+    return texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+struct Execucao {
+    int status = -1;
+    QString saida;
+    QString erros;
+    // The files listed on standard output.
+    QStringList arquivos() const { return saida.split('\n', Qt::SkipEmptyParts); }
+};
+
+// What a run on a layout writes and how its order file reads.
+enum class Formato { Generico, Visilog, PathFind, Roadnet };
+
+// A fresh database with the demo data generator loaded, and the command
+// line run against it.
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(base_.isValid());
+        db_ = std::make_unique<testsupport::TestDatabase>("cli");
+        db_->exec("ALTER DATABASE \"" + db_->name() + "\" SET nimbo.sysdate_fixa = '" + kAgora +
+                  "'");
+        db_->exec(leArquivo(std::string(ERPDB_DIR) + "/demo_data.sql"));
+        conexao_.setParams({"SERVER NAME=" + db_->conninfo()});
+        conexao_.open();
+    }
+
+    void TearDown() override {
+        conexao_.close();
+        db_.reset();
+    }
+
+    QString pasta(int empresa) const {
+        return base_.path() + QStringLiteral("/empresa_") + QString::number(empresa);
+    }
+
+    Execucao cli(const QStringList& argumentos) {
+        QProcess p;
+        p.setProgram(QStringLiteral(CLI_PATH));
+        p.setArguments(
+            QStringList{QStringLiteral("--db"), QString::fromStdString(db_->conninfo())} +
+            argumentos);
+        p.start();
+        Execucao r;
+        if (!p.waitForStarted() || !p.waitForFinished(10 * 60 * 1000)) {
+            ADD_FAILURE() << "cli did not run to its end: " << argumentos.join(' ').toStdString();
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << argumentos.join(' ').toStdString();
+        r.status = p.exitCode();
+        r.saida = QString::fromUtf8(p.readAllStandardOutput());
+        r.erros = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    QTemporaryDir base_;
+    std::unique_ptr<testsupport::TestDatabase> db_;
+    platform::db::Connection conexao_;
+};
+
+class GerarCliTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Query q(conexao_);
+        q.setSql("select nimbo_demo.gerar_dados(:S::integer, :N::integer, :P)");
+        q.setParam("S", Value(7));
+        q.setParam("N", Value(kPedidosPorEmpresa));
+        q.setParam("P", Value(base_.path().toStdString()));
+        q.open();
+        // The folders exist, as ./run makes them: the layout 1 and 2 files
+        // are written only into an existing folder.
+        for (int e = 1; e <= 5; ++e) {
+            ASSERT_TRUE(QDir().mkpath(pasta(e)));
+        }
+    }
+
+    static QStringList gerar(int empresa, const std::vector<long long>& pedidos,
+                             bool enviados = false, const QString& de = kDe,
+                             const QString& ate = kAte) {
+        QStringList lista;
+        for (long long p : pedidos) {
+            lista << QString::number(p);
+        }
+        QStringList a{QStringLiteral("gerar"),
+                      QStringLiteral("--empresa"),
+                      QString::number(empresa),
+                      QStringLiteral("--de"),
+                      de,
+                      QStringLiteral("--ate"),
+                      ate};
+        if (enviados) {
+            a << QStringLiteral("--enviados");
+        }
+        return a << QStringLiteral("--pedidos") << lista.join(',');
+    }
+
+    // The orders of a list of the workspace for the period kDe-kAte, through
+    // the module's own statement.
+    std::vector<long long> lista(integracao::TipoLista tipo, int empresa) {
+        Query q(conexao_);
+        q.setSql(integracao::sqlListaPedidos(tipo));
+        q.setParam("CODIGO_EMPRESA", Value(empresa));
+        q.setParam("DATA_INICIAL", Value(DateTime::fromParts(2000, 1, 1)));
+        q.setParam("DATA_FINAL", Value(DateTime::fromParts(2099, 12, 31)));
+        q.open();
+        std::vector<long long> out;
+        for (; !q.eof(); q.next()) {
+            out.push_back(q.fieldByName("SEQUENCIAL_PEDIDO").toInt());
+        }
+        return out;
+    }
+    std::vector<long long> pendentes(int empresa) {
+        return lista(integracao::TipoLista::Pendentes, empresa);
+    }
+    std::vector<long long> enviados(int empresa) {
+        return lista(integracao::TipoLista::Enviados, empresa);
+    }
+
+    // The client an order goes to (the one its lines carry).
+    std::string clienteDe(long long pedido) {
+        Query q(conexao_);
+        q.setSql(
+            "select coalesce(codigo_cliente_remessa, codigo_cliente) as c "
+            "from nimbo_ven.pedido where sequencial_pedido = :P");
+        q.setParam("P", Value(pedido));
+        q.open();
+        return q.eof() ? std::string() : q.fieldByName("C").toString();
+    }
+
+    // SITUACAO_INTEGRACAO and NOME_ARQUIVO of an order's integration row.
+    std::optional<std::pair<std::string, std::string>> linhaIntegracao(long long pedido) {
+        Query q(conexao_);
+        q.setSql(
+            "select situacao_integracao, nome_arquivo from nimbo_ven.pedido_integracao "
+            "where sequencial_pedido = :P");
+        q.setParam("P", Value(pedido));
+        q.open();
+        if (q.eof()) {
+            return std::nullopt;
+        }
+        return std::make_pair(q.fieldByName("SITUACAO_INTEGRACAO").toString(),
+                              q.fieldByName("NOME_ARQUIVO").toString());
+    }
+
+    // SITUACAO_INTEGRACAO and NOME_ARQUIVO of a client's integration row.
+    std::optional<std::string> situacaoCliente(const std::string& cliente) {
+        const auto r = linhaCliente(cliente);
+        return r ? std::optional<std::string>(r->first) : std::nullopt;
+    }
+    std::string arquivoCliente(const std::string& cliente) {
+        const auto r = linhaCliente(cliente);
+        return r ? r->second : std::string();
+    }
+    std::optional<std::pair<std::string, std::string>> linhaCliente(const std::string& cliente) {
+        Query q(conexao_);
+        q.setSql(
+            "select situacao_integracao, nome_arquivo from nimbo_ven.cliente_integracao "
+            "where codigo_cliente = :C::bigint");
+        q.setParam("C", Value(cliente));
+        q.open();
+        if (q.eof()) {
+            return std::nullopt;
+        }
+        return std::make_pair(q.fieldByName("SITUACAO_INTEGRACAO").toString(),
+                              q.fieldByName("NOME_ARQUIVO").toString());
+    }
+
+    long long linhasIntegracao() {
+        Query q(conexao_);
+        q.setSql("select count(*) as n from nimbo_ven.pedido_integracao");
+        q.open();
+        return q.fieldByName("N").toInt();
+    }
+
+    int layoutDe(int empresa) {
+        Query q(conexao_);
+        q.setSql(
+            "select layout_exportacao_dados as l from nimbo_ven.parametros "
+            "where codigo_empresa = :E");
+        q.setParam("E", Value(empresa));
+        q.open();
+        return static_cast<int>(q.fieldByName("L").toInt());
+    }
+
+    void defineCaminho(int empresa, const QString& caminho) {
+        Query q(conexao_);
+        q.setSql(
+            "update nimbo_ven.parametros set caminho_gravacao_arquivo_exp = :P "
+            "where codigo_empresa = :E");
+        q.setParam("P", Value(caminho.toStdString()));
+        q.setParam("E", Value(empresa));
+        q.execSql();
+    }
+
+    static std::set<QString> arquivosEm(const QString& dir) {
+        std::set<QString> out;
+        for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files)) {
+            out.insert(f.absoluteFilePath());
+        }
+        return out;
+    }
+
+    // Each exported order has its line in the order file, with its number and
+    // its client at their places; no other order has one.
+    void verificaPedidos(Formato formato, const QString& arquivo,
+                         const std::map<long long, std::string>& esperados) {
+        SCOPED_TRACE(arquivo.toStdString());
+        std::map<long long, std::string> lidos;
+        if (formato == Formato::Visilog) {
+            QProcess leitor;
+            leitor.start(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, xlrd\n"
+                                         "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                         "print(s.name)\n"
+                                         "for r in range(s.nrows):\n"
+                                         "    print(s.cell_value(r, 0) + '|' + "
+                                         "s.cell_value(r, 1))\n"),
+                          arquivo});
+            ASSERT_TRUE(leitor.waitForFinished(60000));
+            const QStringList linhas =
+                QString::fromUtf8(leitor.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            ASSERT_GE(linhas.size(), 2) << leitor.readAllStandardError().toStdString();
+            EXPECT_EQ(linhas[0], QStringLiteral("Pedidos_xls"));
+            EXPECT_EQ(linhas[1], QStringLiteral("Documento|CNPJ Cliente"));
+            for (int i = 2; i < linhas.size(); ++i) {
+                const QStringList c = linhas[i].split('|');
+                ASSERT_EQ(c.size(), 2) << linhas[i].toStdString();
+                lidos[c[0].toLongLong()] = c[1].toStdString();
+            }
+            EXPECT_EQ(linhas.size() - 2, static_cast<int>(esperados.size()));
+        } else {
+            const QStringList linhas = linhasDe(arquivo);
+            EXPECT_EQ(linhas.size(), static_cast<int>(esperados.size()));
+            for (const QString& l : linhas) {
+                switch (formato) {
+                    case Formato::Generico:
+                        // client 1-15 and order 16-30, both padded on the left
+                        ASSERT_EQ(l.size(), 63) << l.toStdString();
+                        lidos[l.mid(15, 15).trimmed().toLongLong()] =
+                            l.mid(0, 15).trimmed().toStdString();
+                        break;
+                    case Formato::PathFind:
+                        // header: client 20-34, delivery kind 35, order 44-58 (zeros)
+                        ASSERT_GE(l.size(), 118 + 68) << l.toStdString();
+                        EXPECT_EQ(l.mid(34, 1), QStringLiteral("O"));
+                        lidos[l.mid(43, 15).toLongLong()] = l.mid(19, 15).trimmed().toStdString();
+                        break;
+                    case Formato::Roadnet: {
+                        const QStringList c = l.split(';');
+                        ASSERT_EQ(c.size(), 7) << l.toStdString();
+                        lidos[c[0].toLongLong()] = c[1].toStdString();
+                        break;
+                    }
+                    case Formato::Visilog:
+                        break;
+                }
+            }
+        }
+        EXPECT_EQ(lidos, esperados);
+    }
+};
+
+// The one listed file whose name starts with `prefixo`.
+QString arquivoComPrefixo(const QStringList& arquivos, const QString& prefixo) {
+    QStringList achados;
+    for (const QString& a : arquivos) {
+        if (QFileInfo(a).fileName().startsWith(prefixo)) {
+            achados << a;
+        }
+    }
+    EXPECT_EQ(achados.size(), 1) << prefixo.toStdString() << " in "
+                                 << arquivos.join(' ').toStdString();
+    return achados.value(0);
+}
+
+struct CasoEmpresa {
+    int empresa;
+    int layout;
+    // "Pendentes": the files' names (without stamp) and the order file's.
+    std::vector<const char*> prefixos;
+    const char* prefixoPedidos;
+    Formato formato;
+    bool caminhoCompleto;  // NOME_ARQUIVO holds the folder too
+    // "Enviados": the same again.
+    std::vector<const char*> prefixosEnviados;
+    const char* prefixoPedidosEnviados;
+    Formato formatoEnviados;
+    const char* perguntaEnviados;  // a question the second run meets, or none
+};
+
+TEST_F(GerarCliTest, gerarPerCompany_writesTheLayoutsFilesAndMovesTheOrdersToEnviados) {
+    const std::vector<CasoEmpresa> casos = {
+        {1,
+         1,
+         {"CLI", "PED"},
+         "PED",
+         Formato::Generico,
+         false,
+         {"CLI", "PED"},
+         "PED",
+         Formato::Generico,
+         nullptr},
+        // The second run falls in the same second (the clock is pinned): the
+        // spreadsheets exist and the overwrite question is answered Yes.
+        {2,
+         2,
+         {"CLI", "PED"},
+         "PED",
+         Formato::Visilog,
+         false,
+         {"CLI", "PED"},
+         "PED",
+         Formato::Visilog,
+         "O Arquivo informado já existe."},
+        {3,
+         3,
+         {"REMESSA_CLIENTE", "REMESSA_PRODUTO", "REMESSA_PEDIDO"},
+         "REMESSA_PEDIDO",
+         Formato::PathFind,
+         true,
+         {"REMESSA_CLIENTE", "REMESSA_PRODUTO", "REMESSA_PEDIDO"},
+         "REMESSA_PEDIDO",
+         Formato::PathFind,
+         nullptr},
+        // Roadnet on "Pendentes"; "Enviados" writes the PathFind files.
+        {5,
+         5,
+         {"REMESSA_CLIENTE", "Pedido", "Produto"},
+         "Pedido",
+         Formato::Roadnet,
+         true,
+         {"REMESSA_CLIENTE", "REMESSA_PRODUTO", "REMESSA_PEDIDO"},
+         "REMESSA_PEDIDO",
+         Formato::PathFind,
+         nullptr},
+    };
+    for (const CasoEmpresa& caso : casos) {
+        SCOPED_TRACE("empresa " + std::to_string(caso.empresa));
+        ASSERT_EQ(layoutDe(caso.empresa), caso.layout);
+        const std::vector<long long> antes = pendentes(caso.empresa);
+        ASSERT_GE(antes.size(), 4u);
+        const std::vector<long long> escolhidos(antes.begin(), antes.begin() + 3);
+        std::map<long long, std::string> esperados;
+        std::set<std::string> devidos;  // clients without an integration row or with "P"
+        for (long long p : escolhidos) {
+            esperados[p] = clienteDe(p);
+            ASSERT_FALSE(esperados[p].empty());
+            const auto c = situacaoCliente(esperados[p]);
+            if (!c || *c == "P") {
+                devidos.insert(esperados[p]);
+            }
+        }
+        if (caso.layout == 2) {
+            // The run on "Pendentes" writes the client spreadsheet only for
+            // clients not yet integrated; the data must hold one.
+            ASSERT_FALSE(devidos.empty());
+        }
+
+        for (const bool naAbaEnviados : {false, true}) {
+            SCOPED_TRACE(naAbaEnviados ? "Enviados" : "Pendentes");
+            const auto& prefixos = naAbaEnviados ? caso.prefixosEnviados : caso.prefixos;
+            const QString prefixoPedidos = QString::fromUtf8(
+                naAbaEnviados ? caso.prefixoPedidosEnviados : caso.prefixoPedidos);
+            const Formato formato = naAbaEnviados ? caso.formatoEnviados : caso.formato;
+            const std::set<QString> jaHavia = arquivosEm(pasta(caso.empresa));
+
+            const Execucao r = cli(gerar(caso.empresa, escolhidos, naAbaEnviados));
+            ASSERT_EQ(r.status, 0) << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.contains(QString::fromUtf8(
+                naAbaEnviados ? integracao::kConfirmaEnviados : integracao::kConfirmaPendentes)))
+                << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.contains(QStringLiteral("pedidos marcados: 3")))
+                << r.erros.toStdString();
+            if (naAbaEnviados && caso.perguntaEnviados) {
+                EXPECT_TRUE(r.erros.contains(QString::fromUtf8(caso.perguntaEnviados)))
+                    << r.erros.toStdString();
+            }
+
+            // Every file listed is in the company's folder and carries lines;
+            // one file per name of the layout.
+            const QStringList arquivos = r.arquivos();
+            EXPECT_EQ(arquivos.size(), static_cast<int>(prefixos.size())) << r.saida.toStdString();
+            for (const QString& a : arquivos) {
+                const QFileInfo f(a);
+                EXPECT_TRUE(f.exists()) << a.toStdString();
+                EXPECT_EQ(f.absolutePath(), QDir(pasta(caso.empresa)).absolutePath())
+                    << a.toStdString();
+                EXPECT_GT(f.size(), 0) << a.toStdString();
+            }
+            for (const char* prefixo : prefixos) {
+                arquivoComPrefixo(arquivos, QString::fromUtf8(prefixo));
+            }
+            // Nothing was written into the folder that the run did not list.
+            std::set<QString> novos;
+            for (const QString& a : arquivosEm(pasta(caso.empresa))) {
+                if (!jaHavia.count(a)) {
+                    novos.insert(a);
+                }
+            }
+            for (const QString& a : arquivos) {
+                novos.erase(QFileInfo(a).absoluteFilePath());
+            }
+            EXPECT_TRUE(novos.empty()) << novos.begin()->toStdString();
+
+            const QString pedidosArq = arquivoComPrefixo(arquivos, prefixoPedidos);
+            ASSERT_FALSE(pedidosArq.isEmpty());
+            verificaPedidos(formato, pedidosArq, esperados);
+            if (caso.formato == Formato::Roadnet && !naAbaEnviados) {
+                // The order-item file: the lines of the exported orders only.
+                const QStringList itens = linhasDe(arquivoComPrefixo(arquivos, "Produto"));
+                EXPECT_FALSE(itens.isEmpty());
+                for (const QString& l : itens) {
+                    EXPECT_TRUE(esperados.count(l.section(';', 0, 0).toLongLong()))
+                        << l.toStdString();
+                }
+            }
+
+            const std::string nomeEsperado = caso.caminhoCompleto
+                                                 ? pedidosArq.toStdString()
+                                                 : QFileInfo(pedidosArq).fileName().toStdString();
+            for (long long p : escolhidos) {
+                const auto linha = linhaIntegracao(p);
+                ASSERT_TRUE(linha.has_value()) << p;
+                EXPECT_EQ(linha->first, "E") << p;
+                EXPECT_EQ(linha->second, nomeEsperado) << p;
+            }
+
+            if (caso.layout == 2 && !naAbaEnviados) {
+                const QString clientes = arquivoComPrefixo(arquivos, QStringLiteral("CLI"));
+                for (const std::string& c : devidos) {
+                    EXPECT_EQ(situacaoCliente(c), std::optional<std::string>("E")) << c;
+                    EXPECT_EQ(arquivoCliente(c), QFileInfo(clientes).fileName().toStdString()) << c;
+                }
+            }
+
+            // The exported orders left "Pendentes" for "Enviados"; the others stay.
+            const std::vector<long long> agora = pendentes(caso.empresa);
+            const std::vector<long long> noEnviados = enviados(caso.empresa);
+            for (long long p : antes) {
+                const bool exportado =
+                    std::find(escolhidos.begin(), escolhidos.end(), p) != escolhidos.end();
+                EXPECT_EQ(std::count(agora.begin(), agora.end(), p), exportado ? 0 : 1) << p;
+                EXPECT_EQ(std::count(noEnviados.begin(), noEnviados.end(), p), exportado ? 1 : 0)
+                    << p;
+            }
+        }
+    }
+}
+
+TEST_F(GerarCliTest, gerarOnTheRavexLayout_failsWithTheModulesMessage) {
+    ASSERT_EQ(layoutDe(4), 4);
+    const std::vector<long long> antes = pendentes(4);
+    ASSERT_FALSE(antes.empty());
+    const Execucao r = cli(gerar(4, {antes.front()}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.erros.contains(integracao::textoComandoPendente(QStringLiteral("Enviar"))))
+        << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    EXPECT_TRUE(arquivosEm(pasta(4)).empty());
+    EXPECT_EQ(pendentes(4), antes);
+}
+
+TEST_F(GerarCliTest, gerarWithOrdersOutsideThePeriod_failsAndWritesNothing) {
+    struct Caso {
+        int empresa;
+        const char* mensagem;  // the module's, or the command line's own
+    };
+    const std::vector<Caso> casos = {
+        {1, "nenhum pedido marcado"},  // layouts 1 and 2 end without a message
+        {2, "nenhum pedido marcado"},
+        {3, integracao::kSelecioneUmPedido},
+        {5, integracao::kSelecioneUmPedido},
+    };
+    const long long linhas = linhasIntegracao();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE("empresa " + std::to_string(caso.empresa));
+        const std::vector<long long> antes = pendentes(caso.empresa);
+        ASSERT_FALSE(antes.empty());
+        const Execucao r = cli(gerar(caso.empresa, {antes.front()}, false, kDeVazio, kAteVazio));
+        EXPECT_NE(r.status, 0);
+        EXPECT_TRUE(r.erros.contains(QString::fromUtf8(caso.mensagem))) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("pedidos marcados: 0")))
+            << r.erros.toStdString();
+        EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+        EXPECT_TRUE(arquivosEm(pasta(caso.empresa)).empty());
+        EXPECT_EQ(pendentes(caso.empresa), antes);
+    }
+    EXPECT_EQ(linhasIntegracao(), linhas);
+}
+
+TEST_F(GerarCliTest, gerarWithBadArguments_printsUsageAndTouchesNothing) {
+    const std::vector<long long> antes = pendentes(1);
+    ASSERT_FALSE(antes.empty());
+    const QString pedido = QString::number(antes.front());
+    const QString e = QStringLiteral("--empresa"), de = QStringLiteral("--de"),
+                  ate = QStringLiteral("--ate"), todos = QStringLiteral("--todos"),
+                  pedidos = QStringLiteral("--pedidos"), g = QStringLiteral("gerar");
+    const std::vector<QStringList> casos = {
+        {g, de, kDe, ate, kAte, todos},                           // no company
+        {g, e, QStringLiteral("um"), de, kDe, ate, kAte, todos},  // company not a number
+        {g, e, QStringLiteral("1x"), de, kDe, ate, kAte, todos},  // trailing garbage
+        {g, e, QStringLiteral("1"), de, QStringLiteral("31/02/2026"), ate, kAte, todos},
+        {g, e, QStringLiteral("1"), de, QStringLiteral("2026-01-01"), ate, kAte, todos},
+        {g, e, QStringLiteral("1"), de, kDe, ate, QStringLiteral("1/1/2099"), todos},
+        {g, e, QStringLiteral("1"), de, kDe, todos},      // no end of period
+        {g, e, QStringLiteral("1"), de, kDe, ate, kAte},  // no orders
+        {g, e, QStringLiteral("1"), de, kDe, ate, kAte, pedidos, pedido + QStringLiteral(",x")},
+        {g, e, QStringLiteral("1"), de, kDe, ate, kAte, pedidos, todos},
+        {g, e, QStringLiteral("1"), de, kDe, ate, kAte, todos, pedidos, pedido},
+    };
+    const long long linhas = linhasIntegracao();
+    for (const QStringList& args : casos) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Execucao r = cli(args);
+        EXPECT_NE(r.status, 0);
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("uso: gerar --empresa N --de DD/MM/AAAA")))
+            << r.erros.toStdString();
+        EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    }
+    EXPECT_TRUE(arquivosEm(pasta(1)).empty());
+    EXPECT_EQ(pendentes(1), antes);
+    EXPECT_EQ(linhasIntegracao(), linhas);
+}
+
+TEST_F(GerarCliTest, gerarIntoAFolderThatCannotBeMade_failsWithTheModulesMessage) {
+    // A regular file where a folder of the path should be.
+    QFile bloqueio(base_.filePath(QStringLiteral("bloqueio")));
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    ASSERT_EQ(bloqueio.write("x"), 1);
+    bloqueio.close();
+    struct Caso {
+        int empresa;
+        std::vector<const char*> mensagens;
+    };
+    const std::vector<Caso> casos = {
+        // The fixed-width files end the run without a message of the module.
+        {1, {"nenhum arquivo foi gravado"}},
+        {2, {"Erro ao Salvar o arquivo no caminho", "arquivo não gravado"}},
+        {3,
+         {"Não foi possível gerar o arquivo de remessa para clientes",
+          "Não foi possível criar a pasta"}},
+        {5,
+         {"Não foi possível gerar o arquivo de remessa para clientes",
+          "Não foi possível criar a pasta"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE("empresa " + std::to_string(caso.empresa));
+        const QString caminho =
+            bloqueio.fileName() + QStringLiteral("/empresa_") + QString::number(caso.empresa);
+        defineCaminho(caso.empresa, caminho);
+        const std::vector<long long> antes = pendentes(caso.empresa);
+        ASSERT_FALSE(antes.empty());
+        const Execucao r = cli(gerar(caso.empresa, {antes.front()}));
+        EXPECT_EQ(r.status, 1);
+        for (const char* m : caso.mensagens) {
+            EXPECT_TRUE(r.erros.contains(QString::fromUtf8(m))) << r.erros.toStdString();
+        }
+        EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+        EXPECT_FALSE(QFileInfo(caminho).exists());
+    }
+    EXPECT_EQ(QFileInfo(bloqueio.fileName()).size(), 1);
+}
+
+using DemoDataCliTest = CliTest;
+
+TEST_F(DemoDataCliTest, demoData_fillsTheDatabaseAndMakesTheExportFolders) {
+    const QString raiz = base_.filePath(QStringLiteral("exportacao"));
+    const Execucao r =
+        cli({QStringLiteral("demo-data"), QStringLiteral("--pedidos"), QStringLiteral("5"),
+             QStringLiteral("--semente"), QStringLiteral("3"), QStringLiteral("--pasta"), raiz});
+    ASSERT_EQ(r.status, 0) << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("5 pedidos por empresa (semente 3)")))
+        << r.saida.toStdString();
+    Query q(conexao_);
+    q.setSql(
+        "select e.codigo_empresa, p.caminho_gravacao_arquivo_exp, "
+        "(select count(*) from nimbo_ven.pedido d where d.codigo_empresa = e.codigo_empresa) "
+        "as pedidos from nimbo_fis.empresa e "
+        "join nimbo_ven.parametros p on p.codigo_empresa = e.codigo_empresa order by 1");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 5);
+    for (; !q.eof(); q.next()) {
+        const QString caminho =
+            QString::fromStdString(q.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString());
+        EXPECT_EQ(caminho, raiz + QStringLiteral("/empresa_") +
+                               QString::number(q.fieldByName("CODIGO_EMPRESA").toInt()));
+        EXPECT_TRUE(QFileInfo(caminho).isDir()) << caminho.toStdString();
+        EXPECT_EQ(q.fieldByName("PEDIDOS").toInt(), 5);
+    }
+}
+
+}  // namespace
