@@ -558,6 +558,27 @@ TEST_F(GerarCliTest, gerarWithOrdersOutsideThePeriod_failsAndWritesNothing) {
     EXPECT_EQ(linhasIntegracao(), linhas);
 }
 
+TEST_F(GerarCliTest, gerarWithAnOrderMissingFromTheList_exportsTheOthersAndNamesIt) {
+    const std::vector<long long> antes = pendentes(3);
+    ASSERT_GE(antes.size(), 2u);
+    const std::vector<long long> enviadosAntes = enviados(3);
+    ASSERT_FALSE(enviadosAntes.empty());
+    // An order already sent is not on "Pendentes".
+    const Execucao r = cli(gerar(3, {antes.front(), enviadosAntes.front()}));
+    EXPECT_EQ(r.status, 0) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(
+        QStringLiteral("pedido %1 não está na lista do período").arg(enviadosAntes.front())))
+        << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("pedidos marcados: 1"))) << r.erros.toStdString();
+    const QString pedidosArq = arquivoComPrefixo(r.arquivos(), QStringLiteral("REMESSA_PEDIDO"));
+    ASSERT_FALSE(pedidosArq.isEmpty());
+    verificaPedidos(Formato::PathFind, pedidosArq, {{antes.front(), clienteDe(antes.front())}});
+    const auto linha = linhaIntegracao(antes.front());
+    ASSERT_TRUE(linha.has_value());
+    EXPECT_EQ(linha->second, pedidosArq.toStdString());
+    EXPECT_EQ(pendentes(3), std::vector<long long>(antes.begin() + 1, antes.end()));
+}
+
 TEST_F(GerarCliTest, gerarWithBadArguments_printsUsageAndTouchesNothing) {
     const std::vector<long long> antes = pendentes(1);
     ASSERT_FALSE(antes.empty());
