@@ -216,7 +216,11 @@ std::string SqlRemessaPedido() {
            "          P.SEQUENCIAL_PEDIDO";
 }
 
-std::string SqlRemessaItensPedido() {
+namespace {
+
+// The item statement over one order (SEQUENCIAL_PEDIDO) or over every order
+// of the run; SEQ numbers the items of each order.
+std::string sqlItens(bool daRemessa) {
     const std::string p = peso("I", "PR");
     return "SELECT I.SEQUENCIAL_PEDIDO,\n"
            "       PR.CODIGO_PRODUTO,\n"
@@ -231,14 +235,28 @@ std::string SqlRemessaItensPedido() {
            "       CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN " +
            p +
            " ELSE 0 END AS PESO_CCO,\n"
-           "       ROW_NUMBER() OVER (ORDER BY PR.CODIGO_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO) AS "
-           "SEQ\n"
+           "       ROW_NUMBER() OVER (" +
+           (daRemessa ? "PARTITION BY I.SEQUENCIAL_PEDIDO " : "") +
+           "ORDER BY PR.CODIGO_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO) AS SEQ\n"
            "  FROM NIMBO_VEN.PEDIDO P\n"
            "  JOIN NIMBO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
            "  LEFT JOIN NIMBO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-           " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-           "   AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
-           " ORDER BY SEQ";
+           " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n" +
+           (daRemessa ? std::string("   AND ") + kPedidosDaRemessa +
+                            "\n"
+                            " ORDER BY I.SEQUENCIAL_PEDIDO, SEQ"
+                      : "   AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
+                        " ORDER BY SEQ");
+}
+
+}  // namespace
+
+std::string SqlRemessaItensPedido() {
+    return sqlItens(false);
+}
+
+std::string SqlRemessaItensRemessa() {
+    return sqlItens(true);
 }
 
 std::string SqlRemessaProduto() {
@@ -301,11 +319,13 @@ ConsultasRemessa::ConsultasRemessa(platform::db::Connection& db)
     : qryRemessaCliente(db, "qryRemessaCliente"),
       qryRemessaPedido(db, "qryRemessaPedido"),
       qryRemessaItensPedido(db, "qryRemessaItensPedido"),
+      qryRemessaItensRemessa(db, "qryRemessaItensRemessa"),
       qryRemessaProduto(db, "qryRemessaProduto"),
       qryRemessaVeiculo(db, "qryRemessaVeiculo") {
     qryRemessaCliente.setSql(SqlRemessaCliente());
     qryRemessaPedido.setSql(SqlRemessaPedido());
     qryRemessaItensPedido.setSql(SqlRemessaItensPedido());
+    qryRemessaItensRemessa.setSql(SqlRemessaItensRemessa());
     qryRemessaProduto.setSql(SqlRemessaProduto());
     qryRemessaVeiculo.setSql(SqlRemessaVeiculo());
 }

@@ -22,6 +22,10 @@ std::string SqlRemessaPedido();
 // The items of one order (CODIGO_EMPRESA, SEQUENCIAL_PEDIDO), ordered by
 // product code, numbered by SEQ.
 std::string SqlRemessaItensPedido();
+// The same items for every order of the run at once (CODIGO_EMPRESA), ordered
+// by order and SEQ, SEQ numbering the items of each order: the writers read
+// it once instead of running the item statement per order.
+std::string SqlRemessaItensRemessa();
 // The active products of the run's orders, once per order and item grouping,
 // ordered by order and description, numbered by SEQ.
 std::string SqlRemessaProduto();
@@ -36,6 +40,7 @@ public:
     platform::db::Query qryRemessaCliente;
     platform::db::Query qryRemessaPedido;
     platform::db::Query qryRemessaItensPedido;
+    platform::db::Query qryRemessaItensRemessa;
     platform::db::Query qryRemessaProduto;
     platform::db::Query qryRemessaVeiculo;
 };

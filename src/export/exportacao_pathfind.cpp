@@ -30,23 +30,7 @@ std::string brancos(std::size_t n) {
 
 std::string GeraRemessaClientesPathFind(AmbienteRemessa& ambiente, const std::string& pasta,
                                         std::int64_t empresa, Query& qryCliente) {
-    MolduraRemessa moldura(ambiente, QStringLiteral("clientes"));
-    return moldura.executa(
-        [&](MolduraRemessa& m) {
-            MolduraRemessa::abreConsulta(qryCliente, empresa);
-            m.criaPasta(pasta);
-            ArquivoRemessa& arquivo = *m.criaArquivos(pasta, {"REMESSA_CLIENTE"}).front();
-            m.iniciaProgresso(qryCliente.recordCount());
-            int escritas = 0;
-            for (qryCliente.first(); !qryCliente.eof(); qryCliente.next()) {
-                m.antesDaLinha(escritas);
-                arquivo.escreveLinha(LinhaClienteRemessa(qryCliente, false),
-                                     "cliente " + CampoTexto(qryCliente, "CODIGO_CLIENTE"));
-                ++escritas;
-                m.depoisDaLinha();
-            }
-        },
-        {false, QString()}, {&qryCliente});
+    return GravaRemessaClientes(ambiente, pasta, empresa, qryCliente, false, QString());
 }
 
 std::string GeraRemessaProdutosPathFind(AmbienteRemessa& ambiente, const std::string& pasta,
@@ -87,6 +71,7 @@ std::string GeraRemessaPedidosPathFind(AmbienteRemessa& ambiente, const std::str
             MolduraRemessa::abreConsulta(qryPedido, empresa);
             m.criaPasta(pasta);
             ArquivoRemessa& arquivo = *m.criaArquivos(pasta, {"REMESSA_PEDIDO"}).front();
+            ItensPorPedido itensPorPedido(qryItensPedido, empresa);
             m.iniciaProgresso(qryPedido.recordCount());
             int escritas = 0;
             for (qryPedido.first(); !qryPedido.eof(); qryPedido.next()) {
@@ -103,21 +88,17 @@ std::string GeraRemessaPedidosPathFind(AmbienteRemessa& ambiente, const std::str
                         numerico(qryPedido, "VALOR_TOTAL", 9),
                     registro);
 
-                qryItensPedido.close();
-                qryItensPedido.setParam("CODIGO_EMPRESA", platform::Value(empresa));
-                qryItensPedido.setParam(
-                    "SEQUENCIAL_PEDIDO",
-                    platform::Value(qryPedido.fieldByName("SEQUENCIAL_PEDIDO").toInt()));
-                qryItensPedido.open();
-                const int itens = qryItensPedido.recordCount();
-                for (qryItensPedido.first(); !qryItensPedido.eof(); qryItensPedido.next()) {
+                const ItensPorPedido::Faixa faixa =
+                    itensPorPedido.abre(qryPedido.fieldByName("SEQUENCIAL_PEDIDO").toInt());
+                for (int linha = faixa.inicio; linha < faixa.fim; ++linha) {
+                    qryItensPedido.setRecNo(linha + 1);
                     arquivo.escreve(alfa(qryItensPedido, "CODIGO_PRODUTO", 15) +
                                         numerico(qryItensPedido, "PESO_BRUTO", 15) +
                                         numerico(qryItensPedido, "VOLUME", 15) + zeros(16) +
                                         numerico(qryItensPedido, "QUANTIDADE_CAIXA", 7),
                                     "produto " + CampoTexto(qryItensPedido, "CODIGO_PRODUTO") +
                                         " do " + registro);
-                    if (qryItensPedido.recNo() == itens) {
+                    if (linha + 1 == faixa.fim) {
                         arquivo.terminaLinha();
                     }
                 }

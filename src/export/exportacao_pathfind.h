@@ -34,7 +34,8 @@ std::string GeraRemessaProdutosPathFind(AmbienteRemessa& ambiente, const std::st
 
 // Order file "REMESSA_PEDIDO": per order a header of 118 characters followed
 // by a group of 68 per item, the line ended after the last item (an order
-// without items gets no line end). Hides the panel and shows "Arquivos gerados
+// without items gets no line end); the items of each order come from the item
+// query as ItensPorPedido reads it. Hides the panel and shows "Arquivos gerados
 // com sucesso!".
 std::string GeraRemessaPedidosPathFind(AmbienteRemessa& ambiente, const std::string& pasta,
                                        std::int64_t empresa, platform::db::Query& qryPedido,

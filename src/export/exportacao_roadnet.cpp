@@ -42,8 +42,9 @@ std::string LinhaClienteRemessa(const Query& q, bool virgulaNasCoordenadas) {
            AjustaCampo(CampoTexto(q, "CNPJ"), 'A', 14);
 }
 
-std::string GeraRemessaClientesRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
-                                       std::int64_t empresa, Query& qryCliente) {
+std::string GravaRemessaClientes(AmbienteRemessa& ambiente, const std::string& pasta,
+                                 std::int64_t empresa, Query& qryCliente,
+                                 bool virgulaNasCoordenadas, const QString& mensagem) {
     MolduraRemessa moldura(ambiente, kClientes);
     return moldura.executa(
         [&](MolduraRemessa& m) {
@@ -54,13 +55,18 @@ std::string GeraRemessaClientesRoadnet(AmbienteRemessa& ambiente, const std::str
             int escritas = 0;
             for (qryCliente.first(); !qryCliente.eof(); qryCliente.next()) {
                 m.antesDaLinha(escritas);
-                arquivo.escreveLinha(LinhaClienteRemessa(qryCliente, true),
+                arquivo.escreveLinha(LinhaClienteRemessa(qryCliente, virgulaNasCoordenadas),
                                      "cliente " + CampoTexto(qryCliente, "CODIGO_CLIENTE"));
                 ++escritas;
                 m.depoisDaLinha();
             }
         },
-        {false, kArquivoGerado}, {&qryCliente});
+        {false, mensagem}, {&qryCliente});
+}
+
+std::string GeraRemessaClientesRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
+                                       std::int64_t empresa, Query& qryCliente) {
+    return GravaRemessaClientes(ambiente, pasta, empresa, qryCliente, true, kArquivoGerado);
 }
 
 std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
@@ -74,6 +80,7 @@ std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::stri
             const auto arquivos = m.criaArquivos(pasta, {"Pedido", "Produto"});
             ArquivoRemessa& pedidos = *arquivos[0];
             ArquivoRemessa& itens = *arquivos[1];
+            ItensPorPedido itensPorPedido(qryItensPedido, empresa);
             m.iniciaProgresso(qryPedido.recordCount());
             int escritas = 0;
             int linhaItem = 0;
@@ -88,13 +95,10 @@ std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::stri
                                          PontoParaVirgula(CampoTexto(qryPedido, "TOTAL_QTDE")),
                                      "pedido " + pedido);
 
-                qryItensPedido.close();
-                qryItensPedido.setParam("CODIGO_EMPRESA", platform::Value(empresa));
-                qryItensPedido.setParam(
-                    "SEQUENCIAL_PEDIDO",
-                    platform::Value(qryPedido.fieldByName("SEQUENCIAL_PEDIDO").toInt()));
-                qryItensPedido.open();
-                for (qryItensPedido.first(); !qryItensPedido.eof(); qryItensPedido.next()) {
+                const ItensPorPedido::Faixa faixa =
+                    itensPorPedido.abre(qryPedido.fieldByName("SEQUENCIAL_PEDIDO").toInt());
+                for (int linha = faixa.inicio; linha < faixa.fim; ++linha) {
+                    qryItensPedido.setRecNo(linha + 1);
                     ++linhaItem;
                     const std::string produto = CampoTexto(qryItensPedido, "CODIGO_PRODUTO");
                     itens.escreveLinha(

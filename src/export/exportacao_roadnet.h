@@ -27,8 +27,9 @@ std::string GeraRemessaClientesRoadnet(AmbienteRemessa& ambiente, const std::str
                                        std::int64_t empresa, platform::db::Query& qryCliente);
 
 // Order file "Pedido" and order-item file "Produto" (";"-separated) from
-// qryRemessaPedido (CODIGO_EMPRESA bound) and, per order, qryRemessaItensPedido
-// (CODIGO_EMPRESA and SEQUENCIAL_PEDIDO bound). Returns the order file's
+// qryRemessaPedido (CODIGO_EMPRESA bound) and the items of each order
+// (qryRemessaItensPedido run per order, or qryRemessaItensRemessa read once:
+// see ItensPorPedido). Returns the order file's
 // path. Hides the panel and shows "Arquivos gerados com sucesso!".
 std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
                                       std::int64_t empresa, platform::db::Query& qryPedido,
@@ -41,6 +42,14 @@ std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::stri
 std::string GeraRemessaProdutosRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
                                        std::int64_t empresa, bool cargaInicial,
                                        platform::db::Query& qryProduto);
+
+// The client file "REMESSA_CLIENTE" that the Roadnet and PathFind writers
+// share: one LinhaClienteRemessa per row, failure subject "clientes", the
+// progress panel left visible; `mensagem` is the success message (none when
+// empty).
+std::string GravaRemessaClientes(AmbienteRemessa& ambiente, const std::string& pasta,
+                                 std::int64_t empresa, platform::db::Query& qryCliente,
+                                 bool virgulaNasCoordenadas, const QString& mensagem);
 
 // The client line shared with the PathFind client file, from the current row
 // of a client query; `virgulaNasCoordenadas` turns the full stops of

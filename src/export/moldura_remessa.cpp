@@ -212,6 +212,44 @@ std::string MolduraRemessa::executa(const std::function<void(MolduraRemessa&)>& 
     return caminho_;
 }
 
+// ---------------------------------------------------------------- ItensPorPedido
+
+ItensPorPedido::ItensPorPedido(platform::db::Query& itens, std::int64_t empresa)
+    : itens_(itens), empresa_(empresa) {
+    const auto& nomes = itens.paramNames();
+    porPedido_ = std::any_of(nomes.begin(), nomes.end(), [](const std::string& nome) {
+        return QString::fromStdString(nome).compare(QStringLiteral("SEQUENCIAL_PEDIDO"),
+                                                    Qt::CaseInsensitive) == 0;
+    });
+    if (porPedido_) {
+        return;
+    }
+    MolduraRemessa::abreConsulta(itens_, empresa_);
+    const int coluna = itens_.fieldIndex("SEQUENCIAL_PEDIDO");
+    const int linhas = itens_.recordCount();
+    for (int inicio = 0; inicio < linhas;) {
+        const std::int64_t pedido = itens_.value(inicio, coluna).toInt();
+        int fim = inicio + 1;
+        while (fim < linhas && itens_.value(fim, coluna).toInt() == pedido) {
+            ++fim;
+        }
+        faixas_[pedido] = {inicio, fim};
+        inicio = fim;
+    }
+}
+
+ItensPorPedido::Faixa ItensPorPedido::abre(std::int64_t pedido) {
+    if (!porPedido_) {
+        const auto achou = faixas_.find(pedido);
+        return achou == faixas_.end() ? Faixa{} : achou->second;
+    }
+    itens_.close();
+    itens_.setParam("CODIGO_EMPRESA", platform::Value(empresa_));
+    itens_.setParam("SEQUENCIAL_PEDIDO", platform::Value(pedido));
+    itens_.open();
+    return {0, itens_.recordCount()};
+}
+
 std::string CampoTexto(const platform::db::Query& consulta, const char* campo) {
     return consulta.fieldByName(campo).toString();
 }

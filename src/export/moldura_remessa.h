@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "export/progresso_remessa.h"
@@ -148,6 +149,30 @@ private:
     std::string caminho_;
     std::unique_ptr<platform::text::CodePage> pagina_;
     std::vector<std::unique_ptr<ArquivoRemessa>> arquivos_;
+};
+
+// The item rows of each order for the order writers. An item query that has
+// the parameter SEQUENCIAL_PEDIDO holds one order: it is closed, bound
+// (CODIGO_EMPRESA, SEQUENCIAL_PEDIDO as an integer) and opened for each order.
+// Without it, it holds every order of the run ordered by order
+// (SqlRemessaItensRemessa): it is opened once (CODIGO_EMPRESA) and each order
+// gets its run of rows, which spares a round trip to the server per order.
+class ItensPorPedido {
+public:
+    ItensPorPedido(platform::db::Query& itens, std::int64_t empresa);
+
+    // Rows [inicio, fim) of the item query (0-based) that hold the order's items.
+    struct Faixa {
+        int inicio = 0;
+        int fim = 0;
+    };
+    Faixa abre(std::int64_t pedido);
+
+private:
+    platform::db::Query& itens_;
+    std::int64_t empresa_;
+    bool porPedido_;
+    std::unordered_map<std::int64_t, Faixa> faixas_;
 };
 
 // The text of a field of the current row: numbers in their plain form, null

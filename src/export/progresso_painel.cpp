@@ -6,6 +6,7 @@ namespace integracao {
 
 void ProgressoPainel::rotulo(const QString& texto) {
     painel_.setCaption(texto);
+    rotuloNovo_ = true;
 }
 
 void ProgressoPainel::maximo(int valor) {
@@ -17,6 +18,12 @@ void ProgressoPainel::posicao(int valor) {
 }
 
 void ProgressoPainel::atualiza() {
+    const auto agora = std::chrono::steady_clock::now();
+    if (!rotuloNovo_ && agora - ultima_ < kIntervalo) {
+        return;
+    }
+    rotuloNovo_ = false;
+    ultima_ = agora;
     painel_.repaintNow();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "export/progresso_remessa.h"
 
 namespace platform::ui {
@@ -18,11 +20,19 @@ public:
     void rotulo(const QString& texto) override;
     void maximo(int valor) override;
     void posicao(int valor) override;
+    // Paints at once after a new caption; between rows, at most every
+    // kIntervalo, so that a file of many thousand rows does not spend its
+    // time painting a bar that moved by one pixel (the window still answers
+    // several times a second).
     void atualiza() override;
     void oculta() override;
 
+    static constexpr std::chrono::milliseconds kIntervalo{40};
+
 private:
     platform::ui::ProgressPanel& painel_;
+    bool rotuloNovo_ = true;
+    std::chrono::steady_clock::time_point ultima_{};
 };
 
 }  // namespace integracao

@@ -61,16 +61,25 @@ TEST_F(PathFindTest, productFileOfInitialLoad_showsTheMessage) {
               (std::vector<std::string>{esperadas[1], esperadas[0], esperadas[2]}));
 }
 
+// The items of each order run per order or read once for the whole run: the
+// same file either way.
 TEST_F(PathFindTest, orderFile_matchesGolden) {
-    dialogs_.expectInformation("Arquivos gerados com sucesso!");
-    const std::string arquivo = GeraRemessaPedidosPathFind(
-        ambiente_, pasta_, 1, consultas_.qryRemessaPedido, consultas_.qryRemessaItensPedido);
-    EXPECT_EQ(arquivo, caminho("REMESSA_PEDIDO-15-12-2026.txt"));
-    EXPECT_EQ(leArquivo(arquivo), golden("pathfind_remessa_pedido.txt"));
-    EXPECT_EQ(progresso_.eventos.last(), "oculta");
-    // The bar counts orders.
-    EXPECT_TRUE(progresso_.eventos.contains("maximo 4"));
-    EXPECT_TRUE(progresso_.eventos.contains("posicao 3"));
+    for (platform::db::Query* itens :
+         {&consultas_.qryRemessaItensPedido, &consultas_.qryRemessaItensRemessa}) {
+        SCOPED_TRACE(itens->name());
+        fs::remove_all(pasta_);
+        progresso_.eventos.clear();
+        dialogs_.expectInformation("Arquivos gerados com sucesso!");
+        const std::string arquivo =
+            GeraRemessaPedidosPathFind(ambiente_, pasta_, 1, consultas_.qryRemessaPedido, *itens);
+        EXPECT_EQ(arquivo, caminho("REMESSA_PEDIDO-15-12-2026.txt"));
+        EXPECT_EQ(leArquivo(arquivo), golden("pathfind_remessa_pedido.txt"));
+        EXPECT_EQ(progresso_.eventos.last(), "oculta");
+        // The bar counts orders.
+        EXPECT_TRUE(progresso_.eventos.contains("maximo 4"));
+        EXPECT_TRUE(progresso_.eventos.contains("posicao 3"));
+        EXPECT_FALSE(itens->active());
+    }
 }
 
 // An order whose item query returns nothing gets no line end: its header and

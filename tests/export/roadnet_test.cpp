@@ -60,16 +60,23 @@ TEST_F(RoadnetTest, clientFile_keepsTheOtherParametersOfTheQuery) {
               std::vector<std::string>{linhas(golden("roadnet_remessa_cliente.txt"))[0]});
 }
 
+// The items of each order run per order or read once for the whole run: the
+// same files either way.
 TEST_F(RoadnetTest, orderFiles_matchGoldens) {
-    dialogs_.expectInformation("Arquivos gerados com sucesso!");
-    const std::string arquivo = GeraRemessaPedidosRoadnet(
-        ambiente_, pasta_, 1, consultas_.qryRemessaPedido, consultas_.qryRemessaItensPedido);
-    EXPECT_EQ(arquivo, caminho("Pedido-15-12-2026.txt"));
-    EXPECT_EQ(leArquivo(arquivo), golden("roadnet_pedido.txt"));
-    EXPECT_EQ(leArquivo(caminho("Produto-15-12-2026.txt")), golden("roadnet_produto.txt"));
-    EXPECT_EQ(progresso_.eventos.last(), "oculta");
-    EXPECT_FALSE(consultas_.qryRemessaPedido.active());
-    EXPECT_FALSE(consultas_.qryRemessaItensPedido.active());
+    for (platform::db::Query* itens :
+         {&consultas_.qryRemessaItensPedido, &consultas_.qryRemessaItensRemessa}) {
+        SCOPED_TRACE(itens->name());
+        fs::remove_all(pasta_);
+        dialogs_.expectInformation("Arquivos gerados com sucesso!");
+        const std::string arquivo =
+            GeraRemessaPedidosRoadnet(ambiente_, pasta_, 1, consultas_.qryRemessaPedido, *itens);
+        EXPECT_EQ(arquivo, caminho("Pedido-15-12-2026.txt"));
+        EXPECT_EQ(leArquivo(arquivo), golden("roadnet_pedido.txt"));
+        EXPECT_EQ(leArquivo(caminho("Produto-15-12-2026.txt")), golden("roadnet_produto.txt"));
+        EXPECT_EQ(progresso_.eventos.last(), "oculta");
+        EXPECT_FALSE(consultas_.qryRemessaPedido.active());
+        EXPECT_FALSE(itens->active());
+    }
 }
 
 TEST_F(RoadnetTest, controlledWeight_followsTheHostNumberFormat) {
