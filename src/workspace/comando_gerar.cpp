@@ -6,7 +6,10 @@
 #include <QToolButton>
 
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "data/datamodule_library.h"
 #include "export/arquivo_lista.h"
@@ -38,6 +41,25 @@ constexpr const char* kSqlAtualizaPedidoIntegracao =
     "ON CONFLICT (SEQUENCIAL_PEDIDO) DO UPDATE SET SITUACAO_PEDIDO = EXCLUDED.SITUACAO_PEDIDO, "
     "SITUACAO_INTEGRACAO = EXCLUDED.SITUACAO_INTEGRACAO, NOME_ARQUIVO = EXCLUDED.NOME_ARQUIVO";
 
+// The same for a whole list at once: arrays of the orders and their statuses,
+// in list order, each order drawing its id from the sequence in that order.
+constexpr const char* kSqlAtualizaPedidosIntegracao =
+    "INSERT INTO NIMBO_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, "
+    "SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO) "
+    "SELECT nextval('nimbo_ven.sq_pedido_integracao'), R.SEQUENCIAL_PEDIDO, R.SITUACAO_PEDIDO, "
+    "R.SITUACAO_INTEGRACAO, :NOME_ARQUIVO "
+    "FROM UNNEST(CAST(:SEQUENCIAIS_PEDIDO AS BIGINT[]), CAST(:SITUACOES_PEDIDO AS VARCHAR[]), "
+    "CAST(:SITUACOES_INTEGRACAO AS VARCHAR[])) WITH ORDINALITY "
+    "AS R(SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, ORDEM) "
+    "ORDER BY R.ORDEM "
+    "ON CONFLICT (SEQUENCIAL_PEDIDO) DO UPDATE SET SITUACAO_PEDIDO = EXCLUDED.SITUACAO_PEDIDO, "
+    "SITUACAO_INTEGRACAO = EXCLUDED.SITUACAO_INTEGRACAO, NOME_ARQUIVO = EXCLUDED.NOME_ARQUIVO";
+
+// The ticked orders under key 1 of the keyed value set, from an array.
+constexpr const char* kSqlInsereClausulaPedidos =
+    "INSERT INTO NIMBO.CLAUSULA_IN (CHAVE, NUMERO) "
+    "SELECT 1, UNNEST(CAST(:NUMEROS AS NUMERIC[]))";
+
 constexpr const char* kSqlAtualizaClienteIntegracao =
     "INSERT INTO NIMBO_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE, "
     "SITUACAO_INTEGRACAO, NOME_ARQUIVO) "
@@ -57,6 +79,22 @@ std::string apara(const std::string& texto) {
     }
     const auto fim = texto.find_last_not_of(" \t\r\n");
     return texto.substr(inicio, fim - inicio + 1);
+}
+
+// A text as an element of an array literal; the empty text becomes NULL, as
+// an empty text parameter is bound.
+std::string elementoTexto(const std::string& texto) {
+    if (texto.empty()) {
+        return "NULL";
+    }
+    std::string out = "\"";
+    for (char c : texto) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
 }
 
 }  // namespace
@@ -140,6 +178,44 @@ std::vector<int> ComandoGerar::linhasMarcadas(platform::ui::DataGrid& grade,
     return linhas;
 }
 
+// What the file paths of the run write with: the progress on the workspace's
+// panel, the writers' environment and the shipment queries.
+struct ComandoGerar::AmbienteGeracao {
+    explicit AmbienteGeracao(TF_IntegracaoPedidosRoteirizacao& j)
+        : progresso(*j.pnlProgressBar),
+          remessa{j.modulo().db(), j.modulo().dialogs(), progresso,
+                  j.modulo().dataModule().configuracao().codePage},
+          consultas(j.modulo().db()) {}
+
+    ProgressoPainel progresso;
+    AmbienteRemessa remessa;
+    ConsultasRemessa consultas;
+};
+
+std::unique_ptr<ComandoGerar::AmbienteGeracao> ComandoGerar::ambiente() {
+    return std::make_unique<AmbienteGeracao>(janela_);
+}
+
+template <class Lista, class Cria>
+std::unique_ptr<ComandoGerar::AmbienteGeracao> ComandoGerar::preparaArquivos(
+    platform::ui::DataGrid& grade, platform::db::Query& lista, Lista& pedidos, Cria cria) {
+    if (pastaVazia()) {
+        return nullptr;
+    }
+    for (int linha : linhasMarcadas(grade, lista)) {
+        pedidos.adiciona(cria(lista, linha));
+    }
+    if (SelecionaPedidosClausula(lista) < 1) {
+        janela_.modulo().dialogs().error(QString::fromUtf8(kSelecioneUmPedido));
+        janela_.pnlProgressBar->finish();
+        return nullptr;
+    }
+    if (pedidos.empty()) {
+        return nullptr;
+    }
+    return ambiente();
+}
+
 void ComandoGerar::geraGenerico(platform::ui::DataGrid& grade, platform::db::Query& lista) {
     ListaPedidosRoteirizador pedidos;
     ListaClientesRoteirizador clientes;
@@ -150,14 +226,12 @@ void ComandoGerar::geraGenerico(platform::ui::DataGrid& grade, platform::db::Que
             clientes.adiciona(std::move(cliente));
         }
     }
-    ProgressoPainel progresso(*janela_.pnlProgressBar);
-    AmbienteRemessa amb{janela_.modulo().db(), janela_.modulo().dialogs(), progresso,
-                        janela_.modulo().dataModule().configuracao().codePage};
+    const auto amb = ambiente();
     if (!clientes.empty()) {
-        anota(CaminhoArquivo(pasta_, GeraArquivoLista(amb, pasta_, clientes)));
+        anota(CaminhoArquivo(pasta_, GeraArquivoLista(amb->remessa, pasta_, clientes)));
     }
     if (!pedidos.empty()) {
-        const std::string nome = GeraArquivoLista(amb, pasta_, pedidos);
+        const std::string nome = GeraArquivoLista(amb->remessa, pasta_, pedidos);
         anota(CaminhoArquivo(pasta_, nome));
         AtualizaPedidosIntegracao(pedidos, nome);
         janela_.modulo().dialogs().information(kArquivoGerado);
@@ -189,18 +263,16 @@ void ComandoGerar::geraVisilog(platform::ui::DataGrid& grade, platform::db::Quer
             }
         }
     }
-    ProgressoPainel progresso(*janela_.pnlProgressBar);
-    AmbienteRemessa amb{janela_.modulo().db(), janela_.modulo().dialogs(), progresso,
-                        janela_.modulo().dataModule().configuracao().codePage};
+    const auto amb = ambiente();
     if (!clientes.empty()) {
-        const std::string nome = GeraArquivoLista(amb, pasta_, clientes);
+        const std::string nome = GeraArquivoLista(amb->remessa, pasta_, clientes);
         if (!nome.empty()) {
             anota(CaminhoArquivo(pasta_, nome));
         }
         AtualizaClientesIntegracao(clientes, nome);
     }
     if (!pedidos.empty()) {
-        const std::string nome = GeraArquivoLista(amb, pasta_, pedidos);
+        const std::string nome = GeraArquivoLista(amb->remessa, pasta_, pedidos);
         if (!nome.empty()) {
             anota(CaminhoArquivo(pasta_, nome));
         }
@@ -219,56 +291,30 @@ bool ComandoGerar::pastaVazia() {
 }
 
 void ComandoGerar::geraRoadnet(platform::ui::DataGrid& grade, platform::db::Query& lista) {
-    if (pastaVazia()) {
-        return;
-    }
     ListaPedidosRoadnet pedidos;
-    for (int linha : linhasMarcadas(grade, lista)) {
-        pedidos.adiciona(CriaPedidoRoadnet(lista, linha));
-    }
-    if (SelecionaPedidosClausula(lista) < 1) {
-        janela_.modulo().dialogs().error(QString::fromUtf8(kSelecioneUmPedido));
-        janela_.pnlProgressBar->finish();
+    const auto amb = preparaArquivos(grade, lista, pedidos, CriaPedidoRoadnet);
+    if (!amb) {
         return;
     }
-    if (pedidos.empty()) {
-        return;
-    }
-    ConsultasRemessa consultas(janela_.modulo().db());
-    ProgressoPainel progresso(*janela_.pnlProgressBar);
-    AmbienteRemessa amb{janela_.modulo().db(), janela_.modulo().dialogs(), progresso,
-                        janela_.modulo().dataModule().configuracao().codePage};
-    anota(GeraRemessaClientesRoadnet(amb, pasta_, empresa_, consultas.qryRemessaCliente));
+    ConsultasRemessa& c = amb->consultas;
+    anota(GeraRemessaClientesRoadnet(amb->remessa, pasta_, empresa_, c.qryRemessaCliente));
     const std::string caminho = GeraRemessaPedidosRoadnet(
-        amb, pasta_, empresa_, consultas.qryRemessaPedido, consultas.qryRemessaItensPedido);
+        amb->remessa, pasta_, empresa_, c.qryRemessaPedido, c.qryRemessaItensRemessa);
     anota(caminho);
     AtualizaPedidosIntegracao(pedidos, caminho);
 }
 
 void ComandoGerar::geraPathFind(platform::ui::DataGrid& grade, platform::db::Query& lista) {
-    if (pastaVazia()) {
-        return;
-    }
     ListaPedidosRoteirizador pedidos;
-    for (int linha : linhasMarcadas(grade, lista)) {
-        pedidos.adiciona(CriaPedidoRoteirizador(lista, linha));
-    }
-    if (SelecionaPedidosClausula(lista) < 1) {
-        janela_.modulo().dialogs().error(QString::fromUtf8(kSelecioneUmPedido));
-        janela_.pnlProgressBar->finish();
+    const auto amb = preparaArquivos(grade, lista, pedidos, CriaPedidoRoteirizador);
+    if (!amb) {
         return;
     }
-    if (pedidos.empty()) {
-        return;
-    }
-    ConsultasRemessa consultas(janela_.modulo().db());
-    ProgressoPainel progresso(*janela_.pnlProgressBar);
-    AmbienteRemessa amb{janela_.modulo().db(), janela_.modulo().dialogs(), progresso,
-                        janela_.modulo().dataModule().configuracao().codePage};
-    anota(GeraRemessaClientesPathFind(amb, pasta_, empresa_, consultas.qryRemessaCliente));
-    anota(GeraRemessaProdutosPathFind(amb, pasta_, empresa_, false, consultas.qryRemessaProduto));
+    ConsultasRemessa& c = amb->consultas;
+    anota(GeraRemessaClientesPathFind(amb->remessa, pasta_, empresa_, c.qryRemessaCliente));
+    anota(GeraRemessaProdutosPathFind(amb->remessa, pasta_, empresa_, false, c.qryRemessaProduto));
     const std::string caminho = GeraRemessaPedidosPathFind(
-        amb, pasta_, empresa_, consultas.qryRemessaPedido, consultas.qryRemessaItensPedido);
+        amb->remessa, pasta_, empresa_, c.qryRemessaPedido, c.qryRemessaItensRemessa);
     anota(caminho);
     AtualizaPedidosIntegracao(pedidos, caminho);
 }
@@ -279,13 +325,23 @@ int ComandoGerar::SelecionaPedidosClausula(platform::db::Query& lista) {
     if (!lista.active() || lista.isEmpty()) {
         return 0;
     }
+    // The ticked orders reach the keyed value set in one statement, as one
+    // array: one insert per order would cost a round trip to the server each.
+    std::string numeros;
     int total = 0;
     for (lista.first(); !lista.eof(); lista.next()) {
         if (lista.fieldByName("SELECIONADO").toInt() == 1) {
-            InsereClausulaIn(
-                db, 1, static_cast<std::int32_t>(lista.fieldByName("SEQUENCIAL_PEDIDO").toInt()));
+            numeros += total == 0 ? '{' : ',';
+            numeros += std::to_string(
+                static_cast<std::int32_t>(lista.fieldByName("SEQUENCIAL_PEDIDO").toInt()));
             ++total;
         }
+    }
+    if (total > 0) {
+        platform::db::Query q(db);
+        q.setSql(kSqlInsereClausulaPedidos);
+        q.setParam("NUMEROS", numeros + "}");
+        q.execSql();
     }
     return total;
 }
@@ -295,16 +351,32 @@ void ComandoGerar::gravaPedidoIntegracao(const std::string& numero,
                                          const std::string& situacaoIntegracao,
                                          const std::string& nomeArquivo) {
     Connection& db = janela_.modulo().db();
+    const double id = ProximoValorSequence(db, "NIMBO_VEN.SQ_PEDIDO_INTEGRACAO");
+    platform::db::Query q(db, "Q_AtualizaPedidoIntegracao");
+    q.setSql(kSqlAtualizaPedidoIntegracao);
+    q.setParam("ID_PEDIDO_INTEGRACAO", static_cast<std::int64_t>(id));
+    q.setParam("NOME_ARQUIVO", nomeArquivo);
+    q.setParam("SEQUENCIAL_PEDIDO", static_cast<std::int64_t>(std::stoll(apara(numero))));
+    q.setParam("SITUACAO_PEDIDO", situacaoPedido);
+    q.setParam("SITUACAO_INTEGRACAO", situacaoIntegracao);
+    q.execSql();
+}
+
+template <class Lista, class Campos>
+void ComandoGerar::gravaPedidosIntegracao(const Lista& pedidos, const std::string& nomeArquivo,
+                                          Campos campos) {
+    // The lists are reloaded once the rows are written, also when one fails
+    // (which ends the loop): reloading after every row would show the same
+    // lists in the end, at the cost of one full reload per order.
     try {
-        const double id = ProximoValorSequence(db, "NIMBO_VEN.SQ_PEDIDO_INTEGRACAO");
-        platform::db::Query q(db, "Q_AtualizaPedidoIntegracao");
-        q.setSql(kSqlAtualizaPedidoIntegracao);
-        q.setParam("ID_PEDIDO_INTEGRACAO", static_cast<std::int64_t>(id));
-        q.setParam("NOME_ARQUIVO", nomeArquivo);
-        q.setParam("SEQUENCIAL_PEDIDO", static_cast<std::int64_t>(std::stoll(apara(numero))));
-        q.setParam("SITUACAO_PEDIDO", situacaoPedido);
-        q.setParam("SITUACAO_INTEGRACAO", situacaoIntegracao);
-        q.execSql();
+        // All rows in one statement; should it fail, row by row as before, so
+        // that the rows before the failing one stay and its error travels on.
+        if (!gravaPedidosIntegracaoDeUmaVez(pedidos, nomeArquivo, campos)) {
+            for (const auto& e : pedidos) {
+                const auto [numero, situacaoPedido, situacaoIntegracao] = campos(e.registro);
+                gravaPedidoIntegracao(numero, situacaoPedido, situacaoIntegracao, nomeArquivo);
+            }
+        }
     } catch (...) {
         janela_.B_LocalizarClick();
         throw;
@@ -312,28 +384,69 @@ void ComandoGerar::gravaPedidoIntegracao(const std::string& numero,
     janela_.B_LocalizarClick();
 }
 
+template <class Lista, class Campos>
+bool ComandoGerar::gravaPedidosIntegracaoDeUmaVez(const Lista& pedidos,
+                                                  const std::string& nomeArquivo, Campos campos) {
+    std::string numeros = "{";
+    std::string situacoesPedido = "{";
+    std::string situacoesIntegracao = "{";
+    std::set<std::int64_t> vistos;
+    for (const auto& e : pedidos) {
+        const auto [numero, situacaoPedido, situacaoIntegracao] = campos(e.registro);
+        std::int64_t pedido = 0;
+        try {
+            pedido = std::stoll(apara(numero));
+        } catch (const std::exception&) {
+            return false;  // the row-by-row path reports it
+        }
+        if (!vistos.insert(pedido).second) {
+            return false;  // an order twice: its last row wins, row by row
+        }
+        if (vistos.size() > 1) {
+            numeros += ',';
+            situacoesPedido += ',';
+            situacoesIntegracao += ',';
+        }
+        numeros += std::to_string(pedido);
+        situacoesPedido += elementoTexto(situacaoPedido);
+        situacoesIntegracao += elementoTexto(situacaoIntegracao);
+    }
+    if (vistos.empty()) {
+        return true;
+    }
+    try {
+        platform::db::Query q(janela_.modulo().db(), "Q_AtualizaPedidoIntegracao");
+        q.setSql(kSqlAtualizaPedidosIntegracao);
+        q.setParam("NOME_ARQUIVO", nomeArquivo);
+        q.setParam("SEQUENCIAIS_PEDIDO", numeros + "}");
+        q.setParam("SITUACOES_PEDIDO", situacoesPedido + "}");
+        q.setParam("SITUACOES_INTEGRACAO", situacoesIntegracao + "}");
+        q.execSql();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 void ComandoGerar::AtualizaPedidosIntegracao(const ListaPedidosRoteirizador& pedidos,
                                              const std::string& nomeArquivo) {
-    for (const auto& e : pedidos) {
-        gravaPedidoIntegracao(e.registro.FNumeroPedido, e.registro.FSituacaoPedido,
-                              e.registro.FSituacaoIntegracao, nomeArquivo);
-    }
+    gravaPedidosIntegracao(pedidos, nomeArquivo, [](const TPedidoRoteirizador& r) {
+        return std::tie(r.FNumeroPedido, r.FSituacaoPedido, r.FSituacaoIntegracao);
+    });
 }
 
 void ComandoGerar::AtualizaPedidosIntegracao(const ListaPedidosRoadnet& pedidos,
                                              const std::string& nomeArquivo) {
-    for (const auto& e : pedidos) {
-        gravaPedidoIntegracao(e.registro.FNumeroPedido, e.registro.FSituacaoPedido,
-                              e.registro.FSituacaoIntegracao, nomeArquivo);
-    }
+    gravaPedidosIntegracao(pedidos, nomeArquivo, [](const TPedidoRoadnet& r) {
+        return std::tie(r.FNumeroPedido, r.FSituacaoPedido, r.FSituacaoIntegracao);
+    });
 }
 
 void ComandoGerar::AtualizaPedidosIntegracao(const ListaPedidosRastreador& pedidos,
                                              const std::string& nomeArquivo) {
-    for (const auto& e : pedidos) {
-        gravaPedidoIntegracao(e.registro.FDocumento, e.registro.FSituacaoPedido,
-                              e.registro.FSituacaoIntegracao, nomeArquivo);
-    }
+    gravaPedidosIntegracao(pedidos, nomeArquivo, [](const TPedidoRastreador& r) {
+        return std::tie(r.FDocumento, r.FSituacaoPedido, r.FSituacaoIntegracao);
+    });
 }
 
 void ComandoGerar::AtualizaClientesIntegracao(const ListaClientesRastreador& clientes,

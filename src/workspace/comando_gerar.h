@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,16 @@ public:
     const std::vector<std::string>& arquivos() const { return arquivos_; }
 
 private:
+    struct AmbienteGeracao;
+    // The writers' environment of a run.
+    std::unique_ptr<AmbienteGeracao> ambiente();
+    // The start of the Roadnet and PathFind paths: the export folder set, one
+    // record per ticked row the grid shows, the ticked orders under key 1. Shows
+    // the message and returns null when the run stops there.
+    template <class Lista, class Cria>
+    std::unique_ptr<AmbienteGeracao> preparaArquivos(platform::ui::DataGrid& grade,
+                                                     platform::db::Query& lista, Lista& pedidos,
+                                                     Cria cria);
     void geraRemessa(AbaGeracao aba);
     void geraGenerico(platform::ui::DataGrid& grade, platform::db::Query& lista);
     void geraVisilog(platform::ui::DataGrid& grade, platform::db::Query& lista, AbaGeracao aba);
@@ -60,6 +71,12 @@ private:
     bool pastaVazia();
     std::vector<int> linhasMarcadas(platform::ui::DataGrid& grade, platform::db::Query& lista);
     void anota(const std::string& caminho);
+    template <class Lista, class Campos>
+    void gravaPedidosIntegracao(const Lista& pedidos, const std::string& nomeArquivo,
+                                Campos campos);
+    template <class Lista, class Campos>
+    bool gravaPedidosIntegracaoDeUmaVez(const Lista& pedidos, const std::string& nomeArquivo,
+                                        Campos campos);
     void gravaPedidoIntegracao(const std::string& numero, const std::string& situacaoPedido,
                                const std::string& situacaoIntegracao,
                                const std::string& nomeArquivo);
