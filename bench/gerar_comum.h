@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -25,14 +26,11 @@
 
 #include "bench_util.h"
 #include "export/consultas_remessa.h"
-#include "module/janelas.h"
-#include "module/modulo.h"
 #include "platform/db/query.h"
 #include "platform/ui/data_grid.h"
-#include "platform/ui/scripted_dialogs.h"
 #include "testdb.h"
 #include "workspace/aba_pendentes.h"
-#include "workspace/integracao_pedidos_roteirizacao.h"
+#include "workspace_bench.h"
 
 namespace bench::gerar {
 
@@ -231,23 +229,10 @@ inline int executa(const char* nome, int layout, int argc, char** argv) {
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    PGconn* host = PQconnectdb(db.conninfo().c_str());
-    platform::ui::ScriptedDialogs dialogs;
-    auto modulo = std::make_unique<integracao::Modulo>(dialogs, platform::DateTime::now,
-                                                       integracao::ConfiguracaoModulo{});
-    integracao::instalaJanelas(*modulo);
-    modulo->DBSync(host);
-    {
-        platform::db::Query q(modulo->db());
-        q.setSql(
-            "select set_config('nimbo.sysdate_fixa', '2026-03-31 10:00:00', false), "
-            "nimbo.pkg_nimbo_set_empresa(1)");
-        q.open();
-    }
-    modulo->Ex_F_IntegracaoPedidosRoteirizacao(false);
-    auto* janela = integracao::workspaceAberto(*modulo);
-    janela->resize(1280, 800);
-    QApplication::processEvents();
+    auto ws = std::make_unique<bench::WorkspaceBench>(db.conninfo());
+    platform::ui::ScriptedDialogs& dialogs = ws->dialogs;
+    integracao::Modulo* modulo = &ws->modulo();
+    integracao::TF_IntegracaoPedidosRoteirizacao* janela = ws->janela;
 
     // Every run starts from the same state: no integration row, an empty
     // folder, the pending list reloaded and every row ticked.
@@ -295,10 +280,19 @@ inline int executa(const char* nome, int layout, int argc, char** argv) {
         }
     }
     const double memoria = bench::peakRssMiB();
+    // ERP_BENCH_GUARDA=<folder>: the files of the last run are kept there, to
+    // be compared byte for byte with those of another build.
+    if (const char* guarda = std::getenv("ERP_BENCH_GUARDA")) {
+        QDir().mkpath(QString::fromUtf8(guarda));
+        const QDir origem(QString::fromStdString(pasta));
+        for (const QString& nome : origem.entryList(QDir::Files)) {
+            const QString destino = QDir(QString::fromUtf8(guarda)).filePath(nome);
+            QFile::remove(destino);
+            QFile::copy(origem.filePath(nome), destino);
+        }
+    }
 
-    delete janela;
-    modulo.reset();
-    PQfinish(host);
+    ws.reset();
 
     char figuras[400];
     std::snprintf(figuras, sizeof figuras,

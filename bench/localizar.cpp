@@ -16,16 +16,14 @@
 #include <string>
 
 #include "bench_util.h"
-#include "module/janelas.h"
-#include "module/modulo.h"
 #include "platform/db/query.h"
 #include "platform/ui/data_grid.h"
-#include "platform/ui/scripted_dialogs.h"
 #include "testdb.h"
 #include "workspace/aba_pendentes.h"
 #include "workspace/campo_data.h"
 #include "workspace/integracao_pedidos_roteirizacao.h"
 #include "workspace/sql_pedidos.h"
+#include "workspace_bench.h"
 
 namespace {
 
@@ -137,23 +135,8 @@ int main(int argc, char** argv) {
     PQfinish(raw);
 
     // The workspace as the host opens it.
-    PGconn* host = PQconnectdb(db.conninfo().c_str());
-    platform::ui::ScriptedDialogs dialogs;
-    auto modulo = std::make_unique<integracao::Modulo>(dialogs, platform::DateTime::now,
-                                                       integracao::ConfiguracaoModulo{});
-    integracao::instalaJanelas(*modulo);
-    modulo->DBSync(host);
-    {
-        platform::db::Query q(modulo->db());
-        q.setSql(
-            "select set_config('nimbo.sysdate_fixa', '2026-03-31 10:00:00', false), "
-            "nimbo.pkg_nimbo_set_empresa(1)");
-        q.open();
-    }
-    modulo->Ex_F_IntegracaoPedidosRoteirizacao(false);
-    auto* janela = integracao::workspaceAberto(*modulo);
-    janela->resize(1280, 800);
-    QApplication::processEvents();
+    auto ws = std::make_unique<bench::WorkspaceBench>(db.conninfo());
+    auto* janela = ws->janela;
     platform::ui::DataGrid& grade = *janela->cxGridPendentes;
     const double memoriaAntes = bench::peakRssMiB();
 
@@ -206,9 +189,7 @@ int main(int argc, char** argv) {
         linhas, paginas, rolagem, paginas ? rolagem / paginas : 0.0, kMarcas, marcar,
         marcar / kMarcas, todos, inverter);
 
-    delete janela;
-    modulo.reset();
-    PQfinish(host);
+    ws.reset();
 
     char figuras[256];
     std::snprintf(figuras, sizeof figuras,
