@@ -195,6 +195,51 @@ TEST_F(GerarTest, gerarEnviados_rewritesTheRowWithThePathFindOrderFile) {
               pasta.path().toStdString() + "/REMESSA_PEDIDO-31-03-2026.txt");
 }
 
+// When the integration rows cannot all be written at once they are written
+// one by one: the rows before the failing order stay, the failing order and
+// those after it get none and stay pending, and the command ends silently.
+TEST_F(GerarTest, integrationRowFails_keepsTheRowsBeforeIt) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    configura(5, pasta.path());
+    TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&pendentes);
+    platform::ui::DataGrid& grade = *j.cxGridPendentes;
+    platform::db::Query& lista = *grade.query();
+    const std::vector<int> linhas = grade.visibleRows();
+    ASSERT_GE(linhas.size(), 3u);
+    marca(grade, 3);
+    std::vector<long long> naOrdem;  // as the grid shows them
+    for (int i = 0; i < 3; ++i) {
+        naOrdem.push_back(lista.value(linhas[i], lista.fieldIndex("SEQUENCIAL_PEDIDO")).toInt());
+    }
+    executa(
+        "create function nimbo_ven.bloqueia_teste() returns trigger language plpgsql as $$ "
+        "begin if new.sequencial_pedido = current_setting('teste.bloqueia')::bigint then "
+        "raise exception 'pedido bloqueado'; end if; return new; end $$",
+        {});
+    executa(
+        "create trigger bloqueia_teste before insert on nimbo_ven.pedido_integracao "
+        "for each row execute function nimbo_ven.bloqueia_teste()",
+        {});
+    executa("select set_config('teste.bloqueia', :P, false)",
+            {{"P", Value(std::to_string(naOrdem[1]))}});
+
+    dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
+    dialogs_.expectInformation("Arquivo gerado com sucesso!");
+    dialogs_.expectInformation("Arquivos gerados com sucesso!");
+    j.B_Gerar->click();
+    executa("drop trigger bloqueia_teste on nimbo_ven.pedido_integracao", {});
+    executa("drop function nimbo_ven.bloqueia_teste()", {});
+
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_EQ(integrados(), std::vector<long long>{naOrdem[0]});
+    EXPECT_FALSE(j.pnlProgressBar->isVisible());
+    // The lists were reloaded after the failure.
+    EXPECT_EQ(linhaDe(j.Q_Pedidos(), naOrdem[0]), -1);
+    EXPECT_GE(linhaDe(j.Q_Pedidos(), naOrdem[1]), 0);
+    EXPECT_GE(linhaDe(j.Q_Pedidos(), naOrdem[2]), 0);
+}
+
 TEST_F(GerarTest, gerarWithoutTicksOrFolder_refusesAndWritesNothing) {
     struct Caso {
         bool comPasta;
