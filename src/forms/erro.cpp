@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,7 +63,6 @@ TF_Erro::TF_Erro(platform::db::Connection& db, QWidget* parent)
       db_(db),
       Q_MensagemErro(db, "Q_MensagemErro") {
     setObjectName(QStringLiteral("F_Erro"));
-    setWindowTitle(QStringLiteral("Mensagem"));
     setFixedSize(479, 208);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -91,7 +92,6 @@ TF_Erro::TF_Erro(platform::db::Connection& db, QWidget* parent)
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("&OK"));
     SpeedButton1->setGeometry(270, 169, 100, 25);
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setCursor(Qt::PointingHandCursor);
@@ -105,9 +105,9 @@ TF_Erro::TF_Erro(platform::db::Connection& db, QWidget* parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Copiarinformaestcnicas1 = new QAction(QStringLiteral("Copiar informações técnicas"), this);
+    Copiarinformaestcnicas1 = new QAction(this);
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
-    Fechar1 = new QAction(QStringLiteral("Fechar"), this);
+    Fechar1 = new QAction(this);
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     Fechar1->setShortcut(QKeySequence(Qt::Key_Return));
     Fechar1->setShortcutContext(Qt::WindowShortcut);
@@ -120,6 +120,23 @@ TF_Erro::TF_Erro(platform::db::Connection& db, QWidget* parent)
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(pos)); });
+    traduzTextos();
+}
+
+void TF_Erro::traduzTextos() {
+    setWindowTitle(QCoreApplication::translate("TF_Erro", "Mensagem"));
+    SpeedButton1->setText(QCoreApplication::translate("TF_Erro", "&OK"));
+    Copiarinformaestcnicas1->setText(
+        QCoreApplication::translate("TF_Erro", "Copiar informações técnicas"));
+    Fechar1->setText(QCoreApplication::translate("TF_Erro", "Fechar"));
+}
+
+void TF_Erro::changeEvent(QEvent* event) {
+    // The window lives from load on, before DBSync chooses the language.
+    if (event->type() == QEvent::LanguageChange) {
+        traduzTextos();
+    }
+    QDialog::changeEvent(event);
 }
 
 TF_Erro::~TF_Erro() = default;
@@ -159,6 +176,7 @@ void TF_Erro::Translate(QObject* /*sender*/, const QString& mensagem) {
         Q_MensagemErro.close();
         mensagemUsuario.clear();
     }
+    traduzTextos();
     mostraMensagem(mensagemUsuario.isEmpty() ? mensagem : mensagemUsuario);
     platform::ui::showModal(*this);
 }

@@ -62,10 +62,13 @@ public:
     QString informacoesTecnicas() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Captions in the active interface language.
+    void traduzTextos();
     void mostraMensagem(const QString& mensagem);
     void trataContabilizacao();
 

@@ -1,6 +1,7 @@
 #include "forms/global_form5.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
@@ -46,7 +47,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
-    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    setWindowTitle(QCoreApplication::translate("TF_Global_Form5", "<Inserir um Título>"));
     QFont fonte(QStringLiteral("MS Sans Serif"), 8);
     fonte.setStyleHint(QFont::SansSerif);
     setFont(fonte);

@@ -1,5 +1,6 @@
 #include "forms/processar_contabilizacao_inconsistencia.h"
 
+#include <QCoreApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QToolButton>
@@ -28,11 +29,15 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     platform::db::Connection& db, QWidget* parent)
     : TF_Single_Form5(parent), Q_Inconsistencia(db, "Q_Inconsistencia") {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
-    setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
+    setWindowTitle(QCoreApplication::translate("TF_ProcessarContabilizacaoInconsistencia",
+                                               "Inconsistências Contábeis"));
     resize(780, 420);
 
-    B_Imprime = adicionaBotao(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                              QStringLiteral("Imprimir o relatório"));
+    B_Imprime = adicionaBotao(
+        QStringLiteral("B_Imprime"),
+        QCoreApplication::translate("TF_ProcessarContabilizacaoInconsistencia", "&Imprime"),
+        QCoreApplication::translate("TF_ProcessarContabilizacaoInconsistencia",
+                                    "Imprimir o relatório"));
     conecta(B_Imprime, &QToolButton::clicked, this,
             &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
@@ -48,13 +53,20 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         const char* legenda;
         int largura;
     } colunas[] = {
-        {"CODIGO_EMPRESA", "Empresa", 80}, {"DATA", "Data", 120},
-        {"CHAVE", "Chave", 110},           {"ESPECIE", "Espécie", 80},
-        {"DOCUMENTO", "Documento", 90},    {"DESCRICAO", "Descrição", 400},
+        {"CODIGO_EMPRESA", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Empresa"),
+         80},
+        {"DATA", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Data"), 120},
+        {"CHAVE", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Chave"), 110},
+        {"ESPECIE", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Espécie"), 80},
+        {"DOCUMENTO", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Documento"),
+         90},
+        {"DESCRICAO", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Descrição"),
+         400},
     };
     for (const auto& c : colunas) {
         ColumnOptions o;
-        o.caption = QString::fromUtf8(c.legenda);
+        o.caption =
+            QCoreApplication::translate("TF_ProcessarContabilizacaoInconsistencia", c.legenda);
         o.width = c.largura;
         cxGridInconsistencia->addColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.campo),
                                         std::move(o));
@@ -82,7 +94,9 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
     sEmpresaContabil = NomeEmpresa(db, static_cast<double>(EmpresaAtual(db)));
     const QString hoje =
         QString::fromStdString(platform::text::formatDateTime("dd/mm/yyyy", DataHoraServidor(db)));
-    sPeriodoContabil = hoje + QStringLiteral(" a ") + hoje;
+    sPeriodoContabil =
+        QCoreApplication::translate("TF_ProcessarContabilizacaoInconsistencia", "%1 a %2")
+            .arg(hoje, hoje);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {
@@ -97,10 +111,13 @@ void TF_ProcessarContabilizacaoInconsistencia::imprimeRelatorio(QPrinter& printe
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        throw std::runtime_error("Nenhuma impressora instalada para imprimir o relatório.");
+        throw std::runtime_error(
+            QCoreApplication::translate("TF_ProcessarContabilizacaoInconsistencia",
+                                        "Nenhuma impressora instalada para imprimir o relatório.")
+                .toStdString());
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(RelatorioInconsistencias::kTitulo);
+    printer.setDocName(RelatorioInconsistencias::titulo());
     imprimeRelatorio(printer);
 }
 

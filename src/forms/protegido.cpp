@@ -1,5 +1,7 @@
 #include "forms/protegido.h"
 
+#include <QCoreApplication>
+
 #include "platform/ui/qt_dialogs.h"
 
 namespace integracao {
@@ -72,7 +74,7 @@ QString mensagemDaExcecao(const std::exception_ptr& erro) {
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Erro desconhecido.");
+        return QCoreApplication::translate("Protegido", "Erro desconhecido.");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "forms/relatorio_inconsistencias.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMarginsF>
@@ -17,9 +18,14 @@
 
 namespace integracao {
 
-const QString RelatorioInconsistencias::kTitulo =
-    QStringLiteral("Relação Inconsistências Contabilização");
-const QString RelatorioInconsistencias::kLegendaSistema = QStringLiteral("Integração Roteirização");
+QString RelatorioInconsistencias::titulo() {
+    return QCoreApplication::translate("RelatorioInconsistencias",
+                                       "Relação Inconsistências Contabilização");
+}
+
+QString RelatorioInconsistencias::legendaSistema() {
+    return QCoreApplication::translate("RelatorioInconsistencias", "Integração Roteirização");
+}
 
 namespace {
 
@@ -34,12 +40,12 @@ struct Coluna {
     double fracao;
 };
 const std::array<Coluna, 6> kColunas{{
-    {"Empresa", "codigo_empresa", 0.08},
-    {"Data", "data", 0.14},
-    {"Chave", "chave", 0.14},
-    {"Espécie", "especie", 0.11},
-    {"Documento", "documento", 0.11},
-    {"Descrição", "descricao_erro", 0.42},
+    {QT_TRANSLATE_NOOP("RelatorioInconsistencias", "Empresa"), "codigo_empresa", 0.08},
+    {QT_TRANSLATE_NOOP("RelatorioInconsistencias", "Data"), "data", 0.14},
+    {QT_TRANSLATE_NOOP("RelatorioInconsistencias", "Chave"), "chave", 0.14},
+    {QT_TRANSLATE_NOOP("RelatorioInconsistencias", "Espécie"), "especie", 0.11},
+    {QT_TRANSLATE_NOOP("RelatorioInconsistencias", "Documento"), "documento", 0.11},
+    {QT_TRANSLATE_NOOP("RelatorioInconsistencias", "Descrição"), "descricao_erro", 0.42},
 }};
 constexpr size_t kDescricao = 5;
 
@@ -96,7 +102,10 @@ public:
 
     int imprime(const platform::db::Query& dados) {
         if (!pintor_.begin(&printer_)) {
-            throw std::runtime_error("Não foi possível iniciar a impressão do relatório.");
+            throw std::runtime_error(
+                QCoreApplication::translate("RelatorioInconsistencias",
+                                            "Não foi possível iniciar a impressão do relatório.")
+                    .toStdString());
         }
         const QRect area = printer_.pageLayout().paintRectPixels(printer_.resolution());
         largura_ = area.width();
@@ -169,15 +178,17 @@ private:
         pintor_.setFont(titulo);
         const double alturaTitulo = QFontMetricsF(titulo, &printer_).lineSpacing();
         pintor_.drawText(QRectF(0, y, largura_, alturaTitulo), Qt::AlignCenter,
-                         RelatorioInconsistencias::kTitulo);
+                         RelatorioInconsistencias::titulo());
         y += alturaTitulo + 2 * mm_;
 
         const QFont rotulo = fonte(9, true);
         const QFont valor = fonte(9);
         const double alturaLegenda = QFontMetricsF(valor, &printer_).lineSpacing();
         const std::array<std::pair<QString, QString>, 2> legendas{{
-            {QStringLiteral("Empresa:"), relatorio_.QRLabelEmpresa},
-            {QStringLiteral("Período:"), relatorio_.QRLabelPeriodo},
+            {QCoreApplication::translate("RelatorioInconsistencias", "Empresa:"),
+             relatorio_.QRLabelEmpresa},
+            {QCoreApplication::translate("RelatorioInconsistencias", "Período:"),
+             relatorio_.QRLabelPeriodo},
         }};
         for (const auto& [nome, conteudo] : legendas) {
             pintor_.setFont(rotulo);
@@ -196,7 +207,8 @@ private:
         pintor_.setFont(colunas);
         const double alturaColunas = QFontMetricsF(colunas, &printer_).lineSpacing();
         for (size_t c = 0; c < kColunas.size(); ++c) {
-            celula(c, y, alturaColunas, QString::fromUtf8(kColunas[c].titulo));
+            celula(c, y, alturaColunas,
+                   QCoreApplication::translate("RelatorioInconsistencias", kColunas[c].titulo));
         }
         y += alturaColunas + 0.8 * mm_;
         pintor_.drawLine(QPointF(0, y), QPointF(largura_, y));
@@ -212,12 +224,13 @@ private:
         pintor_.drawLine(QPointF(0, y - 0.8 * mm_), QPointF(largura_, y - 0.8 * mm_));
         const QRectF faixa(0, y, largura_, altura);
         pintor_.drawText(faixa, Qt::AlignLeft | Qt::AlignVCenter,
-                         RelatorioInconsistencias::kLegendaSistema);
+                         RelatorioInconsistencias::legendaSistema());
         pintor_.drawText(faixa, Qt::AlignHCenter | Qt::AlignVCenter,
-                         QStringLiteral("Emissão: ") +
-                             QString::fromStdString(platform::text::dateTimeToStr(emissao_)));
-        pintor_.drawText(faixa, Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("Pag.: ") + QString::number(pagina_));
+                         QCoreApplication::translate("RelatorioInconsistencias", "Emissão: %1")
+                             .arg(QString::fromStdString(platform::text::dateTimeToStr(emissao_))));
+        pintor_.drawText(
+            faixa, Qt::AlignRight | Qt::AlignVCenter,
+            QCoreApplication::translate("RelatorioInconsistencias", "Pag.: %1").arg(pagina_));
     }
 
     const RelatorioInconsistencias& relatorio_;

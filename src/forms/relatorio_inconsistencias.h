@@ -18,9 +18,10 @@ namespace integracao {
 // them (an entry that does not fit continues on the next page).
 class RelatorioInconsistencias {
 public:
-    static const QString kTitulo;
+    // The title, in the active interface language.
+    static QString titulo();
     // The system caption in the footer.
-    static const QString kLegendaSistema;
+    static QString legendaSistema();
 
     // Values of the company and period captions.
     QString QRLabelEmpresa;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -56,14 +57,15 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     p.setColor(QPalette::Text, Qt::black);
     setPalette(p);
 
-    B_Sair = adicionaBotao(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                           QStringLiteral("Fechar a tela"),
+    B_Sair = adicionaBotao(QStringLiteral("B_Sair"),
+                           QCoreApplication::translate("TF_Single_Form5", "&Sair"),
+                           QCoreApplication::translate("TF_Single_Form5", "Fechar a tela"),
                            style()->standardIcon(QStyle::SP_DialogCloseButton));
     conecta(B_Sair, &QToolButton::clicked, this, &TF_Single_Form5::B_SairClick);
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    Sair1 = new QAction(QStringLiteral("&Sair"), this);
+    Sair1 = new QAction(QCoreApplication::translate("TF_Single_Form5", "&Sair"), this);
     Sair1->setObjectName(QStringLiteral("Sair1"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     Sair1->setShortcutContext(Qt::WindowShortcut);
