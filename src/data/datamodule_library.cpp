@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QSettings>
 
 #include <cctype>
@@ -101,6 +102,9 @@ TDataModule_Library::~TDataModule_Library() {
     if (translator_ && QCoreApplication::instance()) {
         QCoreApplication::removeTranslator(translator_.get());
     }
+    if (qtTranslator_ && QCoreApplication::instance()) {
+        QCoreApplication::removeTranslator(qtTranslator_.get());
+    }
     if (gridTranslator_ && QCoreApplication::instance()) {
         QCoreApplication::removeTranslator(gridTranslator_.get());
     }
@@ -154,20 +158,37 @@ void TDataModule_Library::defineIdioma(int idioma) {
         idioma = 1;
     }
     idioma_ = idioma;
-    if (translator_ && QCoreApplication::instance()) {
-        QCoreApplication::removeTranslator(translator_.get());
+    const bool temAplicacao = QCoreApplication::instance() != nullptr;
+    for (auto* t : {&translator_, &qtTranslator_}) {
+        if (*t && temAplicacao) {
+            QCoreApplication::removeTranslator(t->get());
+        }
+        t->reset();
     }
-    translator_.reset();
-    if (idioma == 1 || !QCoreApplication::instance()) {
+    if (idioma == 1 || !temAplicacao) {
         return;  // Portuguese is the language of the source texts
     }
-    const QString sufixo = idioma == 2 ? "es" : "en";
+    const QString sufixo = idioma == 2 ? QStringLiteral("es") : QStringLiteral("en");
+    const QString nome = QStringLiteral("integracao_roteirizacao_") + sufixo;
+    const QStringList pastas =
+        pastaTraducoes_.isEmpty()
+            ? QStringList{QCoreApplication::applicationDirPath(),
+                          QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}
+            : QStringList{pastaTraducoes_};
     auto t = std::make_unique<QTranslator>();
-    const QString nome = "integracao_roteirizacao_" + sufixo;
-    if (t->load(nome, QCoreApplication::applicationDirPath()) ||
-        t->load(nome, QCoreApplication::applicationDirPath() + "/translations")) {
-        QCoreApplication::installTranslator(t.get());
-        translator_ = std::move(t);
+    for (const QString& pasta : pastas) {
+        if (t->load(nome, pasta)) {
+            QCoreApplication::installTranslator(t.get());
+            translator_ = std::move(t);
+            break;
+        }
+    }
+    // Qt's own texts (standard buttons of file dialogs and the print preview).
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QStringLiteral("qtbase_") + sufixo,
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt.get());
+        qtTranslator_ = std::move(qt);
     }
 }
 
@@ -195,7 +216,7 @@ void TDataModule_Library::Database1AfterConnect(Connection& db) {
 
 QString NomeEmpresa(Connection& db, double codigo) {
     if (codigo <= 0) {
-        return "<Todas>";
+        return QCoreApplication::translate("TDataModule_Library", "<Todas>");
     }
     Query q(db);
     q.setSql("select razao_social nome from nimbo_fis.empresa where codigo_empresa = :empresa");
@@ -268,7 +289,10 @@ double ProximoValorSequence(Connection& db, const std::string& nome) {
         q.open();
         return q.fieldByName("SEQUENCIAL").toDouble();
     } catch (const std::exception&) {
-        throw std::runtime_error("Sequence " + limpo + " não existe!");
+        throw std::runtime_error(
+            QCoreApplication::translate("TDataModule_Library", "Sequence %1 não existe!")
+                .arg(QString::fromStdString(limpo))
+                .toStdString());
     }
 }
 
@@ -302,7 +326,8 @@ void insereClausula(Connection& db, int chave, const char* coluna, const std::st
 }  // namespace
 
 void TipoDeDadoInvalido() {
-    throw std::invalid_argument("Tipo de dado inválido!");
+    throw std::invalid_argument(
+        QCoreApplication::translate("TDataModule_Library", "Tipo de dado inválido!").toStdString());
 }
 
 void InsereClausulaInNumero(Connection& db, int chave, double valor) {
@@ -364,14 +389,16 @@ QString SubstituiTexto(const QString& texto, const QString& antigo, const QStrin
 
 QString EscolheArquivoExcel(platform::ui::Dialogs& dialogs) {
     platform::ui::FileDialogOptions o;
-    o.title = "Exportar dados do grid";
+    o.title = QCoreApplication::translate("TDataModule_Library", "Exportar dados do grid");
     o.filter = "Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS";
     o.filterIndex = 0;
     const QString nome = dialogs.saveFile(o);
     if (nome.isEmpty()) {
         return {};
     }
-    if (QFileInfo::exists(nome) && !dialogs.confirm("Arquivo já existe. Deseja substituí-lo?")) {
+    if (QFileInfo::exists(nome) &&
+        !dialogs.confirm(QCoreApplication::translate("TDataModule_Library",
+                                                     "Arquivo já existe. Deseja substituí-lo?"))) {
         return {};
     }
     return QFileInfo(nome).absoluteFilePath();
@@ -427,9 +454,12 @@ void ExportaGridExcel(platform::ui::DataGrid& grid, platform::ui::Dialogs& dialo
     } else if (ext == ".XLSX") {
         platform::sheet::XlsxWriter().write(pastaDoGrid(grid), path);
     } else {
-        throw std::runtime_error("Extensão de arquivo não suportada!");
+        throw std::runtime_error(
+            QCoreApplication::translate("TDataModule_Library", "Extensão de arquivo não suportada!")
+                .toStdString());
     }
-    dialogs.information("Exportação do grid concluída.");
+    dialogs.information(
+        QCoreApplication::translate("TDataModule_Library", "Exportação do grid concluída."));
 }
 
 }  // namespace integracao

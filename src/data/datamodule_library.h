@@ -51,7 +51,16 @@ public:
 
     // Active interface language: 1 Portuguese, 2 Spanish, 3 English.
     int idioma() const { return idioma_; }
+    // Installs the module's translation of the language (and Qt's own texts
+    // of standard dialogs, when the system has them); Portuguese is the
+    // language of the source texts, and a missing translation file leaves it.
     void defineIdioma(int idioma);
+    // Folder of integracao_roteirizacao_es.qm and integracao_roteirizacao_en.qm;
+    // empty (the default): the host executable's folder, then its
+    // "translations" subfolder.
+    void definePastaTraducoes(const QString& pasta) { pastaTraducoes_ = pasta; }
+    // Whether the module's own translation of the active language is installed.
+    bool traducaoCarregada() const { return translator_ != nullptr; }
 
     // Design-time parameters used when the module logs in by itself.
     static std::vector<std::string> parametrosPadrao(const ConfiguracaoModulo& c);
@@ -65,7 +74,9 @@ public:
 private:
     ConfiguracaoModulo config_;
     int idioma_ = 1;
+    QString pastaTraducoes_;
     std::unique_ptr<QTranslator> translator_;
+    std::unique_ptr<QTranslator> qtTranslator_;
     std::unique_ptr<QTranslator> gridTranslator_;
 };
 

@@ -1,5 +1,6 @@
 #include "module/modulo.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cmath>
@@ -101,7 +102,8 @@ void Modulo::Ex_F_IntegracaoPedidosRoteirizacao(bool modal) {
         if (RelogioConfere(servidor, local)) {
             platform::ui::showModal(*janela);
         } else {
-            dialogs_.warning("Data/hora do servidor é muito diferente do computador local.");
+            dialogs_.warning(QCoreApplication::translate(
+                "Modulo", "Data/hora do servidor é muito diferente do computador local."));
         }
         return;  // the window is freed here in both cases
     }
