@@ -1,5 +1,6 @@
 #include "platform/ui/dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -10,19 +11,19 @@ namespace platform::ui {
 QString buttonText(Button button) {
     switch (button) {
         case Button::Ok:
-            return QStringLiteral("OK");
+            return QCoreApplication::translate("platform", "OK");
         case Button::Cancel:
-            return QStringLiteral("Cancelar");
+            return QCoreApplication::translate("platform", "Cancelar");
         case Button::Yes:
-            return QStringLiteral("Sim");
+            return QCoreApplication::translate("platform", "Sim");
         case Button::No:
-            return QStringLiteral("Não");
+            return QCoreApplication::translate("platform", "Não");
         case Button::Abort:
-            return QStringLiteral("Abortar");
+            return QCoreApplication::translate("platform", "Abortar");
         case Button::Retry:
-            return QStringLiteral("Repetir");
+            return QCoreApplication::translate("platform", "Repetir");
         case Button::Ignore:
-            return QStringLiteral("Ignorar");
+            return QCoreApplication::translate("platform", "Ignorar");
         case Button::None:
             break;
     }

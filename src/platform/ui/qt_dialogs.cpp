@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -53,7 +54,7 @@ QMessageBox::Icon messageIcon(Icon icon) {
 }
 
 QString orDefault(const QString& title, const char* fallback) {
-    return title.isEmpty() ? QString::fromUtf8(fallback) : title;
+    return title.isEmpty() ? QCoreApplication::translate("platform", fallback) : title;
 }
 
 }  // namespace
@@ -86,20 +87,23 @@ void QtDialogs::message(const QString& text) {
 }
 
 void QtDialogs::information(const QString& text, const QString& title) {
-    messageBox(orDefault(title, "Informação"), text, Icon::Information, {Button::Ok});
+    messageBox(orDefault(title, QT_TRANSLATE_NOOP("platform", "Informação")), text,
+               Icon::Information, {Button::Ok});
 }
 
 void QtDialogs::warning(const QString& text, const QString& title) {
-    messageBox(orDefault(title, "Aviso"), text, Icon::Warning, {Button::Ok});
+    messageBox(orDefault(title, QT_TRANSLATE_NOOP("platform", "Aviso")), text, Icon::Warning,
+               {Button::Ok});
 }
 
 void QtDialogs::error(const QString& text, const QString& title) {
-    messageBox(orDefault(title, "Erro"), text, Icon::Error, {Button::Ok});
+    messageBox(orDefault(title, QT_TRANSLATE_NOOP("platform", "Erro")), text, Icon::Error,
+               {Button::Ok});
 }
 
 bool QtDialogs::confirm(const QString& text, const QString& title) {
-    return messageBox(orDefault(title, "Confirmação"), text, Icon::Question,
-                      {Button::Yes, Button::No}) == Button::Yes;
+    return messageBox(orDefault(title, QT_TRANSLATE_NOOP("platform", "Confirmação")), text,
+                      Icon::Question, {Button::Yes, Button::No}) == Button::Yes;
 }
 
 QString QtDialogs::fileDialog(const FileDialogOptions& options, bool save) {
