@@ -1,5 +1,6 @@
 #include "workspace/aba_carga_inicial.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -35,14 +36,15 @@ const char* const kSqlVeiculos =
     "   AND E.ATIVO_INATIVO = 'A'\n"
     " ORDER BY E.CODIGO_EQUIPAMENTO";
 
-QToolButton* botao(QWidget* dono, const char* nome, const char* dica, QStyle::StandardPixmap glifo,
-                   const char* legenda = nullptr) {
+QToolButton* botao(QWidget* dono, const char* nome, const QString& dica,
+                   QStyle::StandardPixmap glifo, const QString& legenda = {}) {
     auto* b = new QToolButton(dono);
     b->setObjectName(QString::fromUtf8(nome));
-    b->setToolTip(QString::fromUtf8(dica));
-    b->setText(QString::fromUtf8(legenda ? legenda : dica));
+    b->setToolTip(dica);
+    b->setText(legenda.isEmpty() ? dica : legenda);
     b->setIcon(dono->style()->standardIcon(glifo));
-    b->setToolButtonStyle(legenda ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    b->setToolButtonStyle(legenda.isEmpty() ? Qt::ToolButtonIconOnly
+                                            : Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     return b;
 }
@@ -75,9 +77,10 @@ AbaCargaInicial::AbaCargaInicial(platform::db::Connection& db, QWidget* parent)
     tbProdutos = montaAbaProdutos();
     tbVeiculos = montaAbaVeiculos();
     tbCargaClientes = montaAbaClientes();
-    pgCargaInicial->addTab(tbProdutos, QStringLiteral("Produtos"));
-    pgCargaInicial->addTab(tbVeiculos, QStringLiteral("Veículos"));
-    pgCargaInicial->addTab(tbCargaClientes, QStringLiteral("Clientes"));
+    pgCargaInicial->addTab(tbProdutos, QCoreApplication::translate("AbaCargaInicial", "Produtos"));
+    pgCargaInicial->addTab(tbVeiculos, QCoreApplication::translate("AbaCargaInicial", "Veículos"));
+    pgCargaInicial->addTab(tbCargaClientes,
+                           QCoreApplication::translate("AbaCargaInicial", "Clientes"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,19 +99,28 @@ QWidget* AbaCargaInicial::montaAbaProdutos() {
     cxGridProdutos = grade(aba, "cxGridProdutos", "cxGridDBTableView2", qryProdutos);
     cxGridProdutos->addCheckColumn(QStringLiteral("cxGridDBTableView2SELECIONADO"),
                                    QStringLiteral("SELECIONADO"));
-    cxGridProdutos->addColumn("cxGridDBTableView2Familia", "FAMILIA", "Família");
-    cxGridProdutos->addColumn("cxGridDBTableView2Grupo", "GRUPO", "Grupo");
+    cxGridProdutos->addColumn("cxGridDBTableView2Familia", "FAMILIA",
+                              QCoreApplication::translate("AbaCargaInicial", "Família"));
+    cxGridProdutos->addColumn("cxGridDBTableView2Grupo", "GRUPO",
+                              QCoreApplication::translate("AbaCargaInicial", "Grupo"));
     cxGridProdutos->addColumn("cxGridDBTableView2CodigoGrupo", "CODIGO_GRUPO", "", false);
     cxGridProdutos->addColumn("cxGridDBTableView2CodigoFamilia", "CODIGO_FAMILIA", "", false);
 
     btnSelecionarTodosProdutos =
-        botao(aba, "btnSelecionarTodosProdutos", "Selecionar Todos", QStyle::SP_DialogApplyButton);
+        botao(aba, "btnSelecionarTodosProdutos",
+              QCoreApplication::translate("AbaCargaInicial", "Selecionar Todos"),
+              QStyle::SP_DialogApplyButton);
     btnDesmarcarTodosProdutos =
-        botao(aba, "btnDesmarcarTodosProdutos", "Desmarcar Todos", QStyle::SP_DialogResetButton);
+        botao(aba, "btnDesmarcarTodosProdutos",
+              QCoreApplication::translate("AbaCargaInicial", "Desmarcar Todos"),
+              QStyle::SP_DialogResetButton);
     btnInverterSelecaoProdutos =
-        botao(aba, "btnInverterSelecaoProdutos", "Inverter Seleção", QStyle::SP_BrowserReload);
-    btnCargaProdutos =
-        botao(aba, "btnCargaProdutos", "Gerar Carga", QStyle::SP_DialogSaveButton, "Gerar Carga");
+        botao(aba, "btnInverterSelecaoProdutos",
+              QCoreApplication::translate("AbaCargaInicial", "Inverter Seleção"),
+              QStyle::SP_BrowserReload);
+    btnCargaProdutos = botao(
+        aba, "btnCargaProdutos", QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"),
+        QStyle::SP_DialogSaveButton, QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"));
 
     auto* botoes = new QHBoxLayout;
     for (QToolButton* b :
@@ -130,23 +142,37 @@ QWidget* AbaCargaInicial::montaAbaVeiculos() {
     cxGridVeiculos = grade(aba, "cxGridVeiculos", "cxGridDBTableView1", qryVeiculos);
     cxGridVeiculos->addCheckColumn(QStringLiteral("cxGridDBTableView1SELECIONADO"),
                                    QStringLiteral("SELECIONADO"));
-    cxGridVeiculos->addColumn("cxGridDBTableView1CODIGO", "CODIGO", "Código");
-    colunaIdRavex = cxGridVeiculos->addColumn("cxGridDBTableView1ID_INTEGRACAO_RAVEX",
-                                              "ID_INTEGRACAO_RAVEX", "ID Ravex", false);
-    cxGridVeiculos->addColumn("cxGridDBTableView1DENOMINACAO", "DENOMINACAO", "Descrição");
-    cxGridVeiculos->addColumn("cxGridDBTableView1NUMERO_PLACA", "NUMERO_PLACA", "Placa");
-    cxGridVeiculos->addColumn("cxGridDBTableView1UF_PLACA", "UF_PLACA", "UF");
-    cxGridVeiculos->addColumn("cxGridDBTableView1MODELO", "MODELO", "Modelo");
-    cxGridVeiculos->addColumn("cxGridDBTableView1PROPRIETARIO", "PROPRIETARIO", "Proprietário");
+    cxGridVeiculos->addColumn("cxGridDBTableView1CODIGO", "CODIGO",
+                              QCoreApplication::translate("AbaCargaInicial", "Código"));
+    colunaIdRavex = cxGridVeiculos->addColumn(
+        "cxGridDBTableView1ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
+        QCoreApplication::translate("AbaCargaInicial", "ID Ravex"), false);
+    cxGridVeiculos->addColumn("cxGridDBTableView1DENOMINACAO", "DENOMINACAO",
+                              QCoreApplication::translate("AbaCargaInicial", "Descrição"));
+    cxGridVeiculos->addColumn("cxGridDBTableView1NUMERO_PLACA", "NUMERO_PLACA",
+                              QCoreApplication::translate("AbaCargaInicial", "Placa"));
+    cxGridVeiculos->addColumn("cxGridDBTableView1UF_PLACA", "UF_PLACA",
+                              QCoreApplication::translate("AbaCargaInicial", "UF"));
+    cxGridVeiculos->addColumn("cxGridDBTableView1MODELO", "MODELO",
+                              QCoreApplication::translate("AbaCargaInicial", "Modelo"));
+    cxGridVeiculos->addColumn("cxGridDBTableView1PROPRIETARIO", "PROPRIETARIO",
+                              QCoreApplication::translate("AbaCargaInicial", "Proprietário"));
 
     btnSelecionarTodosVeiculos =
-        botao(aba, "btnSelecionarTodosVeiculos", "Selecionar Todos", QStyle::SP_DialogApplyButton);
+        botao(aba, "btnSelecionarTodosVeiculos",
+              QCoreApplication::translate("AbaCargaInicial", "Selecionar Todos"),
+              QStyle::SP_DialogApplyButton);
     btnDesmarcarTodosVeiculos =
-        botao(aba, "btnDesmarcarTodosVeiculos", "Desmarcar Todos", QStyle::SP_DialogResetButton);
+        botao(aba, "btnDesmarcarTodosVeiculos",
+              QCoreApplication::translate("AbaCargaInicial", "Desmarcar Todos"),
+              QStyle::SP_DialogResetButton);
     btnInverterSelecaoVeiculos =
-        botao(aba, "btnInverterSelecaoVeiculos", "Inverter Seleção", QStyle::SP_BrowserReload);
-    btnCargaVeiculos =
-        botao(aba, "btnCargaVeiculos", "Gerar Carga", QStyle::SP_DialogSaveButton, "Gerar Carga");
+        botao(aba, "btnInverterSelecaoVeiculos",
+              QCoreApplication::translate("AbaCargaInicial", "Inverter Seleção"),
+              QStyle::SP_BrowserReload);
+    btnCargaVeiculos = botao(
+        aba, "btnCargaVeiculos", QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"),
+        QStyle::SP_DialogSaveButton, QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"));
 
     auto* botoes = new QHBoxLayout;
     for (QToolButton* b :
@@ -167,21 +193,29 @@ QWidget* AbaCargaInicial::montaAbaClientes() {
     aba->setObjectName(QStringLiteral("tbCargaClientes"));
     cxDtInicialCargaDados = new CampoData(QStringLiteral("cxDtInicialCargaDados"), aba);
     cxDtFinalCargaDados = new CampoData(QStringLiteral("cxDtFinalCargaDados"), aba);
-    SpeedButton2 =
-        botao(aba, "SpeedButton2", "Gerar Carga", QStyle::SP_DialogSaveButton, "Gerar Carga");
+    SpeedButton2 = botao(
+        aba, "SpeedButton2", QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"),
+        QStyle::SP_DialogSaveButton, QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"));
 
     cxGridClientes = grade(aba, "cxGridClientes", "cxGridDBTableView3", Q_CargaIinicialCliente);
-    cxGridClientes->addColumn("cxGridDBTableView3CODIGO_CLIENTE", "CODIGO_CLIENTE", "Código");
-    cxGridClientes->addColumn("cxGridDBTableView3RAZAO_SOCIAL", "RAZAO_SOCIAL", "Razão Social");
-    cxGridClientes->addColumn("cxGridDBTableView3ENDERECO", "ENDERECO", "Endereço");
-    cxGridClientes->addColumn("cxGridDBTableView3CEP", "CEP", "CEP");
-    cxGridClientes->addColumn("cxGridDBTableView3MUNICIPIO", "MUNICIPIO", "Cidade");
-    cxGridClientes->addColumn("cxGridDBTableView3ESTADO", "ESTADO", "UF");
+    cxGridClientes->addColumn("cxGridDBTableView3CODIGO_CLIENTE", "CODIGO_CLIENTE",
+                              QCoreApplication::translate("AbaCargaInicial", "Código"));
+    cxGridClientes->addColumn("cxGridDBTableView3RAZAO_SOCIAL", "RAZAO_SOCIAL",
+                              QCoreApplication::translate("AbaCargaInicial", "Razão Social"));
+    cxGridClientes->addColumn("cxGridDBTableView3ENDERECO", "ENDERECO",
+                              QCoreApplication::translate("AbaCargaInicial", "Endereço"));
+    cxGridClientes->addColumn("cxGridDBTableView3CEP", "CEP",
+                              QCoreApplication::translate("AbaCargaInicial", "CEP"));
+    cxGridClientes->addColumn("cxGridDBTableView3MUNICIPIO", "MUNICIPIO",
+                              QCoreApplication::translate("AbaCargaInicial", "Cidade"));
+    cxGridClientes->addColumn("cxGridDBTableView3ESTADO", "ESTADO",
+                              QCoreApplication::translate("AbaCargaInicial", "UF"));
 
     auto* periodo = new QHBoxLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("Clientes com Fatramento entre"), aba));
+    periodo->addWidget(new QLabel(
+        QCoreApplication::translate("AbaCargaInicial", "Clientes com Fatramento entre"), aba));
     periodo->addWidget(cxDtInicialCargaDados);
-    periodo->addWidget(new QLabel(QStringLiteral("e"), aba));
+    periodo->addWidget(new QLabel(QCoreApplication::translate("AbaCargaInicial", "e"), aba));
     periodo->addWidget(cxDtFinalCargaDados);
     periodo->addStretch(1);
     periodo->addWidget(SpeedButton2);

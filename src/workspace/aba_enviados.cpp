@@ -1,5 +1,6 @@
 #include "workspace/aba_enviados.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -15,19 +16,28 @@ AbaEnviados::AbaEnviados(platform::db::Connection& db, QWidget* parent)
                    QStringLiteral("cxGridEnviadosDBTV"), parent) {
     adicionaSelecao(QStringLiteral("cxGridEnviadosDBTVSELECIONADO"));
     adicionaColunas({
-        {"cxGridEnviadosDBTVSEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO", "Pedido"},
-        {"cxGridEnviadosDBTVRAZAO_SOCIAL", "RAZAO_SOCIAL", "Cliente"},
-        {"cxGridEnviadosDBTVNomeFantasia", "NOME_FANTAZIA", "Nome Fantasia"},
-        {"cxGridEnviadosDBTVColumn1", "BAIRRO", "Bairro"},
-        {"cxGridEnviadosDBTVColumn2", "CIDADE", "Cidade"},
-        {"cxGridEnviadosDBTVColumn3", "REPRESENTANTE", "Vendedor"},
+        {"cxGridEnviadosDBTVSEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Pedido")},
+        {"cxGridEnviadosDBTVRAZAO_SOCIAL", "RAZAO_SOCIAL",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Cliente")},
+        {"cxGridEnviadosDBTVNomeFantasia", "NOME_FANTAZIA",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Nome Fantasia")},
+        {"cxGridEnviadosDBTVColumn1", "BAIRRO", QT_TRANSLATE_NOOP("ListaPedidos", "Bairro")},
+        {"cxGridEnviadosDBTVColumn2", "CIDADE", QT_TRANSLATE_NOOP("ListaPedidos", "Cidade")},
+        {"cxGridEnviadosDBTVColumn3", "REPRESENTANTE",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Vendedor")},
         {"cxGridEnviadosDBTVPEDIDO_INATIVO", "PEDIDO_INATIVO", "", false},
-        {"cxGridEnviadosDBTVDESCRICAO_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA", "Setor Entrega"},
-        {"cxGridEnviadosDBTVDATA_EMISSAO", "DATA_EMISSAO", "Emissão"},
-        {"cxGridEnviadosDBTVDATA_ENTRADA", "DATA_ENTREGA", "Entrega"},
-        {"cxGridEnviadosDBTVTOTAL_PESO", "TOTAL_PESO", "Peso"},
-        {"cxGridEnviadosDBTVTOTAL_QTDE", "TOTAL_QTDE", "Volumes"},
-        {"cxGridEnviadosDBTVNOME_ARQUIVO", "NOME_ARQUIVO", "Arquivo"},
+        {"cxGridEnviadosDBTVDESCRICAO_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Setor Entrega")},
+        {"cxGridEnviadosDBTVDATA_EMISSAO", "DATA_EMISSAO",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Emissão")},
+        {"cxGridEnviadosDBTVDATA_ENTRADA", "DATA_ENTREGA",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Entrega")},
+        {"cxGridEnviadosDBTVTOTAL_PESO", "TOTAL_PESO", QT_TRANSLATE_NOOP("ListaPedidos", "Peso")},
+        {"cxGridEnviadosDBTVTOTAL_QTDE", "TOTAL_QTDE",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Volumes")},
+        {"cxGridEnviadosDBTVNOME_ARQUIVO", "NOME_ARQUIVO",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Arquivo")},
     });
     adicionaOcultas(QStringLiteral("cxGridEnviadosDBTV"),
                     {"CODIGO_CLIENTE", "ENDERECO", "CIDADE", "UF", "CEP", "TELEFONE", "FAX",
@@ -53,16 +63,19 @@ AbaEnviados::AbaEnviados(platform::db::Connection& db, QWidget* parent)
     botoes->setContentsMargins(2, 2, 2, 2);
     b_SelecionarTodosEnviados =
         botao(pnlBotoesSelecaoEnviados, QStringLiteral("b_SelecionarTodosEnviados"),
-              QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton);
+              QCoreApplication::translate("ListaPedidos", "Selecionar Todos"),
+              QStyle::SP_DialogApplyButton);
     b_DesmarcarTodosEnviados =
         botao(pnlBotoesSelecaoEnviados, QStringLiteral("b_DesmarcarTodosEnviados"),
-              QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogResetButton);
-    b_InverterSelecaoEnviados =
-        botao(pnlBotoesSelecaoEnviados, QStringLiteral("b_InverterSelecaoEnviados"),
-              QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload);
+              QCoreApplication::translate("ListaPedidos", "Desmarcar Todos"),
+              QStyle::SP_DialogResetButton);
+    b_InverterSelecaoEnviados = botao(
+        pnlBotoesSelecaoEnviados, QStringLiteral("b_InverterSelecaoEnviados"),
+        QCoreApplication::translate("ListaPedidos", "Inverter Seleção"), QStyle::SP_BrowserReload);
     SpeedButton1 =
         botao(pnlBotoesSelecaoEnviados, QStringLiteral("SpeedButton1"),
-              QStringLiteral("Gerar arquivo de Conferência no Excel"), QStyle::SP_DialogSaveButton);
+              QCoreApplication::translate("ListaPedidos", "Gerar arquivo de Conferência no Excel"),
+              QStyle::SP_DialogSaveButton);
     for (QToolButton* b :
          {b_SelecionarTodosEnviados, b_DesmarcarTodosEnviados, b_InverterSelecaoEnviados}) {
         botoes->addWidget(b);

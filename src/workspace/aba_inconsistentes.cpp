@@ -1,5 +1,6 @@
 #include "workspace/aba_inconsistentes.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -14,21 +15,32 @@ AbaInconsistentes::AbaInconsistentes(platform::db::Connection& db, QWidget* pare
       PrintGridInconsistentes(*grade()) {
     const QString p = QStringLiteral("cxGridInsocnsistentesDBTV");
     adicionaColunas({
-        {"cxGridInsocnsistentesDBTVSEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO", "Pedido"},
-        {"cxGridInsocnsistentesDBTVSEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO", "Romaneio"},
-        {"cxGridInsocnsistentesDBTVSITUACAO_SINTEGRA", "SITUACAO_SINTEGRA", "Motivo"},
-        {"cxGridInsocnsistentesDBTVRAZAO_SOCIAL", "RAZAO_SOCIAL", "Razão Social"},
-        {"cxGridInsocnsistentesDBTVNomeFantasia", "NOME_FANTAZIA", "Nome Fantasia"},
-        {"cxGridInsocnsistentesDBTVColumn1", "BAIRRO", "Bairro"},
-        {"cxGridInsocnsistentesDBTVColumn2", "CIDADE", "Cidade"},
-        {"cxGridInsocnsistentesDBTVColumn3", "REPRESENTANTE", "Vendedor"},
+        {"cxGridInsocnsistentesDBTVSEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Pedido")},
+        {"cxGridInsocnsistentesDBTVSEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Romaneio")},
+        {"cxGridInsocnsistentesDBTVSITUACAO_SINTEGRA", "SITUACAO_SINTEGRA",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Motivo")},
+        {"cxGridInsocnsistentesDBTVRAZAO_SOCIAL", "RAZAO_SOCIAL",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Razão Social")},
+        {"cxGridInsocnsistentesDBTVNomeFantasia", "NOME_FANTAZIA",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Nome Fantasia")},
+        {"cxGridInsocnsistentesDBTVColumn1", "BAIRRO", QT_TRANSLATE_NOOP("ListaPedidos", "Bairro")},
+        {"cxGridInsocnsistentesDBTVColumn2", "CIDADE", QT_TRANSLATE_NOOP("ListaPedidos", "Cidade")},
+        {"cxGridInsocnsistentesDBTVColumn3", "REPRESENTANTE",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Vendedor")},
         {"cxGridInsocnsistentesDBTVDESCRICAO_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA",
-         "Setor Entrega"},
-        {"cxGridInsocnsistentesDBTVDATA_EMISSAO", "DATA_EMISSAO", "Emissão"},
-        {"cxGridInsocnsistentesDBTVDATA_ENTREGA", "DATA_ENTREGA", "Entrega"},
-        {"cxGridInsocnsistentesDBTVTOTAL_PESO", "TOTAL_PESO", "Peso"},
-        {"cxGridInsocnsistentesDBTVTOTAL_QTDE", "TOTAL_QTDE", "Volumes"},
-        {"cxGridInsocnsistentesDBTVRegiaoVenda", "NOME", "Região Venda"},
+         QT_TRANSLATE_NOOP("ListaPedidos", "Setor Entrega")},
+        {"cxGridInsocnsistentesDBTVDATA_EMISSAO", "DATA_EMISSAO",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Emissão")},
+        {"cxGridInsocnsistentesDBTVDATA_ENTREGA", "DATA_ENTREGA",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Entrega")},
+        {"cxGridInsocnsistentesDBTVTOTAL_PESO", "TOTAL_PESO",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Peso")},
+        {"cxGridInsocnsistentesDBTVTOTAL_QTDE", "TOTAL_QTDE",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Volumes")},
+        {"cxGridInsocnsistentesDBTVRegiaoVenda", "NOME",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Região Venda")},
     });
     adicionaOcultas(
         p, {"PEDIDO_INATIVO", "CODIGO_CLIENTE", "ENDERECO", "CIDADE", "UF", "CEP", "TELEFONE",
@@ -52,9 +64,10 @@ AbaInconsistentes::AbaInconsistentes(platform::db::Connection& db, QWidget* pare
     pnlBarraInconsistentes->setObjectName(QStringLiteral("pnlBarraInconsistentes"));
     auto* barra = new QHBoxLayout(pnlBarraInconsistentes);
     barra->setContentsMargins(2, 2, 2, 2);
-    SpeedButton3 =
-        botao(pnlBarraInconsistentes, QStringLiteral("SpeedButton3"), QStringLiteral("Imprimir"),
-              QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"));
+    SpeedButton3 = botao(pnlBarraInconsistentes, QStringLiteral("SpeedButton3"),
+                         QCoreApplication::translate("ListaPedidos", "Imprimir"),
+                         QStyle::SP_FileDialogDetailedView,
+                         QCoreApplication::translate("ListaPedidos", "Imprimir"));
     barra->addWidget(SpeedButton3);
     barra->addStretch(1);
     corpo()->addWidget(pnlBarraInconsistentes);

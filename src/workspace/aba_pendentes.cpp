@@ -1,5 +1,6 @@
 #include "workspace/aba_pendentes.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -13,26 +14,35 @@ AbaPendentes::AbaPendentes(platform::db::Connection& db, QWidget* parent)
                    QStringLiteral("cxGridPendentesDBTV"), parent) {
     adicionaSelecao(QStringLiteral("cxGridPendentesDBTVSELECIONADO"));
     adicionaColunas({
-        {"cxGridPendentesDBTVSEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO", "Pedido"},
-        {"cxGridPendentesDBTVColumn1", "SEQUENCIAL_ROMANEIO", "Romaneio"},
-        {"cxGridPendentesDBTVRAZAO_SOCIAL", "RAZAO_SOCIAL", "Razão Social"},
-        {"cxGridPendentesDBTVNomeFantasia", "NOME_FANTAZIA", "Nome Fantasia"},
-        {"cxGridPendentesDBTVColumn2", "BAIRRO", "Bairro"},
-        {"cxGridPendentesDBTVColumn3", "CIDADE", "Cidade"},
-        {"cxGridPendentesDBTVColumn4", "REPRESENTANTE", "Vendedor"},
+        {"cxGridPendentesDBTVSEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Pedido")},
+        {"cxGridPendentesDBTVColumn1", "SEQUENCIAL_ROMANEIO",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Romaneio")},
+        {"cxGridPendentesDBTVRAZAO_SOCIAL", "RAZAO_SOCIAL",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Razão Social")},
+        {"cxGridPendentesDBTVNomeFantasia", "NOME_FANTAZIA",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Nome Fantasia")},
+        {"cxGridPendentesDBTVColumn2", "BAIRRO", QT_TRANSLATE_NOOP("ListaPedidos", "Bairro")},
+        {"cxGridPendentesDBTVColumn3", "CIDADE", QT_TRANSLATE_NOOP("ListaPedidos", "Cidade")},
+        {"cxGridPendentesDBTVColumn4", "REPRESENTANTE",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Vendedor")},
         {"cxGridPendentesDBTVPEDIDO_INATIVO", "PEDIDO_INATIVO", "", false},
-        {"cxGridPendentesDESCRICAO_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA", "Setor Entrega", true,
-         150},
-        {"cxGridPendentesDBTVDATA_EMISSAO", "DATA_EMISSAO", "Emissão"},
-        {"cxGridPendentesDBTVDATA_ENTREGA", "DATA_ENTREGA", "Entrega"},
-        {"cxGridPendentesDBTVTOTAL_PESO", "TOTAL_PESO", "Peso"},
-        {"cxGridPendentesDBTVTOTAL_QTDE", "TOTAL_QTDE", "Volumes"},
+        {"cxGridPendentesDESCRICAO_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Setor Entrega"), true, 150},
+        {"cxGridPendentesDBTVDATA_EMISSAO", "DATA_EMISSAO",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Emissão")},
+        {"cxGridPendentesDBTVDATA_ENTREGA", "DATA_ENTREGA",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Entrega")},
+        {"cxGridPendentesDBTVTOTAL_PESO", "TOTAL_PESO", QT_TRANSLATE_NOOP("ListaPedidos", "Peso")},
+        {"cxGridPendentesDBTVTOTAL_QTDE", "TOTAL_QTDE",
+         QT_TRANSLATE_NOOP("ListaPedidos", "Volumes")},
     });
     adicionaOcultas(QStringLiteral("cxGridPendentesDBTV"),
                     {"CODIGO_CLIENTE", "ENDERECO", "CIDADE", "UF", "CEP", "TELEFONE", "FAX",
                      "ESTADO", "SITUACAO", "ID_ENTRADA", "NUMERO", "BAIRRO", "VALOR_TOTAL",
                      "TEMPO_SERVICO", "OBSERVACAO_PEDIDO", "SEQUENCIAL_REGIAO_VENDA", "NOME"});
-    adicionaColunas({{"cxGridPendentesDBTVRegiaoVenda", "NOME", "Região Venda"}});
+    adicionaColunas({{"cxGridPendentesDBTVRegiaoVenda", "NOME",
+                      QT_TRANSLATE_NOOP("ListaPedidos", "Região Venda")}});
     // Kept for the generation; the grid offers no column chooser to show them.
     adicionaColunas({
         {"cxGridPendentesDBTVCODIGO_REPRESENTANTE", "CODIGO_REPRESENTANTE", "", false},
@@ -56,14 +66,18 @@ AbaPendentes::AbaPendentes(platform::db::Connection& db, QWidget* parent)
     auto* botoes = new QHBoxLayout(pnlBotoesSelecao);
     botoes->setContentsMargins(2, 2, 2, 2);
     b_SelecionarTodos = botao(pnlBotoesSelecao, QStringLiteral("b_SelecionarTodos"),
-                              QStringLiteral("Selecionar Todos"), QStyle::SP_DialogApplyButton);
+                              QCoreApplication::translate("ListaPedidos", "Selecionar Todos"),
+                              QStyle::SP_DialogApplyButton);
     b_DesmarcarTodos = botao(pnlBotoesSelecao, QStringLiteral("b_DesmarcarTodos"),
-                             QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogResetButton);
+                             QCoreApplication::translate("ListaPedidos", "Desmarcar Todos"),
+                             QStyle::SP_DialogResetButton);
     b_InverterSelecao = botao(pnlBotoesSelecao, QStringLiteral("b_InverterSelecao"),
-                              QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload);
+                              QCoreApplication::translate("ListaPedidos", "Inverter Seleção"),
+                              QStyle::SP_BrowserReload);
     btnExportaExcel =
         botao(pnlBotoesSelecao, QStringLiteral("btnExportaExcel"),
-              QStringLiteral("Gerar arquivo de Conferência no Excel"), QStyle::SP_DialogSaveButton);
+              QCoreApplication::translate("ListaPedidos", "Gerar arquivo de Conferência no Excel"),
+              QStyle::SP_DialogSaveButton);
     for (QToolButton* b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao}) {
         botoes->addWidget(b);
     }

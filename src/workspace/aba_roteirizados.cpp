@@ -1,5 +1,6 @@
 #include "workspace/aba_roteirizados.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -46,31 +47,43 @@ AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
     cxGridRota->view()->setObjectName(QStringLiteral("cxGridRotaDBTableView1"));
     cxGridRota->setQuery(&qryRetorno);
     const QString v = QStringLiteral("cxGridRotaDBTableView1");
-    cxGridRota->addColumn(v + "ID_RETORNO_ROTEIRIZADOR", "ID_RETORNO_ROTEIRIZADOR", "Código");
-    cxGridRota->addColumn(v + "DATA_IMPORTACAO", "DATA_IMPORTACAO", "Data Importação");
-    cxGridRota->addColumn(v + "INCONSISTENCIAS", "INCONSISTENCIAS", "Inconsistências");
-    cxGridRota->addColumn(v + "SITUACAODESC", "SITUACAODESC", "Situação", false);
-    cxGridRota->addColumn(v + "CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa", false);
-    cxGridRota->addColumn(v + "SITUACAO", "SITUACAO", "Situação", false);
-    cxGridRota->addColumn(v + "ARQUIVO", "ARQUIVO", "ARQUIVO", false);
+    cxGridRota->addColumn(v + "ID_RETORNO_ROTEIRIZADOR", "ID_RETORNO_ROTEIRIZADOR",
+                          QCoreApplication::translate("AbaRoteirizados", "Código"));
+    cxGridRota->addColumn(v + "DATA_IMPORTACAO", "DATA_IMPORTACAO",
+                          QCoreApplication::translate("AbaRoteirizados", "Data Importação"));
+    cxGridRota->addColumn(v + "INCONSISTENCIAS", "INCONSISTENCIAS",
+                          QCoreApplication::translate("AbaRoteirizados", "Inconsistências"));
+    cxGridRota->addColumn(v + "SITUACAODESC", "SITUACAODESC",
+                          QCoreApplication::translate("AbaRoteirizados", "Situação"), false);
+    cxGridRota->addColumn(v + "CODIGO_EMPRESA", "CODIGO_EMPRESA",
+                          QCoreApplication::translate("AbaRoteirizados", "Empresa"), false);
+    cxGridRota->addColumn(v + "SITUACAO", "SITUACAO",
+                          QCoreApplication::translate("AbaRoteirizados", "Situação"), false);
+    cxGridRota->addColumn(v + "ARQUIVO", "ARQUIVO",
+                          QCoreApplication::translate("AbaRoteirizados", "ARQUIVO"), false);
 
     pnlBotoesRota = new QFrame(this);
     pnlBotoesRota->setObjectName(QStringLiteral("pnlBotoesRota"));
     auto* botoes = new QVBoxLayout(pnlBotoesRota);
-    const auto botao = [this](const char* nome, const char* dica, QStyle::StandardPixmap glifo) {
+    const auto botao = [this](const char* nome, const QString& dica, QStyle::StandardPixmap glifo) {
         auto* b = new QToolButton(pnlBotoesRota);
         b->setObjectName(QString::fromUtf8(nome));
-        b->setToolTip(QString::fromUtf8(dica));
-        b->setText(QString::fromUtf8(dica));
+        b->setToolTip(dica);
+        b->setText(dica);
         b->setIcon(style()->standardIcon(glifo));
         b->setAutoRaise(true);
         return b;
     };
-    btnDetalhesRota =
-        botao("btnDetalhesRota", "Visualizar Detalhes", QStyle::SP_FileDialogInfoView);
-    btnExcluirRota = botao("btnExcluirRota", "Excluir Rota", QStyle::SP_TrashIcon);
+    btnDetalhesRota = botao("btnDetalhesRota",
+                            QCoreApplication::translate("AbaRoteirizados", "Visualizar Detalhes"),
+                            QStyle::SP_FileDialogInfoView);
+    btnExcluirRota =
+        botao("btnExcluirRota", QCoreApplication::translate("AbaRoteirizados", "Excluir Rota"),
+              QStyle::SP_TrashIcon);
     btnVisualizarArq =
-        botao("btnVisualizarArq", "Visualizar Arquivo de Retorno", QStyle::SP_FileIcon);
+        botao("btnVisualizarArq",
+              QCoreApplication::translate("AbaRoteirizados", "Visualizar Arquivo de Retorno"),
+              QStyle::SP_FileIcon);
     btnVisualizarArq->setEnabled(false);
     botoes->addWidget(btnDetalhesRota);
     botoes->addWidget(btnExcluirRota);

@@ -1,11 +1,15 @@
 #include "workspace/comando_pendente.h"
 
+#include <QCoreApplication>
+
 #include "platform/ui/dialogs.h"
 
 namespace integracao {
 
 QString textoComandoPendente(const QString& comando) {
-    return QStringLiteral("O comando \"%1\" ainda não está disponível nesta versão do módulo.")
+    return QCoreApplication::translate(
+               "textoComandoPendente",
+               "O comando \"%1\" ainda não está disponível nesta versão do módulo.")
         .arg(comando);
 }
 

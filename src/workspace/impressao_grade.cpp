@@ -1,6 +1,7 @@
 #include "workspace/impressao_grade.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -38,7 +39,9 @@ void ImpressaoGrade::configura(QPrinter& impressora) {
 int ImpressaoGrade::imprime(QPrinter& impressora) const {
     QPainter p;
     if (!p.begin(&impressora)) {
-        throw std::runtime_error("Não foi possível iniciar a impressão.");
+        throw std::runtime_error(
+            QCoreApplication::translate("ImpressaoGrade", "Não foi possível iniciar a impressão.")
+                .toStdString());
     }
     const QRectF pagina = impressora.pageRect(QPrinter::DevicePixel);
     const double largura = pagina.width();

@@ -1,6 +1,7 @@
 #include "workspace/integracao_pedidos_roteirizacao.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,8 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(Modulo& modul
       Q_Empresa(modulo.db(), "Q_Empresa"),
       modulo_(modulo) {
     setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
-    setWindowTitle(QStringLiteral("Integração Roteirização"));
+    setWindowTitle(
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Integração Roteirização"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(1024, 700);
     Q_Parametros.setObjectName(QStringLiteral("Q_Parametros"));
@@ -45,25 +47,33 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(Modulo& modul
     Q_Empresa.setSql(kSqlEmpresas);
 
     ToolBar1->addSeparator();
-    B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
-                                QStringLiteral("Localizar Pedidos"),
-                                style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    B_Localizar = adicionaBotao(
+        QStringLiteral("B_Localizar"),
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "&Localizar"),
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Localizar Pedidos"),
+        style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ToolBar1->addSeparator();
-    B_Gerar = adicionaBotao(QStringLiteral("B_Gerar"), QStringLiteral("&Gerar"),
-                            QStringLiteral("Gerar Arquivo Exportação"),
-                            style()->standardIcon(QStyle::SP_DialogSaveButton));
+    B_Gerar = adicionaBotao(
+        QStringLiteral("B_Gerar"),
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "&Gerar"),
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Gerar Arquivo Exportação"),
+        style()->standardIcon(QStyle::SP_DialogSaveButton));
     ToolBar1->addSeparator();
-    B_ProcessarRetorno =
-        adicionaBotao(QStringLiteral("B_ProcessarRetorno"), QStringLiteral("&Processar Retorno"),
-                      QStringLiteral("Processar Arquivo de Retorno"),
-                      style()->standardIcon(QStyle::SP_BrowserReload));
+    B_ProcessarRetorno = adicionaBotao(
+        QStringLiteral("B_ProcessarRetorno"),
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "&Processar Retorno"),
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                    "Processar Arquivo de Retorno"),
+        style()->standardIcon(QStyle::SP_BrowserReload));
 
     pgPrincipal = new QTabWidget(corpo());
     pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
     tabPedidos = montaAbaPedidos();
     tbCargaInicial = new AbaCargaInicial(modulo.db(), pgPrincipal);
-    pgPrincipal->addTab(tabPedidos, QStringLiteral("Pedidos"));
-    pgPrincipal->addTab(tbCargaInicial, QStringLiteral("Carga Inicial"));
+    pgPrincipal->addTab(tabPedidos,
+                        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Pedidos"));
+    pgPrincipal->addTab(tbCargaInicial, QCoreApplication::translate(
+                                            "TF_IntegracaoPedidosRoteirizacao", "Carga Inicial"));
 
     pnlProgressBar = new platform::ui::ProgressPanel(corpo());
     pnlProgressBar->setObjectName(QStringLiteral("pnlProgressBar"));
@@ -97,10 +107,12 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::montaAbaPedidos() {
     edtDataInicial = new CampoData(QStringLiteral("edtDataInicial"), pnlTop);
     edtDataFinal = new CampoData(QStringLiteral("edtDataFinal"), pnlTop);
     auto* topo = new QHBoxLayout(pnlTop);
-    topo->addWidget(new QLabel(QStringLiteral("Empresa"), pnlTop));
+    topo->addWidget(new QLabel(
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Empresa"), pnlTop));
     topo->addWidget(cmbEmpresa);
     topo->addSpacing(16);
-    topo->addWidget(new QLabel(QStringLiteral("Período"), pnlTop));
+    topo->addWidget(new QLabel(
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Período"), pnlTop));
     topo->addWidget(edtDataInicial);
     topo->addWidget(edtDataFinal);
     topo->addStretch(1);
@@ -112,10 +124,16 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::montaAbaPedidos() {
     tabPedidosInconsistente = new AbaInconsistentes(db, pgPedidos);
     tabPedidoEnviado = new AbaEnviados(db, pgPedidos);
     tabPedidoRoteirizado = new AbaRoteirizados(db, pgPedidos);
-    pgPedidos->addTab(tabPedidoPendente, QStringLiteral("Pendentes"));
-    pgPedidos->addTab(tabPedidosInconsistente, QStringLiteral("Inconsistentes"));
-    pgPedidos->addTab(tabPedidoEnviado, QStringLiteral("Enviados"));
-    pgPedidos->addTab(tabPedidoRoteirizado, QStringLiteral("Roteirizados"));
+    pgPedidos->addTab(tabPedidoPendente,
+                      QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Pendentes"));
+    pgPedidos->addTab(
+        tabPedidosInconsistente,
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Inconsistentes"));
+    pgPedidos->addTab(tabPedidoEnviado,
+                      QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Enviados"));
+    pgPedidos->addTab(
+        tabPedidoRoteirizado,
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Roteirizados"));
     cxGridPendentes = tabPedidoPendente->grade();
     cxGridInconsistentes = tabPedidosInconsistente->grade();
     cxGridEnviados = tabPedidoEnviado->grade();
@@ -271,8 +289,12 @@ void TF_IntegracaoPedidosRoteirizacao::aplicaLayoutAoMostrar() {
         setWindowTitle(titulo);
     }
     if (codigo == kLayoutRavex) {
+        // The Gerar command tells the sending mode apart by this caption's
+        // text, so it stays in Portuguese until that check reads the layout
+        // code instead.
         B_Gerar->setText(QStringLiteral("Enviar"));
-        tbCargaInicial->btnCargaVeiculos->setText(QStringLiteral("Enviar"));
+        tbCargaInicial->btnCargaVeiculos->setText(
+            QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Enviar"));
         tbCargaInicial->mostraSubAba(tbCargaInicial->tbProdutos, false);
         tbCargaInicial->mostraSubAba(tbCargaInicial->tbCargaClientes, false);
         tbCargaInicial->cxGridVeiculos->setColumnVisible(tbCargaInicial->colunaIdRavex, true);
@@ -395,8 +417,9 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
     if (tabPedidosInconsistente->temLinhas()) {
         tabPedidosInconsistente->PrintGridInconsistentes.abrePrevia(this, tabPedidosInconsistente);
     } else {
-        modulo_.dialogs().message(
-            QStringLiteral("ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"));
+        modulo_.dialogs().message(QCoreApplication::translate(
+            "TF_IntegracaoPedidosRoteirizacao",
+            "ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"));
     }
 }
 
@@ -460,7 +483,8 @@ void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick() {
 void TF_IntegracaoPedidosRoteirizacao::LocalizaClientesCarga() {
     platform::db::Query& q = Q_CargaIinicialCliente();
     if (q.sql().empty()) {
-        avisaPendente(QStringLiteral("Localizar clientes da carga inicial"));
+        avisaPendente(QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                                  "Localizar clientes da carga inicial"));
         return;
     }
     q.close();
@@ -488,27 +512,32 @@ void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {
-    avisaPendente(QStringLiteral("Gerar Carga de produtos"));
+    avisaPendente(
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Gerar Carga de produtos"));
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
-    avisaPendente(tbCargaInicial->btnCargaVeiculos->text() + QStringLiteral(" de veículos"));
+    avisaPendente(QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "%1 de veículos")
+                      .arg(tbCargaInicial->btnCargaVeiculos->text()));
 }
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() {
-    avisaPendente(QStringLiteral("Gerar Carga de clientes"));
+    avisaPendente(
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Gerar Carga de clientes"));
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {
-    avisaPendente(QStringLiteral("Visualizar Detalhes"));
+    avisaPendente(
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Visualizar Detalhes"));
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
-    avisaPendente(QStringLiteral("Excluir Rota"));
+    avisaPendente(QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Excluir Rota"));
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {
-    avisaPendente(QStringLiteral("Visualizar Arquivo de Retorno"));
+    avisaPendente(QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                              "Visualizar Arquivo de Retorno"));
 }
 
 TF_IntegracaoPedidosRoteirizacao* workspaceAberto(Modulo& modulo) {

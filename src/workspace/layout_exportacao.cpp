@@ -1,5 +1,7 @@
 #include "workspace/layout_exportacao.h"
 
+#include <QCoreApplication>
+
 #include "platform/db/query.h"
 
 namespace integracao {
@@ -18,15 +20,20 @@ CodigoLayout codigoLayout(const platform::db::Query& parametros) {
 QString tituloLayout(CodigoLayout codigo) {
     switch (codigo.value_or(0)) {
         case kLayoutGenerico:
-            return QStringLiteral("Integração Pedidos Roteirizador");
+            return QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                               "Integração Pedidos Roteirizador");
         case kLayoutVisilog:
-            return QStringLiteral("Integração Pedidos - Visilog");
+            return QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                               "Integração Pedidos - Visilog");
         case kLayoutPathFind:
-            return QStringLiteral("Integração Pedidos Pathfind");
+            return QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                               "Integração Pedidos Pathfind");
         case kLayoutRavex:
-            return QStringLiteral("Integração Pedidos Ravex 2.0");
+            return QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                               "Integração Pedidos Ravex 2.0");
         case kLayoutRoadnet:
-            return QStringLiteral("Integração Pedidos Roadnet");
+            return QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                               "Integração Pedidos Roadnet");
         default:
             return {};
     }

@@ -1,5 +1,6 @@
 #include "workspace/lista_pedidos.h"
 
+#include <QCoreApplication>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,7 +52,7 @@ ListaPedidos::~ListaPedidos() {
 void ListaPedidos::adicionaColunas(std::initializer_list<ColunaGrade> colunas) {
     for (const ColunaGrade& c : colunas) {
         platform::ui::ColumnOptions o;
-        o.caption = QString::fromUtf8(c.legenda);
+        o.caption = *c.legenda ? QCoreApplication::translate("ListaPedidos", c.legenda) : QString();
         o.visible = c.visivel;
         o.minWidth = c.larguraMinima;
         grade_->addColumn(QString::fromUtf8(c.nome), QString::fromUtf8(c.campo), std::move(o));

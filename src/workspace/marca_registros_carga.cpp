@@ -1,5 +1,6 @@
 #include "workspace/marca_registros_carga.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -19,18 +20,22 @@ namespace {
 QString rotuloModo(int modo) {
     switch (modo) {
         case kDesmarcar:
-            return QStringLiteral("Desmarcando registros...");
+            return QCoreApplication::translate("MarcaRegistrosCarga", "Desmarcando registros...");
         case kSelecionar:
-            return QStringLiteral("Selecionando registros...");
+            return QCoreApplication::translate("MarcaRegistrosCarga", "Selecionando registros...");
         default:
-            return QStringLiteral("Invertendo seleção de registros...");
+            return QCoreApplication::translate("MarcaRegistrosCarga",
+                                               "Invertendo seleção de registros...");
     }
 }
 
 int colunaChave(const platform::ui::DataGrid& visao, const char* nome) {
     const int coluna = visao.columnIndex(QString::fromUtf8(nome));
     if (coluna < 0) {
-        throw std::runtime_error(std::string("Coluna ") + nome + " não encontrada.");
+        throw std::runtime_error(
+            QCoreApplication::translate("MarcaRegistrosCarga", "Coluna %1 não encontrada.")
+                .arg(QString::fromUtf8(nome))
+                .toStdString());
     }
     return coluna;
 }
@@ -101,7 +106,9 @@ void MarcaRegistrosCarga(QWidget& janela, platform::ui::ProgressPanel& progresso
             dados.enableControls();
         }
         progresso.finish();
-        dialogs.error(QStringLiteral("Ocorreu o seguinte erro: ") + QString::fromUtf8(e.what()));
+        dialogs.error(
+            QCoreApplication::translate("MarcaRegistrosCarga", "Ocorreu o seguinte erro: %1")
+                .arg(QString::fromUtf8(e.what())));
     }
 }
 
