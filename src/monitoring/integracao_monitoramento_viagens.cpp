@@ -1,6 +1,7 @@
 #include "monitoring/integracao_monitoramento_viagens.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
@@ -67,7 +68,8 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(
     : QDialog(parent),
       m_(std::make_unique<MonitoramentoViagens>(db, http, dialogs, std::move(relogioLocal))) {
     setObjectName(QStringLiteral("F_IntegracaoMonitoramentoViagens"));
-    setWindowTitle(QStringLiteral("Integração Monitoramento de Viagens"));
+    setWindowTitle(QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens",
+                                               "Integração Monitoramento de Viagens"));
     montaTela();
     m_->defineSaidaLog([this](const LinhaLog& linha) { exibeLinha(linha); });
     connect(&m_->Q_Romaneio, &platform::db::Query::dataReset, this,
@@ -102,11 +104,15 @@ void TF_IntegracaoMonitoramentoViagens::montaTela() {
     pnlRomaneio->setFixedHeight(87);
     auto* cab = new QGridLayout(pnlRomaneio);
     cab->setContentsMargins(12, 8, 12, 8);
-    lblRomaneio = new QLabel(QStringLiteral("Romaneio:"), pnlRomaneio);
+    lblRomaneio = new QLabel(
+        QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Romaneio:"), pnlRomaneio);
     lblRomaneio->setObjectName(QStringLiteral("lblRomaneio"));
-    lblTransportador = new QLabel(QStringLiteral("Transportador:"), pnlRomaneio);
+    lblTransportador = new QLabel(
+        QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Transportador:"),
+        pnlRomaneio);
     lblTransportador->setObjectName(QStringLiteral("lblTransportador"));
-    lblPlaca = new QLabel(QStringLiteral("Placa:"), pnlRomaneio);
+    lblPlaca = new QLabel(
+        QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Placa:"), pnlRomaneio);
     lblPlaca->setObjectName(QStringLiteral("lblPlaca"));
     dbRomaneio = rotuloDeDados(QStringLiteral("dbRomaneio"), pnlRomaneio);
     dbCodTransportador = rotuloDeDados(QStringLiteral("dbCodTransportador"), pnlRomaneio);
@@ -127,7 +133,9 @@ void TF_IntegracaoMonitoramentoViagens::montaTela() {
     pnlProgresso->setObjectName(QStringLiteral("pnlProgresso"));
     auto* prog = new QVBoxLayout(pnlProgresso);
     prog->setContentsMargins(8, 4, 8, 4);
-    gbProgresso = new QGroupBox(QStringLiteral(" Progresso "), pnlProgresso);
+    gbProgresso = new QGroupBox(
+        QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", " Progresso "),
+        pnlProgresso);
     gbProgresso->setObjectName(QStringLiteral("gbProgresso"));
     QFont negrito = gbProgresso->font();
     negrito.setBold(true);
@@ -148,20 +156,36 @@ void TF_IntegracaoMonitoramentoViagens::montaTela() {
     pnlOperacoes->setObjectName(QStringLiteral("pnlOperacoes"));
     auto* ops = new QHBoxLayout(pnlOperacoes);
     ops->setContentsMargins(12, 6, 12, 6);
-    lblOperacoes = new QLabel(QStringLiteral("Operações"), pnlOperacoes);
+    lblOperacoes =
+        new QLabel(QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Operações"),
+                   pnlOperacoes);
     lblOperacoes->setObjectName(QStringLiteral("lblOperacoes"));
     lblOperacoes->setFont(negrito);
-    btn_Envia = botao(QStringLiteral("btn_Envia"), QStringLiteral("Envia"), pnlOperacoes);
-    btnCorrige = botao(QStringLiteral("btnCorrige"), QStringLiteral("Resolve"), pnlOperacoes);
-    btnCancela = botao(QStringLiteral("btnCancela"), QStringLiteral("Cancela"), pnlOperacoes);
+    btn_Envia = botao(QStringLiteral("btn_Envia"),
+                      QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Envia"),
+                      pnlOperacoes);
+    btnCorrige = botao(QStringLiteral("btnCorrige"),
+                       QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Resolve"),
+                       pnlOperacoes);
+    btnCancela = botao(QStringLiteral("btnCancela"),
+                       QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Cancela"),
+                       pnlOperacoes);
     btnEnviaCarga =
-        botao(QStringLiteral("btnEnviaCarga"), QStringLiteral("Envia Carga"), pnlOperacoes);
-    btnProcessaRetorno = botao(QStringLiteral("btnProcessaRetorno"),
-                               QStringLiteral("Processa Retorno"), pnlOperacoes);
+        botao(QStringLiteral("btnEnviaCarga"),
+              QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Envia Carga"),
+              pnlOperacoes);
+    btnProcessaRetorno =
+        botao(QStringLiteral("btnProcessaRetorno"),
+              QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Processa Retorno"),
+              pnlOperacoes);
     btnCancelaRota =
-        botao(QStringLiteral("btnCancelaRota"), QStringLiteral("Cancelar Rotas"), pnlOperacoes);
+        botao(QStringLiteral("btnCancelaRota"),
+              QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Cancelar Rotas"),
+              pnlOperacoes);
     btnEnviaPedidos =
-        botao(QStringLiteral("btnEnviaPedidos"), QStringLiteral("Envia Pedidos"), pnlOperacoes);
+        botao(QStringLiteral("btnEnviaPedidos"),
+              QCoreApplication::translate("TF_IntegracaoMonitoramentoViagens", "Envia Pedidos"),
+              pnlOperacoes);
     ops->addWidget(lblOperacoes);
     for (QPushButton* b : {btn_Envia, btnCorrige, btnCancela, btnEnviaCarga, btnProcessaRetorno,
                            btnCancelaRota, btnEnviaPedidos}) {

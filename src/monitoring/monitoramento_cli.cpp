@@ -46,7 +46,7 @@ int executaMonitoramentoCli(platform::db::Connection& db, platform::net::HttpTra
     platform::ui::ScriptedDialogs dialogos;
     dialogos.setFailureHook([&inesperados](const QString& m) { inesperados << m; });
     if (op == Operacao::Cancela) {
-        dialogos.expectConfirm(true, "Atenção! Confirma o cancelamento?!");
+        dialogos.expectConfirm(true, textoConfirmaCancelamento());
     }
 
     std::unique_ptr<TF_IntegracaoMonitoramentoViagens> janela;

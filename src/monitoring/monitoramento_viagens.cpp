@@ -1,5 +1,6 @@
 #include "monitoring/monitoramento_viagens.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cmath>
@@ -70,13 +71,21 @@ select p.rota_monitoramento_id, p.rota_monitoramento_poi
  group by p.rota_monitoramento_poi, p.rota_monitoramento_id
  order by min(p.ordem_entrega) nulls last, min(p.sequencial_pedido))";
 
-constexpr const char* kMsgRotaIndisponivel = " não disponível nesta versão do módulo";
-
 bool mesmoTextoSemCaixa(const std::string& a, const char* b) {
     return QString::fromStdString(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
 
+// A message of the validation in the active interface language.
+std::string traduzido(const char* mensagem) {
+    return QCoreApplication::translate("MonitoramentoViagens", mensagem).toStdString();
+}
+
 }  // namespace
+
+QString textoConfirmaCancelamento() {
+    return QCoreApplication::translate("MonitoramentoViagens",
+                                       "Atenção! Confirma o cancelamento?!");
+}
 
 const char* nomeOperacao(Operacao operacao) {
     switch (operacao) {
@@ -189,26 +198,33 @@ bool MonitoramentoViagens::ValidaParametrizacao(const std::string& AIntegracao,
 
     if (pathfind) {
         if (nulo("id_api_carga_pathfind")) {
-            falha("Parametrização", "API não encontrada", kMsgApiNaoParametrizada);
+            falha("Parametrização", "API não encontrada", traduzido(kMsgApiNaoParametrizada));
         } else if (status != 3 && acao == "Cancela") {
-            falha("Validação Romaneio ", "Viagem não liberada", "Atenção viagem não liberada!");
+            falha("Validação Romaneio ", "Viagem não liberada",
+                  traduzido(
+                      QT_TRANSLATE_NOOP("MonitoramentoViagens", "Atenção viagem não liberada!")));
         }
     } else if (trafegus) {
         if (nulo("id_api_carga_trafegus")) {
-            falha("Parametrização", "API não encontrada", kMsgApiNaoParametrizada);
+            falha("Parametrização", "API não encontrada", traduzido(kMsgApiNaoParametrizada));
         } else if (nulo("codigo_pgr_padrao")) {
-            falha("Parametrização", "Código PGR Padrão não encontrada", kMsgPgrNaoParametrizado);
+            falha("Parametrização", "Código PGR Padrão não encontrada",
+                  traduzido(kMsgPgrNaoParametrizado));
         }
         if (status == 1 && acao == "Envia") {
-            falha("Validação Romaneio Trafegus", romaneio,
-                  "Atenção Viagem Agendada, utilize a opção resolve!");
+            falha(
+                "Validação Romaneio Trafegus", romaneio,
+                traduzido(QT_TRANSLATE_NOOP("MonitoramentoViagens",
+                                            "Atenção Viagem Agendada, utilize a opção resolve!")));
         }
         if (status == 3 && acao == "Cancela") {
-            falha("Validação Romaneio Trafegus", romaneio, "Atenção, Viagem Cancelada");
+            falha(
+                "Validação Romaneio Trafegus", romaneio,
+                traduzido(QT_TRANSLATE_NOOP("MonitoramentoViagens", "Atenção, Viagem Cancelada")));
         }
     } else if (AIntegracao == "X") {
         if (nulo("id_api_ravex")) {
-            falha("Parametrização", "API não encontrada", kMsgApiNaoParametrizada);
+            falha("Parametrização", "API não encontrada", traduzido(kMsgApiNaoParametrizada));
         }
     }
 
@@ -216,15 +232,24 @@ bool MonitoramentoViagens::ValidaParametrizacao(const std::string& AIntegracao,
         const std::string recurso =
             pathfind ? "Validação Romaneio Pathfind" : "Validação Romaneio Trafegus";
         if (status == 0 && acao == "Resolve") {
-            falha(recurso, romaneio, "Atenção, viagem não enviada, utilize o botão Envia");
+            falha(
+                recurso, romaneio,
+                traduzido(QT_TRANSLATE_NOOP("MonitoramentoViagens",
+                                            "Atenção, viagem não enviada, utilize o botão Envia")));
         }
         if (status == 3 && (acao == "Envia" || acao == "Resolve")) {
-            falha(recurso, romaneio, pathfind ? "Viagem Liberada" : "Atenção Viagem Cancelada");
+            falha(recurso, romaneio,
+                  pathfind ? traduzido(QT_TRANSLATE_NOOP("MonitoramentoViagens", "Viagem Liberada"))
+                           : traduzido(QT_TRANSLATE_NOOP("MonitoramentoViagens",
+                                                         "Atenção Viagem Cancelada")));
         }
         if (status == 2 && acao == "Envia") {
             falha(recurso, romaneio,
-                  pathfind ? "Viagem em Liberação, utilize a opção Resolve"
-                           : "Atenção Viagem Enviada!");
+                  pathfind
+                      ? traduzido(QT_TRANSLATE_NOOP("MonitoramentoViagens",
+                                                    "Viagem em Liberação, utilize a opção Resolve"))
+                      : traduzido(
+                            QT_TRANSLATE_NOOP("MonitoramentoViagens", "Atenção Viagem Enviada!")));
         }
     }
 
@@ -232,9 +257,12 @@ bool MonitoramentoViagens::ValidaParametrizacao(const std::string& AIntegracao,
         abre(Q_ValidaRotaIdRomaneio);
         if (!Q_ValidaRotaIdRomaneio.isEmpty()) {
             falha("Validação Romaneio", "Pedido sem id de monitoramento",
-                  "Atenção, pedido " +
-                      valorSessao(Q_ValidaRotaIdRomaneio.fieldByName("sequencial_pedido")) +
-                      " não possui id de monitoramento informado ");
+                  QCoreApplication::translate(
+                      "MonitoramentoViagens",
+                      "Atenção, pedido %1 não possui id de monitoramento informado ")
+                      .arg(QString::fromStdString(
+                          valorSessao(Q_ValidaRotaIdRomaneio.fieldByName("sequencial_pedido"))))
+                      .toStdString());
         }
         if (!resultado) {
             return false;
@@ -248,7 +276,11 @@ bool MonitoramentoViagens::ValidaParametrizacao(const std::string& AIntegracao,
                     ? std::string()
                     : valorSessao(Q_ValidaRotaIdRomaneio.fieldByName("sequencial_pedido"));
             falha("Validação Romaneio", "Pedido sem poi de monitoramento",
-                  "Atenção, pedido " + pedido + " não possui poi de monitoramento informado ");
+                  QCoreApplication::translate(
+                      "MonitoramentoViagens",
+                      "Atenção, pedido %1 não possui poi de monitoramento informado ")
+                      .arg(QString::fromStdString(pedido))
+                      .toStdString());
         }
     }
     return resultado;
@@ -263,8 +295,11 @@ bool MonitoramentoViagens::preparaOperacao(const std::string& AIntegracao, std::
 bool MonitoramentoViagens::chamaMembro(const MembroCadeia& membro, const char* nome,
                                        const std::string& ARecurso, std::int64_t AIdAPI) {
     if (!membro) {
-        exibirLog(std::string("Atenção! Etapa ") + nome + " (recurso " + ARecurso + ")" +
-                      kMsgRotaIndisponivel,
+        exibirLog(QCoreApplication::translate(
+                      "MonitoramentoViagens",
+                      "Atenção! Etapa %1 (recurso %2) não disponível nesta versão do módulo")
+                      .arg(QString::fromUtf8(nome), QString::fromStdString(ARecurso))
+                      .toStdString(),
                   Cor::Vermelho);
         return false;
     }
@@ -274,7 +309,11 @@ bool MonitoramentoViagens::chamaMembro(const MembroCadeia& membro, const char* n
 void MonitoramentoViagens::chamaCadeia(const OperacaoCadeia& cadeia, const char* nome,
                                        const std::string& AIntegracao, std::int64_t AIdAPI) {
     if (!cadeia) {
-        exibirLog(std::string("Atenção! ") + nome + kMsgRotaIndisponivel, Cor::Vermelho);
+        exibirLog(QCoreApplication::translate("MonitoramentoViagens",
+                                              "Atenção! %1 não disponível nesta versão do módulo")
+                      .arg(QCoreApplication::translate("MonitoramentoViagens", nome))
+                      .toStdString(),
+                  Cor::Vermelho);
         return;
     }
     cadeia(AIntegracao, AIdAPI);
@@ -287,18 +326,23 @@ void MonitoramentoViagens::OperacaoEnvia(const std::string& AIntegracao, std::in
         return;
     }
     if (AIntegracao == "P") {
-        exibirLog("Integração Monitoramento de Viagens..", Cor::Preto);
+        exibirLog(QCoreApplication::translate("MonitoramentoViagens",
+                                              "Integração Monitoramento de Viagens..")
+                      .toStdString(),
+                  Cor::Preto);
         if (chamaMembro(cadeias_.ConfirmarCarregamento, "ConfirmarCarregamento",
                         "confirmarCarregamento", AIdAPI)) {
             chamaMembro(cadeias_.LiberarViagem, "LiberarViagem", "consultarliberacaoViagem",
                         AIdAPI);
         }
     } else if (AIntegracao == "T") {
-        chamaCadeia(cadeias_.enviaViagemTrafegus, "Envio da viagem ao Trafegus", AIntegracao,
-                    AIdAPI);
+        chamaCadeia(cadeias_.enviaViagemTrafegus,
+                    QT_TRANSLATE_NOOP("MonitoramentoViagens", "Envio da viagem ao Trafegus"),
+                    AIntegracao, AIdAPI);
     } else if (AIntegracao == "X") {
-        chamaCadeia(cadeias_.enviaViagemFaturada, "Envio da viagem faturada ao Ravex", AIntegracao,
-                    AIdAPI);
+        chamaCadeia(cadeias_.enviaViagemFaturada,
+                    QT_TRANSLATE_NOOP("MonitoramentoViagens", "Envio da viagem faturada ao Ravex"),
+                    AIntegracao, AIdAPI);
     }
 }
 
@@ -343,21 +387,27 @@ void MonitoramentoViagens::OperacaoCancela(const std::string& AIntegracao, std::
 void MonitoramentoViagens::OperacaoEnviaPedido(const std::string& AIntegracao,
                                                std::int64_t AIdAPI) {
     if (preparaOperacao(AIntegracao, AIdAPI)) {
-        chamaCadeia(cadeias_.enviaPedidos, "Envio de pedidos ao Ravex", AIntegracao, AIdAPI);
+        chamaCadeia(cadeias_.enviaPedidos,
+                    QT_TRANSLATE_NOOP("MonitoramentoViagens", "Envio de pedidos ao Ravex"),
+                    AIntegracao, AIdAPI);
     }
 }
 
 void MonitoramentoViagens::OperacaoEnviaCarga(const std::string& AIntegracao, std::int64_t AIdAPI) {
     if (preparaOperacao(AIntegracao, AIdAPI)) {
-        chamaCadeia(cadeias_.enviaCarga, "Envio de veículo ao Ravex", AIntegracao, AIdAPI);
+        chamaCadeia(cadeias_.enviaCarga,
+                    QT_TRANSLATE_NOOP("MonitoramentoViagens", "Envio de veículo ao Ravex"),
+                    AIntegracao, AIdAPI);
     }
 }
 
 void MonitoramentoViagens::OperacaoRoteirizadorRetorno(const std::string& AIntegracao,
                                                        std::int64_t AIdAPI) {
     if (preparaOperacao(AIntegracao, AIdAPI)) {
-        chamaCadeia(cadeias_.roteirizadorRetorno, "Importação de rotas do Ravex (obterRotas)",
-                    AIntegracao, AIdAPI);
+        chamaCadeia(
+            cadeias_.roteirizadorRetorno,
+            QT_TRANSLATE_NOOP("MonitoramentoViagens", "Importação de rotas do Ravex (obterRotas)"),
+            AIntegracao, AIdAPI);
     }
 }
 
@@ -365,15 +415,16 @@ void MonitoramentoViagens::OperacaoRoteirizadorCancelaRotas(const std::string& A
                                                             std::int64_t AIdAPI) {
     if (preparaOperacao(AIntegracao, AIdAPI)) {
         chamaCadeia(cadeias_.roteirizadorCancelaRotas,
-                    "Cancelamento de rota no Ravex (cancelarRota)", AIntegracao, AIdAPI);
+                    QT_TRANSLATE_NOOP("MonitoramentoViagens",
+                                      "Cancelamento de rota no Ravex (cancelarRota)"),
+                    AIntegracao, AIdAPI);
     }
 }
 
 // ------------------------------------------------------------ handlers --
 
 bool MonitoramentoViagens::executaBotao(Operacao operacao) {
-    if (operacao == Operacao::Cancela &&
-        !dialogs_.confirm(QStringLiteral("Atenção! Confirma o cancelamento?!"))) {
+    if (operacao == Operacao::Cancela && !dialogs_.confirm(textoConfirmaCancelamento())) {
         return false;
     }
     actionButton = nomeOperacao(operacao);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -26,6 +29,9 @@ enum class Operacao {
     CancelaRota
 };
 const char* nomeOperacao(Operacao operacao);
+
+// The question asked before a cancellation, in the active interface language.
+QString textoConfirmaCancelamento();
 
 // The monitoring window without its widgets: the engine with the load's
 // queries, the choice of service, the validation that runs before every
@@ -88,13 +94,15 @@ public:
     // silent abort included). False when the confirmation was refused.
     bool executaBotao(Operacao operacao);
 
-    // The messages of the validation.
-    static constexpr const char* kMsgApiNaoParametrizada =
+    // The messages of the validation (Portuguese; shown translated).
+    static constexpr const char* kMsgApiNaoParametrizada = QT_TRANSLATE_NOOP(
+        "MonitoramentoViagens",
         "Atenção, API para comunicação com sistema de monitoramento não parametrizada. Verifique "
-        "nos Parâmetros Comerciais, aba Sistema Monitoramento";
-    static constexpr const char* kMsgPgrNaoParametrizado =
+        "nos Parâmetros Comerciais, aba Sistema Monitoramento");
+    static constexpr const char* kMsgPgrNaoParametrizado = QT_TRANSLATE_NOOP(
+        "MonitoramentoViagens",
         "Atenção, Código PGR Padrão para comunicação com sistema de monitoramento não "
-        "parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento";
+        "parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento");
 
 private:
     void relataErro(Operacao operacao, const std::exception& erro);

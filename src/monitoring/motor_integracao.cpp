@@ -1,5 +1,6 @@
 #include "monitoring/motor_integracao.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -308,14 +309,20 @@ bool MotorIntegracao::Autenticacao(const std::string& ARecurso, std::int64_t AId
     const RegistroIntegracao reg = registroLido();
     if (reg.usuario.empty() || reg.senha.empty()) {
         registraFalha(999, "Authenticate", "", "Autenticação Pendente");
-        exibirLog("Atenção, recurso login não parametrizado no Console de Integração",
+        exibirLog(QCoreApplication::translate(
+                      "MotorIntegracao",
+                      "Atenção, recurso login não parametrizado no Console de Integração")
+                      .toStdString(),
                   Cor::Vermelho);
         resultado = false;
         vErro = true;
     } else if (maiusculas(ARecurso) != reg.nomeRecurso) {
         registraFalha(999, "Authenticate", "", "Recurso Pendente");
-        exibirLog("Atenção, recurso " + ARecurso + " não parametrizado na API " +
-                      std::to_string(AIdAPI) + ", verifique no console de Integração.",
+        exibirLog(QCoreApplication::translate("MotorIntegracao",
+                                              "Atenção, recurso %1 não parametrizado na API %2, "
+                                              "verifique no console de Integração.")
+                      .arg(QString::fromStdString(ARecurso), QString::number(AIdAPI))
+                      .toStdString(),
                   Cor::Vermelho);
         resultado = false;
         vErro = true;
@@ -425,7 +432,10 @@ bool MotorIntegracao::pedeToken(const RegistroIntegracao& reg, const std::string
     const std::string retorno =
         mascaraRespostaToken(resposta.empty() && !erro.empty() ? erro : resposta, campoToken);
     registraFalha(status == 0 ? 999 : status, "Authenticate", envioLog, "Validação Token Pendente");
-    exibirLog("Erro ao executar " + retorno, Cor::Vermelho);
+    exibirLog(QCoreApplication::translate("MotorIntegracao", "Erro ao executar %1")
+                  .arg(QString::fromStdString(retorno))
+                  .toStdString(),
+              Cor::Vermelho);
     vErro = true;
     gravaLogIntegracao(ARecurso, 0, "Atualização Token Falha", retorno, envioLog, chaveRomaneio(),
                        999, AIdAPI);
@@ -443,13 +453,19 @@ std::optional<RegistroIntegracao> MotorIntegracao::preparaRecurso(const std::str
     bool falhou = false;
     if (reg.usuario.empty() || reg.senha.empty()) {
         registraFalha(999, membro, "", "Autenticação Pendente");
-        exibirLog("Atenção, recurso login não parametrizado no Console de Integração",
+        exibirLog(QCoreApplication::translate(
+                      "MotorIntegracao",
+                      "Atenção, recurso login não parametrizado no Console de Integração")
+                      .toStdString(),
                   Cor::Vermelho);
         falhou = true;
     } else if (maiusculas(ARecurso) != reg.nomeRecurso) {
         registraFalha(999, membro, "", "Recurso Pendente");
-        exibirLog("Atenção, recurso " + ARecurso + " não parametrizado na API " +
-                      std::to_string(AIdAPI) + ", verifique no console de Integração.",
+        exibirLog(QCoreApplication::translate("MotorIntegracao",
+                                              "Atenção, recurso %1 não parametrizado na API %2, "
+                                              "verifique no console de Integração.")
+                      .arg(QString::fromStdString(ARecurso), QString::number(AIdAPI))
+                      .toStdString(),
                   Cor::Vermelho);
         falhou = true;
     }
