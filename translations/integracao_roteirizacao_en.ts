@@ -1,0 +1,769 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="pt_BR">
+<context>
+    <name>AbaCargaInicial</name>
+    <message>
+        <source>Produtos</source>
+        <translation>Products</translation>
+    </message>
+    <message>
+        <source>Veículos</source>
+        <translation>Vehicles</translation>
+    </message>
+    <message>
+        <source>Clientes</source>
+        <translation>Customers</translation>
+    </message>
+    <message>
+        <source>Família</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>Grupo</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>Gerar Carga</source>
+        <translation>Generate load</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>ID Ravex</source>
+        <translation>Ravex ID</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Placa</source>
+        <translation>Plate</translation>
+    </message>
+    <message>
+        <source>UF</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Modelo</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Proprietário</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>Razão Social</source>
+        <translation>Company name</translation>
+    </message>
+    <message>
+        <source>Endereço</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>CEP</source>
+        <translation>ZIP code</translation>
+    </message>
+    <message>
+        <source>Cidade</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>Clientes com Fatramento entre</source>
+        <translation>Customers invoiced between</translation>
+    </message>
+    <message>
+        <source>e</source>
+        <translation>and</translation>
+    </message>
+</context>
+<context>
+    <name>AbaRoteirizados</name>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Data Importação</source>
+        <translation>Import date</translation>
+    </message>
+    <message>
+        <source>Inconsistências</source>
+        <translation>Inconsistencies</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>ARQUIVO</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Visualizar Detalhes</source>
+        <translation>View details</translation>
+    </message>
+    <message>
+        <source>Excluir Rota</source>
+        <translation>Delete route</translation>
+    </message>
+    <message>
+        <source>Visualizar Arquivo de Retorno</source>
+        <translation>View return file</translation>
+    </message>
+</context>
+<context>
+    <name>ImpressaoGrade</name>
+    <message>
+        <source>Não foi possível iniciar a impressão.</source>
+        <translation>Printing could not be started.</translation>
+    </message>
+</context>
+<context>
+    <name>ListaPedidos</name>
+    <message>
+        <source>Pedido</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>Cliente</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>Nome Fantasia</source>
+        <translation>Trade name</translation>
+    </message>
+    <message>
+        <source>Bairro</source>
+        <translation>District</translation>
+    </message>
+    <message>
+        <source>Cidade</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>Vendedor</source>
+        <translation>Sales rep</translation>
+    </message>
+    <message>
+        <source>Setor Entrega</source>
+        <translation>Delivery sector</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Issued</translation>
+    </message>
+    <message>
+        <source>Entrega</source>
+        <translation>Delivery</translation>
+    </message>
+    <message>
+        <source>Peso</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>Volumes</source>
+        <translation>Packages</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>Gerar arquivo de Conferência no Excel</source>
+        <translation>Create a checking file in Excel</translation>
+    </message>
+    <message>
+        <source>Romaneio</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Motivo</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>Razão Social</source>
+        <translation>Company name</translation>
+    </message>
+    <message>
+        <source>Região Venda</source>
+        <translation>Sales region</translation>
+    </message>
+    <message>
+        <source>Imprimir</source>
+        <translation>Print</translation>
+    </message>
+</context>
+<context>
+    <name>MarcaRegistrosCarga</name>
+    <message>
+        <source>Desmarcando registros...</source>
+        <translation>Clearing records...</translation>
+    </message>
+    <message>
+        <source>Selecionando registros...</source>
+        <translation>Selecting records...</translation>
+    </message>
+    <message>
+        <source>Invertendo seleção de registros...</source>
+        <translation>Inverting record selection...</translation>
+    </message>
+    <message>
+        <source>Coluna %1 não encontrada.</source>
+        <translation>Column %1 not found.</translation>
+    </message>
+    <message>
+        <source>Ocorreu o seguinte erro: %1</source>
+        <translation>The following error occurred: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Modulo</name>
+    <message>
+        <source>Data/hora do servidor é muito diferente do computador local.</source>
+        <translation>The server date/time is very different from the local computer&apos;s.</translation>
+    </message>
+</context>
+<context>
+    <name>MonitoramentoViagens</name>
+    <message>
+        <source>Atenção! Confirma o cancelamento?!</source>
+        <translation>Attention! Confirm the cancellation?!</translation>
+    </message>
+    <message>
+        <source>Atenção viagem não liberada!</source>
+        <translation>Attention, trip not released!</translation>
+    </message>
+    <message>
+        <source>Atenção Viagem Agendada, utilize a opção resolve!</source>
+        <translation>Attention, trip scheduled, use the Resolve option!</translation>
+    </message>
+    <message>
+        <source>Atenção, Viagem Cancelada</source>
+        <translation>Attention, trip cancelled</translation>
+    </message>
+    <message>
+        <source>Atenção, viagem não enviada, utilize o botão Envia</source>
+        <translation>Attention, trip not sent, use the Send button</translation>
+    </message>
+    <message>
+        <source>Viagem Liberada</source>
+        <translation>Trip released</translation>
+    </message>
+    <message>
+        <source>Atenção Viagem Cancelada</source>
+        <translation>Attention, trip cancelled</translation>
+    </message>
+    <message>
+        <source>Viagem em Liberação, utilize a opção Resolve</source>
+        <translation>Trip being released, use the Resolve option</translation>
+    </message>
+    <message>
+        <source>Atenção Viagem Enviada!</source>
+        <translation>Attention, trip sent!</translation>
+    </message>
+    <message>
+        <source>Atenção, pedido %1 não possui id de monitoramento informado </source>
+        <translation>Attention, order %1 has no tracking id </translation>
+    </message>
+    <message>
+        <source>Atenção, pedido %1 não possui poi de monitoramento informado </source>
+        <translation>Attention, order %1 has no tracking POI </translation>
+    </message>
+    <message>
+        <source>Atenção! Etapa %1 (recurso %2) não disponível nesta versão do módulo</source>
+        <translation>Attention! Step %1 (resource %2) not available in this version of the module</translation>
+    </message>
+    <message>
+        <source>Atenção! %1 não disponível nesta versão do módulo</source>
+        <translation>Attention! %1 not available in this version of the module</translation>
+    </message>
+    <message>
+        <source>Integração Monitoramento de Viagens..</source>
+        <translation>Trip monitoring integration..</translation>
+    </message>
+    <message>
+        <source>Envio da viagem ao Trafegus</source>
+        <translation>Sending the trip to Trafegus</translation>
+    </message>
+    <message>
+        <source>Envio da viagem faturada ao Ravex</source>
+        <translation>Sending the invoiced trip to Ravex</translation>
+    </message>
+    <message>
+        <source>Envio de pedidos ao Ravex</source>
+        <translation>Sending orders to Ravex</translation>
+    </message>
+    <message>
+        <source>Envio de veículo ao Ravex</source>
+        <translation>Sending a vehicle to Ravex</translation>
+    </message>
+    <message>
+        <source>Importação de rotas do Ravex (obterRotas)</source>
+        <translation>Importing routes from Ravex (obterRotas)</translation>
+    </message>
+    <message>
+        <source>Cancelamento de rota no Ravex (cancelarRota)</source>
+        <translation>Cancelling a route in Ravex (cancelarRota)</translation>
+    </message>
+    <message>
+        <source>Atenção, API para comunicação com sistema de monitoramento não parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento</source>
+        <translation>Attention, the API for the tracking system is not configured. Check the Sales Parameters, Tracking System tab</translation>
+    </message>
+    <message>
+        <source>Atenção, Código PGR Padrão para comunicação com sistema de monitoramento não parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento</source>
+        <translation>Attention, the default PGR code for the tracking system is not configured. Check the Sales Parameters, Tracking System tab</translation>
+    </message>
+</context>
+<context>
+    <name>MotorIntegracao</name>
+    <message>
+        <source>Atenção, recurso login não parametrizado no Console de Integração</source>
+        <translation>Attention, login resource not configured in the Integration Console</translation>
+    </message>
+    <message>
+        <source>Atenção, recurso %1 não parametrizado na API %2, verifique no console de Integração.</source>
+        <translation>Attention, resource %1 not configured in API %2, check the Integration console.</translation>
+    </message>
+    <message>
+        <source>Erro ao executar %1</source>
+        <translation>Error running %1</translation>
+    </message>
+</context>
+<context>
+    <name>Protegido</name>
+    <message>
+        <source>Erro desconhecido.</source>
+        <translation>Unknown error.</translation>
+    </message>
+</context>
+<context>
+    <name>RelatorioInconsistencias</name>
+    <message>
+        <source>Relação Inconsistências Contabilização</source>
+        <translation>Accounting posting inconsistencies</translation>
+    </message>
+    <message>
+        <source>Integração Roteirização</source>
+        <translation>Routing integration</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Chave</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar a impressão do relatório.</source>
+        <translation>Printing of the report could not be started.</translation>
+    </message>
+    <message>
+        <source>Empresa:</source>
+        <translation>Company:</translation>
+    </message>
+    <message>
+        <source>Período:</source>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>Emissão: %1</source>
+        <translation>Issued: %1</translation>
+    </message>
+    <message>
+        <source>Pag.: %1</source>
+        <translation>Page: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TDataModule_Library</name>
+    <message>
+        <source>&lt;Todas&gt;</source>
+        <translation>&lt;All&gt;</translation>
+    </message>
+    <message>
+        <source>Sequence %1 não existe!</source>
+        <translation>Sequence %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>Tipo de dado inválido!</source>
+        <translation>Invalid data type!</translation>
+    </message>
+    <message>
+        <source>Exportar dados do grid</source>
+        <translation>Export grid data</translation>
+    </message>
+    <message>
+        <source>Arquivo já existe. Deseja substituí-lo?</source>
+        <translation>The file already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Extensão de arquivo não suportada!</source>
+        <translation>File extension not supported!</translation>
+    </message>
+    <message>
+        <source>Exportação do grid concluída.</source>
+        <translation>Grid export completed.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Erro</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Copiar informações técnicas</source>
+        <translation>Copy technical information</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Global_Form5</name>
+    <message>
+        <source>&lt;Inserir um Título&gt;</source>
+        <translation>&lt;Insert a title&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TF_IntegracaoMonitoramentoViagens</name>
+    <message>
+        <source>Integração Monitoramento de Viagens</source>
+        <translation>Trip monitoring integration</translation>
+    </message>
+    <message>
+        <source>Romaneio:</source>
+        <translation>Load:</translation>
+    </message>
+    <message>
+        <source>Transportador:</source>
+        <translation>Carrier:</translation>
+    </message>
+    <message>
+        <source>Placa:</source>
+        <translation>Plate:</translation>
+    </message>
+    <message>
+        <source> Progresso </source>
+        <translation> Progress </translation>
+    </message>
+    <message>
+        <source>Operações</source>
+        <translation>Operations</translation>
+    </message>
+    <message>
+        <source>Envia</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Resolve</source>
+        <translation>Resolve</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Envia Carga</source>
+        <translation>Send load</translation>
+    </message>
+    <message>
+        <source>Processa Retorno</source>
+        <translation>Process return</translation>
+    </message>
+    <message>
+        <source>Cancelar Rotas</source>
+        <translation>Cancel routes</translation>
+    </message>
+    <message>
+        <source>Envia Pedidos</source>
+        <translation>Send orders</translation>
+    </message>
+</context>
+<context>
+    <name>TF_IntegracaoPedidosRoteirizacao</name>
+    <message>
+        <source>Integração Roteirização</source>
+        <translation>Routing integration</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>Localizar Pedidos</source>
+        <translation>Find orders</translation>
+    </message>
+    <message>
+        <source>&amp;Gerar</source>
+        <translation>&amp;Generate</translation>
+    </message>
+    <message>
+        <source>Gerar Arquivo Exportação</source>
+        <translation>Generate export file</translation>
+    </message>
+    <message>
+        <source>&amp;Processar Retorno</source>
+        <translation>&amp;Process return</translation>
+    </message>
+    <message>
+        <source>Processar Arquivo de Retorno</source>
+        <translation>Process return file</translation>
+    </message>
+    <message>
+        <source>Pedidos</source>
+        <translation>Orders</translation>
+    </message>
+    <message>
+        <source>Carga Inicial</source>
+        <translation>Initial load</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Período</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>Pendentes</source>
+        <translation>Pending</translation>
+    </message>
+    <message>
+        <source>Inconsistentes</source>
+        <translation>Inconsistent</translation>
+    </message>
+    <message>
+        <source>Enviados</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>Roteirizados</source>
+        <translation>Routed</translation>
+    </message>
+    <message>
+        <source>Enviar</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão</source>
+        <translation>ATTENTION! There is no visible inconsistent data to print</translation>
+    </message>
+    <message>
+        <source>Localizar clientes da carga inicial</source>
+        <translation>Find initial load customers</translation>
+    </message>
+    <message>
+        <source>Gerar Carga de produtos</source>
+        <translation>Generate product load</translation>
+    </message>
+    <message>
+        <source>%1 de veículos</source>
+        <translation>%1 of vehicles</translation>
+    </message>
+    <message>
+        <source>Gerar Carga de clientes</source>
+        <translation>Generate customer load</translation>
+    </message>
+    <message>
+        <source>Visualizar Detalhes</source>
+        <translation>View details</translation>
+    </message>
+    <message>
+        <source>Excluir Rota</source>
+        <translation>Delete route</translation>
+    </message>
+    <message>
+        <source>Visualizar Arquivo de Retorno</source>
+        <translation>View return file</translation>
+    </message>
+    <message>
+        <source>Integração Pedidos Roteirizador</source>
+        <translation>Order integration with the route planner</translation>
+    </message>
+    <message>
+        <source>Integração Pedidos - Visilog</source>
+        <translation>Order integration - Visilog</translation>
+    </message>
+    <message>
+        <source>Integração Pedidos Pathfind</source>
+        <translation>Order integration Pathfind</translation>
+    </message>
+    <message>
+        <source>Integração Pedidos Ravex 2.0</source>
+        <translation>Order integration Ravex 2.0</translation>
+    </message>
+    <message>
+        <source>Integração Pedidos Roadnet</source>
+        <translation>Order integration Roadnet</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ProcessarContabilizacaoInconsistencia</name>
+    <message>
+        <source>Inconsistências Contábeis</source>
+        <translation>Accounting inconsistencies</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Print the report</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Chave</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>%1 a %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>Nenhuma impressora instalada para imprimir o relatório.</source>
+        <translation>No printer is installed to print the report.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Single_Form5</name>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Close the window</translation>
+    </message>
+</context>
+<context>
+    <name>platform</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Sim</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Não</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Abortar</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>Repetir</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>Ignorar</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>Informação</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Aviso</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Erro</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Confirmação</source>
+        <translation>Confirmation</translation>
+    </message>
+</context>
+<context>
+    <name>textoComandoPendente</name>
+    <message>
+        <source>O comando &quot;%1&quot; ainda não está disponível nesta versão do módulo.</source>
+        <translation>The &quot;%1&quot; command is not available in this version of the module yet.</translation>
+    </message>
+</context>
+</TS>

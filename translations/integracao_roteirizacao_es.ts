@@ -1,0 +1,769 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES" sourcelanguage="pt_BR">
+<context>
+    <name>AbaCargaInicial</name>
+    <message>
+        <source>Produtos</source>
+        <translation>Productos</translation>
+    </message>
+    <message>
+        <source>Veículos</source>
+        <translation>Vehículos</translation>
+    </message>
+    <message>
+        <source>Clientes</source>
+        <translation>Clientes</translation>
+    </message>
+    <message>
+        <source>Família</source>
+        <translation>Familia</translation>
+    </message>
+    <message>
+        <source>Grupo</source>
+        <translation>Grupo</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Seleccionar todos</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Desmarcar todos</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <source>Gerar Carga</source>
+        <translation>Generar carga</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>ID Ravex</source>
+        <translation>ID Ravex</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Placa</source>
+        <translation>Matrícula</translation>
+    </message>
+    <message>
+        <source>UF</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Modelo</source>
+        <translation>Modelo</translation>
+    </message>
+    <message>
+        <source>Proprietário</source>
+        <translation>Propietario</translation>
+    </message>
+    <message>
+        <source>Razão Social</source>
+        <translation>Razón social</translation>
+    </message>
+    <message>
+        <source>Endereço</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>CEP</source>
+        <translation>Código postal</translation>
+    </message>
+    <message>
+        <source>Cidade</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>Clientes com Fatramento entre</source>
+        <translation>Clientes con facturación entre</translation>
+    </message>
+    <message>
+        <source>e</source>
+        <translation>y</translation>
+    </message>
+</context>
+<context>
+    <name>AbaRoteirizados</name>
+    <message>
+        <source>Código</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Data Importação</source>
+        <translation>Fecha de importación</translation>
+    </message>
+    <message>
+        <source>Inconsistências</source>
+        <translation>Inconsistencias</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>ARQUIVO</source>
+        <translation>ARCHIVO</translation>
+    </message>
+    <message>
+        <source>Visualizar Detalhes</source>
+        <translation>Ver detalles</translation>
+    </message>
+    <message>
+        <source>Excluir Rota</source>
+        <translation>Eliminar ruta</translation>
+    </message>
+    <message>
+        <source>Visualizar Arquivo de Retorno</source>
+        <translation>Ver archivo de retorno</translation>
+    </message>
+</context>
+<context>
+    <name>ImpressaoGrade</name>
+    <message>
+        <source>Não foi possível iniciar a impressão.</source>
+        <translation>No fue posible iniciar la impresión.</translation>
+    </message>
+</context>
+<context>
+    <name>ListaPedidos</name>
+    <message>
+        <source>Pedido</source>
+        <translation>Pedido</translation>
+    </message>
+    <message>
+        <source>Cliente</source>
+        <translation>Cliente</translation>
+    </message>
+    <message>
+        <source>Nome Fantasia</source>
+        <translation>Nombre comercial</translation>
+    </message>
+    <message>
+        <source>Bairro</source>
+        <translation>Barrio</translation>
+    </message>
+    <message>
+        <source>Cidade</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>Vendedor</source>
+        <translation>Vendedor</translation>
+    </message>
+    <message>
+        <source>Setor Entrega</source>
+        <translation>Sector de entrega</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Emisión</translation>
+    </message>
+    <message>
+        <source>Entrega</source>
+        <translation>Entrega</translation>
+    </message>
+    <message>
+        <source>Peso</source>
+        <translation>Peso</translation>
+    </message>
+    <message>
+        <source>Volumes</source>
+        <translation>Bultos</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Seleccionar todos</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Desmarcar todos</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <source>Gerar arquivo de Conferência no Excel</source>
+        <translation>Generar archivo de verificación en Excel</translation>
+    </message>
+    <message>
+        <source>Romaneio</source>
+        <translation>Hoja de carga</translation>
+    </message>
+    <message>
+        <source>Motivo</source>
+        <translation>Motivo</translation>
+    </message>
+    <message>
+        <source>Razão Social</source>
+        <translation>Razón social</translation>
+    </message>
+    <message>
+        <source>Região Venda</source>
+        <translation>Región de venta</translation>
+    </message>
+    <message>
+        <source>Imprimir</source>
+        <translation>Imprimir</translation>
+    </message>
+</context>
+<context>
+    <name>MarcaRegistrosCarga</name>
+    <message>
+        <source>Desmarcando registros...</source>
+        <translation>Desmarcando registros...</translation>
+    </message>
+    <message>
+        <source>Selecionando registros...</source>
+        <translation>Seleccionando registros...</translation>
+    </message>
+    <message>
+        <source>Invertendo seleção de registros...</source>
+        <translation>Invirtiendo selección de registros...</translation>
+    </message>
+    <message>
+        <source>Coluna %1 não encontrada.</source>
+        <translation>Columna %1 no encontrada.</translation>
+    </message>
+    <message>
+        <source>Ocorreu o seguinte erro: %1</source>
+        <translation>Se produjo el siguiente error: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Modulo</name>
+    <message>
+        <source>Data/hora do servidor é muito diferente do computador local.</source>
+        <translation>La fecha/hora del servidor es muy diferente de la del equipo local.</translation>
+    </message>
+</context>
+<context>
+    <name>MonitoramentoViagens</name>
+    <message>
+        <source>Atenção! Confirma o cancelamento?!</source>
+        <translation>¡Atención! ¿Confirma la cancelación?!</translation>
+    </message>
+    <message>
+        <source>Atenção viagem não liberada!</source>
+        <translation>¡Atención, viaje no liberado!</translation>
+    </message>
+    <message>
+        <source>Atenção Viagem Agendada, utilize a opção resolve!</source>
+        <translation>¡Atención, viaje programado, utilice la opción Resuelve!</translation>
+    </message>
+    <message>
+        <source>Atenção, Viagem Cancelada</source>
+        <translation>Atención, viaje cancelado</translation>
+    </message>
+    <message>
+        <source>Atenção, viagem não enviada, utilize o botão Envia</source>
+        <translation>Atención, viaje no enviado, utilice el botón Envía</translation>
+    </message>
+    <message>
+        <source>Viagem Liberada</source>
+        <translation>Viaje liberado</translation>
+    </message>
+    <message>
+        <source>Atenção Viagem Cancelada</source>
+        <translation>Atención, viaje cancelado</translation>
+    </message>
+    <message>
+        <source>Viagem em Liberação, utilize a opção Resolve</source>
+        <translation>Viaje en liberación, utilice la opción Resuelve</translation>
+    </message>
+    <message>
+        <source>Atenção Viagem Enviada!</source>
+        <translation>¡Atención, viaje enviado!</translation>
+    </message>
+    <message>
+        <source>Atenção, pedido %1 não possui id de monitoramento informado </source>
+        <translation>Atención, el pedido %1 no tiene id de monitoreo informado </translation>
+    </message>
+    <message>
+        <source>Atenção, pedido %1 não possui poi de monitoramento informado </source>
+        <translation>Atención, el pedido %1 no tiene poi de monitoreo informado </translation>
+    </message>
+    <message>
+        <source>Atenção! Etapa %1 (recurso %2) não disponível nesta versão do módulo</source>
+        <translation>¡Atención! Etapa %1 (recurso %2) no disponible en esta versión del módulo</translation>
+    </message>
+    <message>
+        <source>Atenção! %1 não disponível nesta versão do módulo</source>
+        <translation>¡Atención! %1 no disponible en esta versión del módulo</translation>
+    </message>
+    <message>
+        <source>Integração Monitoramento de Viagens..</source>
+        <translation>Integración de monitoreo de viajes..</translation>
+    </message>
+    <message>
+        <source>Envio da viagem ao Trafegus</source>
+        <translation>Envío del viaje a Trafegus</translation>
+    </message>
+    <message>
+        <source>Envio da viagem faturada ao Ravex</source>
+        <translation>Envío del viaje facturado a Ravex</translation>
+    </message>
+    <message>
+        <source>Envio de pedidos ao Ravex</source>
+        <translation>Envío de pedidos a Ravex</translation>
+    </message>
+    <message>
+        <source>Envio de veículo ao Ravex</source>
+        <translation>Envío de vehículo a Ravex</translation>
+    </message>
+    <message>
+        <source>Importação de rotas do Ravex (obterRotas)</source>
+        <translation>Importación de rutas de Ravex (obterRotas)</translation>
+    </message>
+    <message>
+        <source>Cancelamento de rota no Ravex (cancelarRota)</source>
+        <translation>Cancelación de ruta en Ravex (cancelarRota)</translation>
+    </message>
+    <message>
+        <source>Atenção, API para comunicação com sistema de monitoramento não parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento</source>
+        <translation>Atención, API de comunicación con el sistema de monitoreo no configurada. Verifique en Parámetros Comerciales, pestaña Sistema Monitoreo</translation>
+    </message>
+    <message>
+        <source>Atenção, Código PGR Padrão para comunicação com sistema de monitoramento não parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento</source>
+        <translation>Atención, código PGR predeterminado para la comunicación con el sistema de monitoreo no configurado. Verifique en Parámetros Comerciales, pestaña Sistema Monitoreo</translation>
+    </message>
+</context>
+<context>
+    <name>MotorIntegracao</name>
+    <message>
+        <source>Atenção, recurso login não parametrizado no Console de Integração</source>
+        <translation>Atención, recurso de inicio de sesión no configurado en la Consola de Integración</translation>
+    </message>
+    <message>
+        <source>Atenção, recurso %1 não parametrizado na API %2, verifique no console de Integração.</source>
+        <translation>Atención, recurso %1 no configurado en la API %2, verifique en la consola de Integración.</translation>
+    </message>
+    <message>
+        <source>Erro ao executar %1</source>
+        <translation>Error al ejecutar %1</translation>
+    </message>
+</context>
+<context>
+    <name>Protegido</name>
+    <message>
+        <source>Erro desconhecido.</source>
+        <translation>Error desconocido.</translation>
+    </message>
+</context>
+<context>
+    <name>RelatorioInconsistencias</name>
+    <message>
+        <source>Relação Inconsistências Contabilização</source>
+        <translation>Relación de inconsistencias de contabilización</translation>
+    </message>
+    <message>
+        <source>Integração Roteirização</source>
+        <translation>Integración de ruteo</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Chave</source>
+        <translation>Clave</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Especie</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Documento</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Não foi possível iniciar a impressão do relatório.</source>
+        <translation>No fue posible iniciar la impresión del informe.</translation>
+    </message>
+    <message>
+        <source>Empresa:</source>
+        <translation>Empresa:</translation>
+    </message>
+    <message>
+        <source>Período:</source>
+        <translation>Período:</translation>
+    </message>
+    <message>
+        <source>Emissão: %1</source>
+        <translation>Emisión: %1</translation>
+    </message>
+    <message>
+        <source>Pag.: %1</source>
+        <translation>Pág.: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TDataModule_Library</name>
+    <message>
+        <source>&lt;Todas&gt;</source>
+        <translation>&lt;Todas&gt;</translation>
+    </message>
+    <message>
+        <source>Sequence %1 não existe!</source>
+        <translation>¡La secuencia %1 no existe!</translation>
+    </message>
+    <message>
+        <source>Tipo de dado inválido!</source>
+        <translation>¡Tipo de dato no válido!</translation>
+    </message>
+    <message>
+        <source>Exportar dados do grid</source>
+        <translation>Exportar datos de la grilla</translation>
+    </message>
+    <message>
+        <source>Arquivo já existe. Deseja substituí-lo?</source>
+        <translation>El archivo ya existe. ¿Desea reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>Extensão de arquivo não suportada!</source>
+        <translation>¡Extensión de archivo no admitida!</translation>
+    </message>
+    <message>
+        <source>Exportação do grid concluída.</source>
+        <translation>Exportación de la grilla concluida.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Erro</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;Aceptar</translation>
+    </message>
+    <message>
+        <source>Copiar informações técnicas</source>
+        <translation>Copiar información técnica</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Global_Form5</name>
+    <message>
+        <source>&lt;Inserir um Título&gt;</source>
+        <translation>&lt;Insertar un título&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TF_IntegracaoMonitoramentoViagens</name>
+    <message>
+        <source>Integração Monitoramento de Viagens</source>
+        <translation>Integración de monitoreo de viajes</translation>
+    </message>
+    <message>
+        <source>Romaneio:</source>
+        <translation>Hoja de carga:</translation>
+    </message>
+    <message>
+        <source>Transportador:</source>
+        <translation>Transportista:</translation>
+    </message>
+    <message>
+        <source>Placa:</source>
+        <translation>Matrícula:</translation>
+    </message>
+    <message>
+        <source> Progresso </source>
+        <translation> Progreso </translation>
+    </message>
+    <message>
+        <source>Operações</source>
+        <translation>Operaciones</translation>
+    </message>
+    <message>
+        <source>Envia</source>
+        <translation>Envía</translation>
+    </message>
+    <message>
+        <source>Resolve</source>
+        <translation>Resuelve</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancela</translation>
+    </message>
+    <message>
+        <source>Envia Carga</source>
+        <translation>Envía carga</translation>
+    </message>
+    <message>
+        <source>Processa Retorno</source>
+        <translation>Procesa retorno</translation>
+    </message>
+    <message>
+        <source>Cancelar Rotas</source>
+        <translation>Cancelar rutas</translation>
+    </message>
+    <message>
+        <source>Envia Pedidos</source>
+        <translation>Envía pedidos</translation>
+    </message>
+</context>
+<context>
+    <name>TF_IntegracaoPedidosRoteirizacao</name>
+    <message>
+        <source>Integração Roteirização</source>
+        <translation>Integración de ruteo</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>&amp;Buscar</translation>
+    </message>
+    <message>
+        <source>Localizar Pedidos</source>
+        <translation>Buscar pedidos</translation>
+    </message>
+    <message>
+        <source>&amp;Gerar</source>
+        <translation>&amp;Generar</translation>
+    </message>
+    <message>
+        <source>Gerar Arquivo Exportação</source>
+        <translation>Generar archivo de exportación</translation>
+    </message>
+    <message>
+        <source>&amp;Processar Retorno</source>
+        <translation>&amp;Procesar retorno</translation>
+    </message>
+    <message>
+        <source>Processar Arquivo de Retorno</source>
+        <translation>Procesar archivo de retorno</translation>
+    </message>
+    <message>
+        <source>Pedidos</source>
+        <translation>Pedidos</translation>
+    </message>
+    <message>
+        <source>Carga Inicial</source>
+        <translation>Carga inicial</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Período</source>
+        <translation>Período</translation>
+    </message>
+    <message>
+        <source>Pendentes</source>
+        <translation>Pendientes</translation>
+    </message>
+    <message>
+        <source>Inconsistentes</source>
+        <translation>Inconsistentes</translation>
+    </message>
+    <message>
+        <source>Enviados</source>
+        <translation>Enviados</translation>
+    </message>
+    <message>
+        <source>Roteirizados</source>
+        <translation>Ruteados</translation>
+    </message>
+    <message>
+        <source>Enviar</source>
+        <translation>Enviar</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão</source>
+        <translation>¡ATENCIÓN! No hay datos inconsistentes visibles para imprimir</translation>
+    </message>
+    <message>
+        <source>Localizar clientes da carga inicial</source>
+        <translation>Buscar clientes de la carga inicial</translation>
+    </message>
+    <message>
+        <source>Gerar Carga de produtos</source>
+        <translation>Generar carga de productos</translation>
+    </message>
+    <message>
+        <source>%1 de veículos</source>
+        <translation>%1 de vehículos</translation>
+    </message>
+    <message>
+        <source>Gerar Carga de clientes</source>
+        <translation>Generar carga de clientes</translation>
+    </message>
+    <message>
+        <source>Visualizar Detalhes</source>
+        <translation>Ver detalles</translation>
+    </message>
+    <message>
+        <source>Excluir Rota</source>
+        <translation>Eliminar ruta</translation>
+    </message>
+    <message>
+        <source>Visualizar Arquivo de Retorno</source>
+        <translation>Ver archivo de retorno</translation>
+    </message>
+    <message>
+        <source>Integração Pedidos Roteirizador</source>
+        <translation>Integración de pedidos con el ruteador</translation>
+    </message>
+    <message>
+        <source>Integração Pedidos - Visilog</source>
+        <translation>Integración de pedidos - Visilog</translation>
+    </message>
+    <message>
+        <source>Integração Pedidos Pathfind</source>
+        <translation>Integración de pedidos Pathfind</translation>
+    </message>
+    <message>
+        <source>Integração Pedidos Ravex 2.0</source>
+        <translation>Integración de pedidos Ravex 2.0</translation>
+    </message>
+    <message>
+        <source>Integração Pedidos Roadnet</source>
+        <translation>Integración de pedidos Roadnet</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ProcessarContabilizacaoInconsistencia</name>
+    <message>
+        <source>Inconsistências Contábeis</source>
+        <translation>Inconsistencias contables</translation>
+    </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprime</translation>
+    </message>
+    <message>
+        <source>Imprimir o relatório</source>
+        <translation>Imprimir el informe</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Chave</source>
+        <translation>Clave</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Especie</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Documento</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>%1 a %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+    <message>
+        <source>Nenhuma impressora instalada para imprimir o relatório.</source>
+        <translation>No hay ninguna impresora instalada para imprimir el informe.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_Single_Form5</name>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Cerrar la pantalla</translation>
+    </message>
+</context>
+<context>
+    <name>platform</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Sim</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>Não</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Abortar</source>
+        <translation>Anular</translation>
+    </message>
+    <message>
+        <source>Repetir</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>Ignorar</source>
+        <translation>Ignorar</translation>
+    </message>
+    <message>
+        <source>Informação</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>Aviso</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Erro</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Confirmação</source>
+        <translation>Confirmación</translation>
+    </message>
+</context>
+<context>
+    <name>textoComandoPendente</name>
+    <message>
+        <source>O comando &quot;%1&quot; ainda não está disponível nesta versão do módulo.</source>
+        <translation>El comando &quot;%1&quot; aún no está disponible en esta versión del módulo.</translation>
+    </message>
+</context>
+</TS>
