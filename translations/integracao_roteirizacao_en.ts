@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Desmarcar Todos</source>
-        <translation>Clear all</translation>
+        <translation>Unselect all</translation>
     </message>
     <message>
         <source>Inverter Seleção</source>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>Placa</source>
-        <translation>Plate</translation>
+        <translation>License plate</translation>
     </message>
     <message>
         <source>UF</source>
@@ -170,11 +170,11 @@
     </message>
     <message>
         <source>Emissão</source>
-        <translation>Issued</translation>
+        <translation>Issue date</translation>
     </message>
     <message>
         <source>Entrega</source>
-        <translation>Delivery</translation>
+        <translation>Delivery date</translation>
     </message>
     <message>
         <source>Peso</source>
@@ -194,7 +194,7 @@
     </message>
     <message>
         <source>Desmarcar Todos</source>
-        <translation>Clear all</translation>
+        <translation>Unselect all</translation>
     </message>
     <message>
         <source>Inverter Seleção</source>
@@ -229,7 +229,7 @@
     <name>MarcaRegistrosCarga</name>
     <message>
         <source>Desmarcando registros...</source>
-        <translation>Clearing records...</translation>
+        <translation>Unselecting records...</translation>
     </message>
     <message>
         <source>Selecionando registros...</source>
@@ -496,7 +496,7 @@
     </message>
     <message>
         <source>Placa:</source>
-        <translation>Plate:</translation>
+        <translation>License plate:</translation>
     </message>
     <message>
         <source> Progresso </source>
@@ -615,7 +615,7 @@
     </message>
     <message>
         <source>%1 de veículos</source>
-        <translation>%1 of vehicles</translation>
+        <translation>%1 (vehicles)</translation>
     </message>
     <message>
         <source>Gerar Carga de clientes</source>
@@ -643,15 +643,15 @@
     </message>
     <message>
         <source>Integração Pedidos Pathfind</source>
-        <translation>Order integration Pathfind</translation>
+        <translation>Pathfind order integration</translation>
     </message>
     <message>
         <source>Integração Pedidos Ravex 2.0</source>
-        <translation>Order integration Ravex 2.0</translation>
+        <translation>Ravex 2.0 order integration</translation>
     </message>
     <message>
         <source>Integração Pedidos Roadnet</source>
-        <translation>Order integration Roadnet</translation>
+        <translation>Roadnet order integration</translation>
     </message>
 </context>
 <context>

@@ -615,7 +615,7 @@
     </message>
     <message>
         <source>%1 de veículos</source>
-        <translation>%1 de vehículos</translation>
+        <translation>%1 (vehículos)</translation>
     </message>
     <message>
         <source>Gerar Carga de clientes</source>
@@ -643,15 +643,15 @@
     </message>
     <message>
         <source>Integração Pedidos Pathfind</source>
-        <translation>Integración de pedidos Pathfind</translation>
+        <translation>Integración de pedidos con Pathfind</translation>
     </message>
     <message>
         <source>Integração Pedidos Ravex 2.0</source>
-        <translation>Integración de pedidos Ravex 2.0</translation>
+        <translation>Integración de pedidos con Ravex 2.0</translation>
     </message>
     <message>
         <source>Integração Pedidos Roadnet</source>
-        <translation>Integración de pedidos Roadnet</translation>
+        <translation>Integración de pedidos con Roadnet</translation>
     </message>
 </context>
 <context>

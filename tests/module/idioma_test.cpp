@@ -17,6 +17,7 @@
 #include "forms/erro.h"
 #include "module/janelas.h"
 #include "module/modulo.h"
+#include "platform/ui/data_grid.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "workspace/aba_pendentes.h"
 #include "workspace/integracao_pedidos_roteirizacao.h"
@@ -30,35 +31,33 @@ namespace {
 // The texts one language shows in the places the tests look at.
 struct TextosIdioma {
     int idioma;
-    const char* titulo;        // workspace window
-    const char* abaPendentes;  // tab of the pending orders
-    const char* botaoGerar;    // tool button B_Gerar
-    const char* botaoSair;     // tool button B_Sair of every work window
-    const char* tituloErro;    // error window, created before DBSync
-    const char* avisoRelogio;  // warning of the modal entry when the clocks disagree
+    const char* titulo;         // workspace window
+    const char* abaPendentes;   // tab of the pending orders
+    const char* botaoGerar;     // tool button B_Gerar
+    const char* botaoSair;      // tool button B_Sair of every work window
+    const char* colunaCliente;  // grid column RAZAO_SOCIAL of the pending orders
+    const char* tituloErro;     // error window, created before DBSync
+    const char* avisoRelogio;   // warning of the modal entry when the clocks disagree
 };
 
-const TextosIdioma kPortugues{1,
-                              "Integração Roteirização",
-                              "Pendentes",
-                              "&Gerar",
-                              "&Sair",
-                              "Mensagem",
-                              "Data/hora do servidor é muito diferente do computador local."};
+const TextosIdioma kPortugues{
+    1,           "Integração Roteirização",
+    "Pendentes", "&Gerar",
+    "&Sair",     "Razão Social",
+    "Mensagem",  "Data/hora do servidor é muito diferente do computador local."};
 const TextosIdioma kEspanhol{2,
                              "Integración de ruteo",
                              "Pendientes",
                              "&Generar",
                              "&Salir",
+                             "Razón social",
                              "Mensaje",
                              "La fecha/hora del servidor es muy diferente de la del equipo local."};
-const TextosIdioma kIngles{3,
-                           "Routing integration",
-                           "Pending",
-                           "&Generate",
-                           "E&xit",
-                           "Message",
-                           "The server date/time is very different from the local computer's."};
+const TextosIdioma kIngles{
+    3,         "Routing integration",
+    "Pending", "&Generate",
+    "E&xit",   "Company name",
+    "Message", "The server date/time is very different from the local computer's."};
 
 }  // namespace
 
@@ -110,6 +109,10 @@ protected:
                   QString::fromUtf8(t.abaPendentes));
         EXPECT_EQ(janela.B_Gerar->text(), QString::fromUtf8(t.botaoGerar));
         EXPECT_EQ(janela.B_Sair->text(), QString::fromUtf8(t.botaoSair));
+        platform::ui::DataGrid& grade = *janela.cxGridPendentes;
+        const int coluna = grade.columnForField(QStringLiteral("RAZAO_SOCIAL"));
+        ASSERT_GE(coluna, 0);
+        EXPECT_EQ(grade.column(coluna).options.caption, QString::fromUtf8(t.colunaCliente));
         EXPECT_EQ(modulo_->F_Erro->windowTitle(), QString::fromUtf8(t.tituloErro));
         delete &janela;
         dialogs_.expectWarning(t.avisoRelogio);
@@ -174,7 +177,8 @@ ArquivoTs leTs(const QString& caminho) {
             const auto nome = xml.name();
             if (nome == u"TS") {
                 ts.idioma = xml.attributes().value(QStringLiteral("language")).toString();
-                ts.idiomaOrigem = xml.attributes().value(QStringLiteral("sourcelanguage")).toString();
+                ts.idiomaOrigem =
+                    xml.attributes().value(QStringLiteral("sourcelanguage")).toString();
             } else if (nome == u"name") {
                 contexto = xml.readElementText();
             } else if (nome == u"message") {
