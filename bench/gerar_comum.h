@@ -39,27 +39,15 @@ constexpr int kItens = 10;
 // Company 1 filters by issue date; every order of March 2026 is pending and
 // has ten items over fifty products (one in five controlled, "CCO"); one in
 // ten customers receives at a delivery place. Names carry accents and the
-// symbols that the client file drops.
+// symbols that the client file drops (besides bench::kCadastrosComuns).
 inline const char* const kDados = R"SQL(
-insert into nimbo_mat.estado (uf, nome) values ('SP', 'São Paulo'), ('MG', 'Minas Gerais');
-insert into nimbo_ven.entidade (id_entidade, nome, ddd, telefone)
-    select g, 'Entidade ' || g, '11', '3' || lpad(g::text, 3, '0') || '-0000'
-      from generate_series(1, 2000) g;
-insert into nimbo_fis.empresa (codigo_empresa, razao_social, cgc)
-    values (1, 'ALIMENTOS BENCH', '01.000.000/0001-01');
-insert into nimbo.usuario_empresa (usuario, codigo_empresa) values (session_user, 1);
 insert into nimbo_ven.parametros (codigo_empresa, layout_exportacao_dados, roteirizar_pedidos,
     roteirizar_pedidos_filtro, caminho_gravacao_arquivo_exp)
     values (1, :layout, 'L', 'E', :pasta);
-insert into nimbo_fin.regiao_venda (sequencial_regiao_venda, nome)
-    select g, 'Região ' || g from generate_series(1, 20) g;
-insert into nimbo_fin.tipo_cliente (sequencial_tipo_cliente, descricao) values (1, 'Varejo');
 insert into nimbo_fin.tipo_cadastro (id_tipo_cadastro, codigo, descricao)
     values (1, 'VAREJ', 'Varejo'), (2, 'ATACADO', 'Atacado');
 insert into nimbo_fin.representante (codigo_representante, razao_social, nome_fantasia)
     select g, 'Representante Ação ' || g, 'Rep ' || g from generate_series(1, 30) g;
-insert into nimbo_ven.setor_entrega (id_setor_entrega, descricao)
-    select g, 'Setor ' || g from generate_series(1, 10) g;
 insert into nimbo_ven.categoria_pedido (sequencial_categoria_pedido, descricao,
     consulta_sit_cliente_sefaz) values (1, 'Venda', 0);
 insert into nimbo_fin.cliente (codigo_cliente, razao_social, nome_fantazia, cgc, endereco,
@@ -78,10 +66,6 @@ insert into nimbo_fin.local_entrega (sequencial_local_entrega, codigo_cliente, e
     select g, g * 10, 'Rodovia ' || g, null, 'Distrito ' || g, 'Cidade ' || g, 'MG', '38000-000',
            '-19.9' || g, '-43.9' || g
       from generate_series(1, 200) g;
-insert into nimbo_mat.familia (codigo_familia, nome) values (1, 'Família');
-insert into nimbo_mat.grupo (codigo_familia, codigo_grupo, nome) values (1, 1, 'Grupo');
-insert into nimbo_mat.material (codigo_material, descricao, codigo_familia, codigo_grupo)
-    values (1, 'Material', 1, 1);
 insert into nimbo_ven.produto (sequencial_produto, codigo_produto, sequencial_linha, descricao,
     codigo_material, codigo_unidade_medida, codigo_unidade_peso, quantidade_caixa, peso_bruto,
     peso_liquido, tipo_classificacao)
@@ -223,6 +207,7 @@ inline int executa(const char* nome, int layout, int argc, char** argv) {
     std::string dados = substitui(kDados, ":layout", std::to_string(layout));
     dados = substitui(dados, ":pasta", "'" + pasta + "'");
     dados = substitui(dados, ":itens", std::to_string(kItens));
+    db.exec(bench::kCadastrosComuns);
     db.exec(substitui(dados, ":n", std::to_string(pedidos)));
 
     const Piso piso = medePiso(db, pathfind, raiz.path().toStdString());

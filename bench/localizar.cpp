@@ -31,24 +31,13 @@ constexpr int kPedidos = 20000;
 
 // Company 1 filters by issue date; its orders of March 2026 are pending, those
 // of February lie outside the period; one in ten customers receives at a
-// delivery place, one in fifty orders is already sent.
+// delivery place, one in fifty orders is already sent (besides
+// bench::kCadastrosComuns).
 const char* const kDados = R"SQL(
-insert into nimbo_mat.estado (uf, nome) values ('SP', 'São Paulo'), ('MG', 'Minas Gerais');
-insert into nimbo_ven.entidade (id_entidade, nome, ddd, telefone)
-    select g, 'Entidade ' || g, '11', '3' || lpad(g::text, 3, '0') || '-0000'
-      from generate_series(1, 2000) g;
-insert into nimbo_fis.empresa (codigo_empresa, razao_social, cgc)
-    values (1, 'ALIMENTOS BENCH', '01.000.000/0001-01');
-insert into nimbo.usuario_empresa (usuario, codigo_empresa) values (session_user, 1);
 insert into nimbo_ven.parametros (codigo_empresa, layout_exportacao_dados, roteirizar_pedidos,
     roteirizar_pedidos_filtro) values (1, 3, 'L', 'E');
-insert into nimbo_fin.regiao_venda (sequencial_regiao_venda, nome)
-    select g, 'Região ' || g from generate_series(1, 20) g;
-insert into nimbo_fin.tipo_cliente (sequencial_tipo_cliente, descricao) values (1, 'Varejo');
 insert into nimbo_fin.representante (codigo_representante, razao_social, nome_fantasia)
     select g, 'Representante ' || g, 'Rep ' || g from generate_series(1, 30) g;
-insert into nimbo_ven.setor_entrega (id_setor_entrega, descricao)
-    select g, 'Setor ' || g from generate_series(1, 10) g;
 insert into nimbo_ven.categoria_pedido (sequencial_categoria_pedido, descricao,
     consulta_sit_cliente_sefaz) values (1, 'Venda', 1);
 insert into nimbo_fin.cliente (codigo_cliente, razao_social, nome_fantazia, cgc, endereco,
@@ -63,10 +52,6 @@ insert into nimbo_fin.local_entrega (sequencial_local_entrega, codigo_cliente, e
     bairro, cidade, uf, cep)
     select g, g * 10, 'Rodovia ' || g, null, 'Distrito ' || g, 'Cidade ' || g, 'MG', '38000-000'
       from generate_series(1, 200) g;
-insert into nimbo_mat.familia (codigo_familia, nome) values (1, 'Família');
-insert into nimbo_mat.grupo (codigo_familia, codigo_grupo, nome) values (1, 1, 'Grupo');
-insert into nimbo_mat.material (codigo_material, descricao, codigo_familia, codigo_grupo)
-    values (1, 'Material', 1, 1);
 insert into nimbo_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material,
     codigo_unidade_medida, codigo_unidade_peso, peso_liquido)
     select g, 'P' || g, 'Produto ' || g, 1, case when g % 3 = 0 then 'KG' else 'CX' end,
@@ -111,6 +96,7 @@ int main(int argc, char** argv) {
     const int esperados = kPedidos - kPedidos / 50;
 
     testsupport::TestDatabase db("bench_localizar");
+    db.exec(bench::kCadastrosComuns);
     db.exec(comN(kDados, kPedidos));
 
     // The floor: the list's statement alone through libpq.

@@ -19,6 +19,28 @@
 
 namespace bench {
 
+// What every workspace benchmark's database holds besides its orders: two
+// states, 2,000 entities, company 1 permitted to the session's user, 20 sales
+// regions, one client type, 10 delivery sectors and one material.
+inline const char* const kCadastrosComuns = R"SQL(
+insert into nimbo_mat.estado (uf, nome) values ('SP', 'São Paulo'), ('MG', 'Minas Gerais');
+insert into nimbo_ven.entidade (id_entidade, nome, ddd, telefone)
+    select g, 'Entidade ' || g, '11', '3' || lpad(g::text, 3, '0') || '-0000'
+      from generate_series(1, 2000) g;
+insert into nimbo_fis.empresa (codigo_empresa, razao_social, cgc)
+    values (1, 'ALIMENTOS BENCH', '01.000.000/0001-01');
+insert into nimbo.usuario_empresa (usuario, codigo_empresa) values (session_user, 1);
+insert into nimbo_fin.regiao_venda (sequencial_regiao_venda, nome)
+    select g, 'Região ' || g from generate_series(1, 20) g;
+insert into nimbo_fin.tipo_cliente (sequencial_tipo_cliente, descricao) values (1, 'Varejo');
+insert into nimbo_ven.setor_entrega (id_setor_entrega, descricao)
+    select g, 'Setor ' || g from generate_series(1, 10) g;
+insert into nimbo_mat.familia (codigo_familia, nome) values (1, 'Família');
+insert into nimbo_mat.grupo (codigo_familia, codigo_grupo, nome) values (1, 1, 'Grupo');
+insert into nimbo_mat.material (codigo_material, descricao, codigo_familia, codigo_grupo)
+    values (1, 'Material', 1, 1);
+)SQL";
+
 class WorkspaceBench {
 public:
     explicit WorkspaceBench(const std::string& conninfo)
