@@ -414,8 +414,15 @@ bool ComandoGerar::gravaPedidosIntegracaoDeUmaVez(const Lista& pedidos,
     if (vistos.empty()) {
         return true;
     }
+    // Inside a transaction the host keeps open, a failing statement would
+    // spoil it for the row-by-row path: the batch runs under a savepoint.
+    Connection& db = janela_.modulo().db();
+    const bool emTransacao = db.inTransaction();
+    if (emTransacao) {
+        db.exec("SAVEPOINT GERA_PEDIDOS_INTEGRACAO");
+    }
     try {
-        platform::db::Query q(janela_.modulo().db(), "Q_AtualizaPedidoIntegracao");
+        platform::db::Query q(db, "Q_AtualizaPedidoIntegracao");
         q.setSql(kSqlAtualizaPedidosIntegracao);
         q.setParam("NOME_ARQUIVO", nomeArquivo);
         q.setParam("SEQUENCIAIS_PEDIDO", numeros + "}");
@@ -423,7 +430,13 @@ bool ComandoGerar::gravaPedidosIntegracaoDeUmaVez(const Lista& pedidos,
         q.setParam("SITUACOES_INTEGRACAO", situacoesIntegracao + "}");
         q.execSql();
     } catch (const std::exception&) {
+        if (emTransacao) {
+            db.exec("ROLLBACK TO SAVEPOINT GERA_PEDIDOS_INTEGRACAO");
+        }
         return false;
+    }
+    if (emTransacao) {
+        db.exec("RELEASE SAVEPOINT GERA_PEDIDOS_INTEGRACAO");
     }
     return true;
 }

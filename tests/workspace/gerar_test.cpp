@@ -240,6 +240,52 @@ TEST_F(GerarTest, integrationRowFails_keepsTheRowsBeforeIt) {
     EXPECT_GE(linhaDe(j.Q_Pedidos(), naOrdem[2]), 0);
 }
 
+// Inside a transaction the host keeps open, a failed attempt to write all the
+// integration rows at once must not spoil the transaction: the rows are then
+// written one by one and the host's commit keeps them.
+TEST_F(GerarTest, batchFailsInsideTheHostsTransaction_rowsWrittenOneByOne) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    configura(5, pasta.path());
+    TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&pendentes);
+    platform::ui::DataGrid& grade = *j.cxGridPendentes;
+    platform::db::Query& lista = *grade.query();
+    const std::vector<int> linhas = grade.visibleRows();
+    ASSERT_GE(linhas.size(), 3u);
+    marca(grade, 3);
+    std::vector<long long> marcados;
+    for (int i = 0; i < 3; ++i) {
+        marcados.push_back(lista.value(linhas[i], lista.fieldIndex("SEQUENCIAL_PEDIDO")).toInt());
+    }
+    std::sort(marcados.begin(), marcados.end());
+    // Refuses any statement that writes several orders at once.
+    executa(
+        "create function nimbo_ven.recusa_lote() returns trigger language plpgsql as $$ "
+        "begin if current_query() ilike '%unnest%' then raise exception 'lote recusado'; "
+        "end if; return new; end $$",
+        {});
+    executa(
+        "create trigger recusa_lote before insert on nimbo_ven.pedido_integracao "
+        "for each row execute function nimbo_ven.recusa_lote()",
+        {});
+
+    modulo_->db().exec("BEGIN");
+    dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
+    dialogs_.expectInformation("Arquivo gerado com sucesso!");
+    dialogs_.expectInformation("Arquivos gerados com sucesso!");
+    j.B_Gerar->click();
+    ASSERT_TRUE(modulo_->db().inTransaction());
+    modulo_->db().exec("COMMIT");
+    executa("drop trigger recusa_lote on nimbo_ven.pedido_integracao", {});
+    executa("drop function nimbo_ven.recusa_lote()", {});
+
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_EQ(integrados(), marcados);
+    for (long long pedido : marcados) {
+        EXPECT_EQ(linhaDe(j.Q_Pedidos(), pedido), -1) << pedido;
+    }
+}
+
 TEST_F(GerarTest, gerarWithoutTicksOrFolder_refusesAndWritesNothing) {
     struct Caso {
         bool comPasta;
