@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "platform/core/datetime.h"
 #include "platform/core/value.h"
 
@@ -42,6 +45,42 @@ TEST(DateTime, fromIsoAcceptsDateAndDateTimeAndRejectsGarbage) {
     EXPECT_FALSE(DateTime::fromIso("31/01/2026").has_value());
     EXPECT_FALSE(DateTime::fromIso("2026-13-01").has_value());
     EXPECT_FALSE(DateTime::fromIso("").has_value());
+}
+
+// The reader of result cells takes the server's shapes directly and
+// everything else through the general reader: both must agree on every text.
+TEST(DateTime, fromIsoOfACellAgreesWithTheGeneralReader) {
+    const char* const casos[] = {"2026-01-31",
+                                 "2026-01-31 23:59:59",
+                                 "2026-01-31T08:05:01.75",
+                                 "2026-12-01 00:00:00+00",
+                                 "1899-12-30 00:00:00",
+                                 "0044-03-15 12:00:00 BC",
+                                 "12026-01-01 00:00:00",
+                                 "2026-1-5",
+                                 "2026-01-31 7:05:01",
+                                 "2026-01-31 24:00:00",
+                                 "2026-13-01",
+                                 "2026-00-10",
+                                 "2026-01-32 10:00:00",
+                                 "2026-01-31 10:60:00",
+                                 "2026-01-31 10:00:61",
+                                 "2026-01-31 10:00",
+                                 "2026-01-3a",
+                                 "abcd-ef-gh",
+                                 "2026-01-31x10:00:00",
+                                 "2026-01-31 10:00:001",
+                                 ""};
+    for (const char* texto : casos) {
+        SCOPED_TRACE(texto);
+        const auto geral = DateTime::fromIso(std::string(texto));
+        const auto celula = DateTime::fromIso(texto, std::strlen(texto));
+        ASSERT_EQ(celula.has_value(), geral.has_value());
+        if (geral) {
+            EXPECT_EQ(celula->toIso(), geral->toIso());
+        }
+    }
+    EXPECT_EQ(DateTime::fromIso("2026-12-01 07:08:09.5", 21)->toIso(), "2026-12-01 07:08:09");
 }
 
 TEST(Value, conversionsFollowTheKind) {

@@ -51,6 +51,59 @@ DateTime DateTime::now() {
                      local.tm_min, local.tm_sec);
 }
 
+namespace {
+
+// Reads exactly n digits at p; -1 when one of them is not a digit.
+int digits(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') {
+            return -1;
+        }
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+bool inRange(int mo, int d, int h, int mi, int s) {
+    return mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h <= 23 && mi >= 0 && mi <= 59 &&
+           s >= 0 && s <= 60;
+}
+
+}  // namespace
+
+std::optional<DateTime> DateTime::fromIso(const char* text, size_t length) {
+    // The server's own shapes, "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS" with
+    // any fraction or zone after them, are read directly: a large result
+    // holds hundreds of thousands of them.
+    if (length >= 10 && text[4] == '-' && text[7] == '-') {
+        const int y = digits(text, 4);
+        const int mo = digits(text + 5, 2);
+        const int d = digits(text + 8, 2);
+        if (y >= 0 && mo >= 0 && d >= 0) {
+            if (length == 10) {
+                if (inRange(mo, d, 0, 0, 0)) {
+                    return fromParts(y, mo, d, 0, 0, 0);
+                }
+                return std::nullopt;
+            }
+            if (length >= 19 && (text[10] == ' ' || text[10] == 'T') && text[13] == ':' &&
+                text[16] == ':' && (length == 19 || text[19] < '0' || text[19] > '9')) {
+                const int h = digits(text + 11, 2);
+                const int mi = digits(text + 14, 2);
+                const int s = digits(text + 17, 2);
+                if (h >= 0 && mi >= 0 && s >= 0) {
+                    if (inRange(mo, d, h, mi, s)) {
+                        return fromParts(y, mo, d, h, mi, s);
+                    }
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    return fromIso(std::string(text, length));
+}
+
 std::optional<DateTime> DateTime::fromIso(const std::string& text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char sep = ' ';
@@ -63,8 +116,7 @@ std::optional<DateTime> DateTime::fromIso(const std::string& text) {
     } else if (sep != ' ' && sep != 'T') {
         return std::nullopt;
     }
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
-        s > 60) {
+    if (!inRange(mo, d, h, mi, s)) {
         return std::nullopt;
     }
     return fromParts(y, mo, d, h, mi, s);

@@ -22,6 +22,7 @@ public:
     static DateTime now();
     // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" (also with 'T'); fractions of a second are dropped.
     static std::optional<DateTime> fromIso(const std::string& text);
+    static std::optional<DateTime> fromIso(const char* text, size_t length);
 
     constexpr double days() const { return days_; }
     DateTime datePart() const { return DateTime(std::floor(days_ + kHalfSecond)); }

@@ -80,7 +80,7 @@ Value decode(FieldType type, const char* text, int len) {
             return Value(v);
         }
         case FieldType::DateTime: {
-            if (auto d = DateTime::fromIso(std::string(text, static_cast<size_t>(len)))) {
+            if (auto d = DateTime::fromIso(text, static_cast<size_t>(len))) {
                 return Value(*d);
             }
             return Value(std::string(text, static_cast<size_t>(len)));
