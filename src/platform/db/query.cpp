@@ -367,20 +367,20 @@ void Query::open() {
             {PQfname(r.get(), f), fieldTypeOf(PQftype(r.get(), f), PQfmod(r.get(), f))});
     }
     rows_.clear();
-    rows_.reserve(static_cast<size_t>(nr));
+    rows_.cells.reserve(static_cast<size_t>(nr) * static_cast<size_t>(nf));
     for (int row = 0; row < nr; ++row) {
-        std::vector<Value> values;
-        values.reserve(static_cast<size_t>(nf));
         for (int f = 0; f < nf; ++f) {
             if (PQgetisnull(r.get(), row, f)) {
-                values.emplace_back();
+                rows_.cells.emplace_back();
             } else {
-                values.push_back(decode(fields_[static_cast<size_t>(f)].type,
-                                        PQgetvalue(r.get(), row, f), PQgetlength(r.get(), row, f)));
+                rows_.cells.push_back(decode(fields_[static_cast<size_t>(f)].type,
+                                             PQgetvalue(r.get(), row, f),
+                                             PQgetlength(r.get(), row, f)));
             }
         }
-        rows_.push_back(std::move(values));
     }
+    rows_.width = static_cast<size_t>(nf);
+    rows_.count = static_cast<size_t>(nr);
     active_ = true;
     cur_ = 0;
     bof_ = true;
@@ -528,11 +528,11 @@ Value Query::field(int index) const {
     if (editing_) {
         return editBuffer_[static_cast<size_t>(index)];
     }
-    return rows_[static_cast<size_t>(cur_)][static_cast<size_t>(index)];
+    return rows_.row(static_cast<size_t>(cur_))[index];
 }
 
 Value Query::value(int row, int column) const {
-    return rows_.at(static_cast<size_t>(row)).at(static_cast<size_t>(column));
+    return rows_.at(static_cast<size_t>(row), static_cast<size_t>(column));
 }
 
 bool Query::locate(std::string_view field, const Value& v) {
@@ -555,8 +555,7 @@ bool Query::locate(const std::vector<std::string>& fields, const std::vector<Val
     for (int row = 0; row < recordCount(); ++row) {
         bool all = true;
         for (size_t k = 0; k < idx.size() && all; ++k) {
-            all =
-                sameValue(rows_[static_cast<size_t>(row)][static_cast<size_t>(idx[k])], values[k]);
+            all = sameValue(rows_.row(static_cast<size_t>(row))[idx[k]], values[k]);
         }
         if (all) {
             if (editing_) {
@@ -577,7 +576,8 @@ void Query::edit() {
         throw std::logic_error("Query " + name_ + ": cannot edit an empty dataset");
     }
     if (!editing_) {
-        editBuffer_ = rows_[static_cast<size_t>(cur_)];
+        const Value* current = rows_.row(static_cast<size_t>(cur_));
+        editBuffer_.assign(current, current + rows_.width);
         editing_ = true;
     }
 }
@@ -597,7 +597,7 @@ void Query::post() {
     if (!editing_) {
         return;
     }
-    rows_[static_cast<size_t>(cur_)] = std::move(editBuffer_);
+    std::move(editBuffer_.begin(), editBuffer_.end(), rows_.row(static_cast<size_t>(cur_)));
     editBuffer_.clear();
     editing_ = false;
     if (!disabled_) {
@@ -612,7 +612,7 @@ void Query::cancel() {
 
 void Query::setValue(int row, int column, const Value& v) {
     requireActive();
-    rows_.at(static_cast<size_t>(row)).at(static_cast<size_t>(column)) = v;
+    rows_.at(static_cast<size_t>(row), static_cast<size_t>(column)) = v;
     if (editing_ && row == cur_) {
         editBuffer_.at(static_cast<size_t>(column)) = v;
     }

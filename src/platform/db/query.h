@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,7 +128,35 @@ private:
     ParsedSql parsed_;
     std::vector<Value> params_;
     std::vector<FieldDef> fields_;
-    std::vector<std::vector<Value>> rows_;
+    // The cached rows, one block of cells for the whole result: a large
+    // result costs one allocation instead of one per row.
+    struct Rows {
+        std::vector<Value> cells;
+        size_t width = 0;
+        size_t count = 0;
+        bool empty() const { return count == 0; }
+        size_t size() const { return count; }
+        void clear() {
+            cells.clear();
+            cells.shrink_to_fit();
+            width = count = 0;
+        }
+        Value* row(size_t r) { return cells.data() + r * width; }
+        const Value* row(size_t r) const { return cells.data() + r * width; }
+        Value& at(size_t r, size_t c) {
+            if (r >= count || c >= width) {
+                throw std::out_of_range("row or column out of range");
+            }
+            return row(r)[c];
+        }
+        const Value& at(size_t r, size_t c) const {
+            if (r >= count || c >= width) {
+                throw std::out_of_range("row or column out of range");
+            }
+            return row(r)[c];
+        }
+    };
+    Rows rows_;
     int cur_ = 0;
     bool active_ = false;
     bool eof_ = true;
