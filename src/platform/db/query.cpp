@@ -499,8 +499,10 @@ int Query::fieldIndex(std::string_view name) const {
         const std::string& f = fields_[i].name;
         if (f.size() == name.size() &&
             std::equal(f.begin(), f.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
+                // Column names are ASCII identifiers: fold without the locale,
+                // which a writer looking fields up per row would pay for.
+                const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+                return fold(a) == fold(b);
             })) {
             return static_cast<int>(i);
         }
