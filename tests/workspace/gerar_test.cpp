@@ -248,16 +248,8 @@ TEST_F(GerarTest, batchFailsInsideTheHostsTransaction_rowsWrittenOneByOne) {
     ASSERT_TRUE(pasta.isValid());
     configura(5, pasta.path());
     TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&pendentes);
-    platform::ui::DataGrid& grade = *j.cxGridPendentes;
-    platform::db::Query& lista = *grade.query();
-    const std::vector<int> linhas = grade.visibleRows();
-    ASSERT_GE(linhas.size(), 3u);
-    marca(grade, 3);
-    std::vector<long long> marcados;
-    for (int i = 0; i < 3; ++i) {
-        marcados.push_back(lista.value(linhas[i], lista.fieldIndex("SEQUENCIAL_PEDIDO")).toInt());
-    }
-    std::sort(marcados.begin(), marcados.end());
+    const std::vector<long long> marcados = marca(*j.cxGridPendentes, 3);
+    ASSERT_EQ(marcados.size(), 3u);
     // Refuses any statement that writes several orders at once.
     executa(
         "create function nimbo_ven.recusa_lote() returns trigger language plpgsql as $$ "
