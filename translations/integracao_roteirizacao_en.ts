@@ -132,6 +132,25 @@
     </message>
 </context>
 <context>
+    <name>ComandoGerar</name>
+    <message>
+        <source>Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?</source>
+        <translation>Generate the routing export files for the selected orders?</translation>
+    </message>
+    <message>
+        <source>Confima a geração dos Arquivos de Remessa para os pedidos selecionados?</source>
+        <translation>Generate the export files for the selected orders?</translation>
+    </message>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido. Por favor verifique.</source>
+        <translation>OPERATION NOT ALLOWED! Select at least one order. Please check.</translation>
+    </message>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! É necessário configurar o &quot;Caminho Arquivo Exportação&quot; nos Parâmetros Venda aba &quot;Roteirização&quot;. Por favor verifique.</source>
+        <translation>OPERATION NOT ALLOWED! The &quot;Export File Path&quot; must be set in the Sales Parameters, &quot;Routing&quot; tab. Please check.</translation>
+    </message>
+</context>
+<context>
     <name>ImpressaoGrade</name>
     <message>
         <source>Não foi possível iniciar a impressão.</source>
@@ -421,6 +440,105 @@
     <message>
         <source>Pag.: %1</source>
         <translation>Page: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Remessa</name>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! É necessário configurar o &quot;Caminho Arquivo Exportação&quot; nos Parâmetros Venda aba &quot;Roteirização&quot;. Por favor verifique.</source>
+        <translation>OPERATION NOT ALLOWED! The &quot;Export File Path&quot; must be set in the Sales Parameters, &quot;Routing&quot; tab. Please check.</translation>
+    </message>
+    <message>
+        <source>O Arquivo informado já existe. 
+Deseja sobrescrever o arquivo existente?</source>
+        <translation>The file already exists. 
+Do you want to overwrite it?</translation>
+    </message>
+    <message>
+        <source>Gerando Arquivo %1...</source>
+        <translation>Generating file %1...</translation>
+    </message>
+    <message>
+        <source>Aviso</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Erro ao Salvar o arquivo no caminho %1</source>
+        <translation>Error saving the file to %1</translation>
+    </message>
+    <message>
+        <source>Não foi possível gerar o arquivo de remessa para %1! 
+Ocorreu o seguinte erro: %2</source>
+        <translation>The export file for %1 could not be generated! 
+The following error occurred: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível verificar o arquivo &quot;%1&quot;: %2</source>
+        <translation>Could not check the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>O arquivo &quot;%1&quot; já existe.</source>
+        <translation>The file &quot;%1&quot; already exists.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o arquivo &quot;%1&quot;: %2</source>
+        <translation>Could not create the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo &quot;%1&quot;: %2</source>
+        <translation>Could not write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>O caractere &quot;%1&quot; não pode ser gravado na página de código %2 (%3, coluna %4).</source>
+        <translation>The character &quot;%1&quot; cannot be written in code page %2 (%3, column %4).</translation>
+    </message>
+    <message>
+        <source>Texto com codificação inválida (%1, coluna %2).</source>
+        <translation>Text with invalid encoding (%1, column %2).</translation>
+    </message>
+    <message>
+        <source>A pasta de exportação não foi informada.</source>
+        <translation>The export folder has not been set.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a pasta &quot;%1&quot;: %2</source>
+        <translation>Could not create the folder &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a pasta &quot;%1&quot;: já existe um arquivo com esse nome.</source>
+        <translation>Could not create the folder &quot;%1&quot;: a file with that name already exists.</translation>
+    </message>
+    <message>
+        <source>Página de código desconhecida: %1.</source>
+        <translation>Unknown code page: %1.</translation>
+    </message>
+    <message>
+        <source>Gerando arquivo %1...</source>
+        <translation>Generating file %1...</translation>
+    </message>
+    <message>
+        <source>Arquivo gerado com sucesso!</source>
+        <translation>File generated successfully!</translation>
+    </message>
+    <message>
+        <source>Arquivos gerados com sucesso!</source>
+        <translation>Files generated successfully!</translation>
+    </message>
+    <message>
+        <source>clientes</source>
+        <translation>customers</translation>
+    </message>
+    <message>
+        <source>produtos</source>
+        <translation>products</translation>
+    </message>
+    <message>
+        <source>pedidos</source>
+        <translation>orders</translation>
+    </message>
+    <message>
+        <source>veículos</source>
+        <translation>vehicles</translation>
     </message>
 </context>
 <context>

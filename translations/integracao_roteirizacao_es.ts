@@ -132,6 +132,25 @@
     </message>
 </context>
 <context>
+    <name>ComandoGerar</name>
+    <message>
+        <source>Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?</source>
+        <translation>¿Confirma la generación de los archivos de ruteo de envío para los pedidos seleccionados?</translation>
+    </message>
+    <message>
+        <source>Confima a geração dos Arquivos de Remessa para os pedidos selecionados?</source>
+        <translation>¿Confirma la generación de los archivos de envío para los pedidos seleccionados?</translation>
+    </message>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido. Por favor verifique.</source>
+        <translation>¡OPERACIÓN NO PERMITIDA! Es necesario seleccionar al menos un pedido. Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! É necessário configurar o &quot;Caminho Arquivo Exportação&quot; nos Parâmetros Venda aba &quot;Roteirização&quot;. Por favor verifique.</source>
+        <translation>¡OPERACIÓN NO PERMITIDA! Es necesario configurar la &quot;Ruta del archivo de exportación&quot; en los Parámetros de Venta, pestaña &quot;Ruteo&quot;. Por favor, verifique.</translation>
+    </message>
+</context>
+<context>
     <name>ImpressaoGrade</name>
     <message>
         <source>Não foi possível iniciar a impressão.</source>
@@ -421,6 +440,105 @@
     <message>
         <source>Pag.: %1</source>
         <translation>Pág.: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Remessa</name>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! É necessário configurar o &quot;Caminho Arquivo Exportação&quot; nos Parâmetros Venda aba &quot;Roteirização&quot;. Por favor verifique.</source>
+        <translation>¡OPERACIÓN NO PERMITIDA! Es necesario configurar la &quot;Ruta del archivo de exportación&quot; en los Parámetros de Venta, pestaña &quot;Ruteo&quot;. Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>O Arquivo informado já existe. 
+Deseja sobrescrever o arquivo existente?</source>
+        <translation>El archivo indicado ya existe. 
+¿Desea sobrescribir el archivo existente?</translation>
+    </message>
+    <message>
+        <source>Gerando Arquivo %1...</source>
+        <translation>Generando archivo %1...</translation>
+    </message>
+    <message>
+        <source>Aviso</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Erro ao Salvar o arquivo no caminho %1</source>
+        <translation>Error al guardar el archivo en la ruta %1</translation>
+    </message>
+    <message>
+        <source>Não foi possível gerar o arquivo de remessa para %1! 
+Ocorreu o seguinte erro: %2</source>
+        <translation>¡No fue posible generar el archivo de envío de %1! 
+Se produjo el siguiente error: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível verificar o arquivo &quot;%1&quot;: %2</source>
+        <translation>No fue posible verificar el archivo &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>O arquivo &quot;%1&quot; já existe.</source>
+        <translation>El archivo &quot;%1&quot; ya existe.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar o arquivo &quot;%1&quot;: %2</source>
+        <translation>No fue posible crear el archivo &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo &quot;%1&quot;: %2</source>
+        <translation>No fue posible escribir el archivo &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>O caractere &quot;%1&quot; não pode ser gravado na página de código %2 (%3, coluna %4).</source>
+        <translation>El carácter &quot;%1&quot; no se puede escribir en la página de códigos %2 (%3, columna %4).</translation>
+    </message>
+    <message>
+        <source>Texto com codificação inválida (%1, coluna %2).</source>
+        <translation>Texto con codificación no válida (%1, columna %2).</translation>
+    </message>
+    <message>
+        <source>A pasta de exportação não foi informada.</source>
+        <translation>No se indicó la carpeta de exportación.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a pasta &quot;%1&quot;: %2</source>
+        <translation>No fue posible crear la carpeta &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a pasta &quot;%1&quot;: já existe um arquivo com esse nome.</source>
+        <translation>No fue posible crear la carpeta &quot;%1&quot;: ya existe un archivo con ese nombre.</translation>
+    </message>
+    <message>
+        <source>Página de código desconhecida: %1.</source>
+        <translation>Página de códigos desconocida: %1.</translation>
+    </message>
+    <message>
+        <source>Gerando arquivo %1...</source>
+        <translation>Generando archivo %1...</translation>
+    </message>
+    <message>
+        <source>Arquivo gerado com sucesso!</source>
+        <translation>¡Archivo generado con éxito!</translation>
+    </message>
+    <message>
+        <source>Arquivos gerados com sucesso!</source>
+        <translation>¡Archivos generados con éxito!</translation>
+    </message>
+    <message>
+        <source>clientes</source>
+        <translation>clientes</translation>
+    </message>
+    <message>
+        <source>produtos</source>
+        <translation>productos</translation>
+    </message>
+    <message>
+        <source>pedidos</source>
+        <translation>pedidos</translation>
+    </message>
+    <message>
+        <source>veículos</source>
+        <translation>vehículos</translation>
     </message>
 </context>
 <context>

@@ -19,12 +19,13 @@ namespace integracao {
 using platform::DateTime;
 using platform::Value;
 
-const QString kPastaNaoConfigurada = QStringLiteral(
+const QString kPastaNaoConfigurada = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "Remessa",
     "OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos "
-    "Parâmetros Venda aba \"Roteirização\". Por favor verifique.");
+    "Parâmetros Venda aba \"Roteirização\". Por favor verifique."));
 
-const QString kArquivoJaExiste =
-    QStringLiteral("O Arquivo informado já existe. \nDeseja sobrescrever o arquivo existente?");
+const QString kArquivoJaExiste = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "Remessa", "O Arquivo informado já existe. \nDeseja sobrescrever o arquivo existente?"));
 
 std::string LinhaArquivoLista(const TPedidoRoteirizador& r) {
     return r.FIdCliente + r.FNumeroPedido + r.FPedidoInativo + r.FPeso + r.FVolume;
@@ -61,7 +62,7 @@ std::string semBrancos(const std::string& texto) {
 std::string inicia(AmbienteRemessa& ambiente, const std::string& pasta, std::size_t registros,
                    const char* prefixo, const char* extensao) {
     if (vazio(pasta)) {
-        ambiente.dialogs.error(kPastaNaoConfigurada);
+        ambiente.dialogs.error(TraduzRemessa(kPastaNaoConfigurada));
         ambiente.progresso.oculta();
         throw Abort();
     }
@@ -70,8 +71,8 @@ std::string inicia(AmbienteRemessa& ambiente, const std::string& pasta, std::siz
     ambiente.progresso.atualiza();
     const std::string nome =
         prefixo + CarimboArquivoLista(DataHoraServidor(ambiente.db)) + extensao;
-    ambiente.progresso.rotulo(QStringLiteral("Gerando Arquivo ") + QString::fromStdString(nome) +
-                              QStringLiteral("..."));
+    ambiente.progresso.rotulo(TraduzRemessa(QT_TRANSLATE_NOOP("Remessa", "Gerando Arquivo %1..."))
+                                  .arg(QString::fromStdString(nome)));
     return nome;
 }
 
@@ -115,8 +116,8 @@ std::string geraPlanilha(AmbienteRemessa& ambiente, const std::string& pasta,
     std::error_code ec;
     if (std::filesystem::exists(caminho, ec)) {
         const auto resposta = ambiente.dialogs.messageBox(
-            QStringLiteral("Aviso"), kArquivoJaExiste, platform::ui::Icon::Warning,
-            {platform::ui::Button::Yes, platform::ui::Button::No});
+            TraduzRemessa(QT_TRANSLATE_NOOP("Remessa", "Aviso")), TraduzRemessa(kArquivoJaExiste),
+            platform::ui::Icon::Warning, {platform::ui::Button::Yes, platform::ui::Button::No});
         if (resposta != platform::ui::Button::Yes) {
             return {};
         }
@@ -146,8 +147,9 @@ std::string geraPlanilha(AmbienteRemessa& ambiente, const std::string& pasta,
     try {
         platform::sheet::XlsWriter().write(livro, caminho);
     } catch (const std::exception&) {
-        ambiente.dialogs.warning(QStringLiteral("Erro ao Salvar o arquivo no caminho ") +
-                                 QString::fromStdString(caminho));
+        ambiente.dialogs.warning(
+            TraduzRemessa(QT_TRANSLATE_NOOP("Remessa", "Erro ao Salvar o arquivo no caminho %1"))
+                .arg(QString::fromStdString(caminho)));
     }
     return nome;
 }
@@ -235,12 +237,12 @@ const std::vector<Coluna<TClienteRastreador>>& colunasClientes() {
 
 std::string GeraArquivoLista(AmbienteRemessa& ambiente, const std::string& pasta,
                              const ListaPedidosRoteirizador& lista) {
-    return geraTexto(ambiente, pasta, lista, "PED", QStringLiteral("pedidos"), "pedido");
+    return geraTexto(ambiente, pasta, lista, "PED", QString::fromUtf8(kAssuntoPedidos), "pedido");
 }
 
 std::string GeraArquivoLista(AmbienteRemessa& ambiente, const std::string& pasta,
                              const ListaClientesRoteirizador& lista) {
-    return geraTexto(ambiente, pasta, lista, "CLI", QStringLiteral("clientes"), "cliente");
+    return geraTexto(ambiente, pasta, lista, "CLI", QString::fromUtf8(kAssuntoClientes), "cliente");
 }
 
 std::string GeraArquivoLista(AmbienteRemessa& ambiente, const std::string& pasta,

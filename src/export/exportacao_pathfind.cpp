@@ -36,7 +36,7 @@ std::string GeraRemessaClientesPathFind(AmbienteRemessa& ambiente, const std::st
 std::string GeraRemessaProdutosPathFind(AmbienteRemessa& ambiente, const std::string& pasta,
                                         std::int64_t empresa, bool cargaInicial,
                                         Query& qryProduto) {
-    MolduraRemessa moldura(ambiente, QStringLiteral("produtos"));
+    MolduraRemessa moldura(ambiente, QString::fromUtf8(kAssuntoProdutos));
     return moldura.executa(
         [&](MolduraRemessa& m) {
             MolduraRemessa::abreConsulta(
@@ -59,13 +59,13 @@ std::string GeraRemessaProdutosPathFind(AmbienteRemessa& ambiente, const std::st
                 m.depoisDaLinha();
             }
         },
-        {true, cargaInicial ? kArquivoGerado : QString()}, {&qryProduto});
+        {true, cargaInicial ? TraduzRemessa(kArquivoGerado) : QString()}, {&qryProduto});
 }
 
 std::string GeraRemessaPedidosPathFind(AmbienteRemessa& ambiente, const std::string& pasta,
                                        std::int64_t empresa, Query& qryPedido,
                                        Query& qryItensPedido) {
-    MolduraRemessa moldura(ambiente, QStringLiteral("pedidos"));
+    MolduraRemessa moldura(ambiente, QString::fromUtf8(kAssuntoPedidos));
     return moldura.executa(
         [&](MolduraRemessa& m) {
             MolduraRemessa::abreConsulta(qryPedido, empresa);
@@ -106,12 +106,12 @@ std::string GeraRemessaPedidosPathFind(AmbienteRemessa& ambiente, const std::str
                 m.depoisDaLinha();
             }
         },
-        {true, kArquivosGerados}, {&qryPedido, &qryItensPedido});
+        {true, TraduzRemessa(kArquivosGerados)}, {&qryPedido, &qryItensPedido});
 }
 
 std::string GeraRemessaVeiculosPathFind(AmbienteRemessa& ambiente, const std::string& pasta,
                                         Query& qryVeiculo) {
-    MolduraRemessa moldura(ambiente, QStringLiteral("veículos"));
+    MolduraRemessa moldura(ambiente, QString::fromUtf8(kAssuntoVeiculos));
     return moldura.executa(
         [&](MolduraRemessa& m) {
             MolduraRemessa::abreConsulta(qryVeiculo, std::nullopt);
@@ -132,7 +132,7 @@ std::string GeraRemessaVeiculosPathFind(AmbienteRemessa& ambiente, const std::st
                 m.depoisDaLinha();
             }
         },
-        {true, kArquivoGerado}, {&qryVeiculo});
+        {true, TraduzRemessa(kArquivoGerado)}, {&qryVeiculo});
 }
 
 }  // namespace integracao

@@ -10,9 +10,9 @@ using platform::db::Query;
 
 namespace {
 
-const QString kClientes = QStringLiteral("clientes");
-const QString kPedidos = QStringLiteral("pedidos");
-const QString kProdutos = QStringLiteral("produtos");
+const QString kClientes = QString::fromUtf8(kAssuntoClientes);
+const QString kPedidos = QString::fromUtf8(kAssuntoPedidos);
+const QString kProdutos = QString::fromUtf8(kAssuntoProdutos);
 
 // A field passed through LimpaTexto (symbols removed), then shaped.
 std::string limpo(const Query& q, const char* campo, std::size_t tamanho) {
@@ -66,7 +66,8 @@ std::string GravaRemessaClientes(AmbienteRemessa& ambiente, const std::string& p
 
 std::string GeraRemessaClientesRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
                                        std::int64_t empresa, Query& qryCliente) {
-    return GravaRemessaClientes(ambiente, pasta, empresa, qryCliente, true, kArquivoGerado);
+    return GravaRemessaClientes(ambiente, pasta, empresa, qryCliente, true,
+                                TraduzRemessa(kArquivoGerado));
 }
 
 std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
@@ -113,7 +114,7 @@ std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::stri
                 m.depoisDaLinha();
             }
         },
-        {true, kArquivosGerados}, {&qryPedido, &qryItensPedido});
+        {true, TraduzRemessa(kArquivosGerados)}, {&qryPedido, &qryItensPedido});
 }
 
 std::string GeraRemessaProdutosRoadnet(AmbienteRemessa& ambiente, const std::string& pasta,
@@ -136,7 +137,7 @@ std::string GeraRemessaProdutosRoadnet(AmbienteRemessa& ambiente, const std::str
                 m.depoisDaLinha();
             }
         },
-        {true, kArquivoGerado}, {&qryProduto});
+        {true, TraduzRemessa(kArquivoGerado)}, {&qryProduto});
 }
 
 }  // namespace integracao

@@ -1,5 +1,7 @@
 #include "export/moldura_remessa.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -17,9 +19,31 @@ namespace integracao {
 
 namespace fs = std::filesystem;
 
+QString TraduzRemessa(const char* texto) {
+    return QCoreApplication::translate("Remessa", texto);
+}
+
+namespace {
+
+// A text of the writers in the user's language with its %1, %2, ... filled,
+// as the UTF-8 text of an exception.
+std::string erro(const char* texto, std::initializer_list<std::string> argumentos) {
+    QString t = TraduzRemessa(texto);
+    for (const std::string& a : argumentos) {
+        t = t.arg(QString::fromStdString(a));
+    }
+    return t.toStdString();
+}
+
+}  // namespace
+
 QString MensagemFalhaRemessa(const QString& assunto, const QString& erro) {
-    return QStringLiteral("Não foi possível gerar o arquivo de remessa para ") + assunto +
-           QStringLiteral("! \nOcorreu o seguinte erro: ") + erro;
+    // Filled in one pass: a subject or an error text holding "%2" stays as it is.
+    return TraduzRemessa(
+               QT_TRANSLATE_NOOP("Remessa",
+                                 "Não foi possível gerar o arquivo de remessa para %1! \nOcorreu o "
+                                 "seguinte erro: %2"))
+        .arg(TraduzRemessa(assunto), erro);
 }
 
 std::string CaminhoArquivo(const std::string& pasta, const std::string& nome) {
@@ -36,8 +60,9 @@ std::string EscolheArquivoRemessa(const std::string& pasta, const std::string& b
         std::error_code ec;
         const bool existe = fs::exists(fs::symlink_status(caminho, ec));
         if (ec && ec != std::errc::no_such_file_or_directory) {
-            throw std::runtime_error("Não foi possível verificar o arquivo \"" + caminho +
-                                     "\": " + ec.message());
+            throw std::runtime_error(erro(
+                QT_TRANSLATE_NOOP("Remessa", "Não foi possível verificar o arquivo \"%1\": %2"),
+                {caminho, ec.message()}));
         }
         if (!existe) {
             return caminho;
@@ -54,12 +79,14 @@ ArquivoRemessa::ArquivoRemessa(std::string caminho, const platform::text::CodePa
     // "x": created only when it does not exist yet, in one step.
     arquivo_ = std::fopen(caminho_.c_str(), modo == Modo::Novo ? "wbx" : "wb");
     if (arquivo_ == nullptr) {
-        const int erro = errno;
-        if (erro == EEXIST) {
-            throw std::runtime_error("O arquivo \"" + caminho_ + "\" já existe.");
+        const int codigo = errno;
+        if (codigo == EEXIST) {
+            throw std::runtime_error(
+                erro(QT_TRANSLATE_NOOP("Remessa", "O arquivo \"%1\" já existe."), {caminho_}));
         }
-        throw std::runtime_error("Não foi possível criar o arquivo \"" + caminho_ +
-                                 "\": " + std::strerror(erro));
+        throw std::runtime_error(
+            erro(QT_TRANSLATE_NOOP("Remessa", "Não foi possível criar o arquivo \"%1\": %2"),
+                 {caminho_, std::strerror(codigo)}));
     }
 }
 
@@ -74,8 +101,9 @@ void ArquivoRemessa::grava(std::string_view bytes) {
         throw std::logic_error("arquivo de remessa fechado: " + caminho_);
     }
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), arquivo_) != bytes.size()) {
-        throw std::runtime_error("Não foi possível gravar o arquivo \"" + caminho_ +
-                                 "\": " + std::strerror(errno));
+        throw std::runtime_error(
+            erro(QT_TRANSLATE_NOOP("Remessa", "Não foi possível gravar o arquivo \"%1\": %2"),
+                 {caminho_, std::strerror(errno)}));
     }
 }
 
@@ -85,13 +113,17 @@ void ArquivoRemessa::escreve(std::string_view texto, std::string_view registro) 
         bytes = pagina_.encode(texto);
     } catch (const platform::text::CodePageError& e) {
         const std::string coluna = std::to_string(coluna_ + e.position());
-        const std::string onde = " (" + std::string(registro) + ", coluna " + coluna + ")";
         if (platform::text::isValidUtf8(e.character())) {
-            throw ErroPaginaCodigo("O caractere \"" + e.character() +
-                                   "\" não pode ser gravado na página de código " + pagina_.name() +
-                                   onde + ".");
+            throw ErroPaginaCodigo(
+                erro(QT_TRANSLATE_NOOP("Remessa",
+                                       "O caractere \"%1\" não pode ser "
+                                       "gravado na página de código %2 (%3, "
+                                       "coluna %4)."),
+                     {e.character(), pagina_.name(), std::string(registro), coluna}));
         }
-        throw ErroPaginaCodigo("Texto com codificação inválida" + onde + ".");
+        throw ErroPaginaCodigo(
+            erro(QT_TRANSLATE_NOOP("Remessa", "Texto com codificação inválida (%1, coluna %2)."),
+                 {std::string(registro), coluna}));
     }
     grava(bytes);
     coluna_ += platform::text::codePointCount(texto);
@@ -110,8 +142,9 @@ void ArquivoRemessa::fecha() {
     arquivo_ = nullptr;
     const bool falhou = std::ferror(f) != 0;
     if (std::fclose(f) != 0 || falhou) {
-        throw std::runtime_error("Não foi possível gravar o arquivo \"" + caminho_ +
-                                 "\": " + std::strerror(errno));
+        throw std::runtime_error(
+            erro(QT_TRANSLATE_NOOP("Remessa", "Não foi possível gravar o arquivo \"%1\": %2"),
+                 {caminho_, std::strerror(errno)}));
     }
 }
 
@@ -133,17 +166,21 @@ void MolduraRemessa::abreConsulta(platform::db::Query& consulta,
 
 void MolduraRemessa::criaPasta(const std::string& pasta) {
     if (pasta.empty()) {
-        throw std::runtime_error("A pasta de exportação não foi informada.");
+        throw std::runtime_error(
+            erro(QT_TRANSLATE_NOOP("Remessa", "A pasta de exportação não foi informada."), {}));
     }
     std::error_code ec;
     fs::create_directories(pasta, ec);
     if (ec) {
-        throw std::runtime_error("Não foi possível criar a pasta \"" + pasta +
-                                 "\": " + ec.message());
+        throw std::runtime_error(
+            erro(QT_TRANSLATE_NOOP("Remessa", "Não foi possível criar a pasta \"%1\": %2"),
+                 {pasta, ec.message()}));
     }
     if (!fs::is_directory(pasta, ec)) {
-        throw std::runtime_error("Não foi possível criar a pasta \"" + pasta +
-                                 "\": já existe um arquivo com esse nome.");
+        throw std::runtime_error(erro(QT_TRANSLATE_NOOP("Remessa",
+                                                        "Não foi possível criar a pasta \"%1\": "
+                                                        "já existe um arquivo com esse nome."),
+                                      {pasta}));
     }
 }
 
@@ -152,7 +189,9 @@ std::vector<ArquivoRemessa*> MolduraRemessa::criaArquivos(
     try {
         pagina_ = std::make_unique<platform::text::CodePage>(ambiente_.codePage);
     } catch (const platform::text::CodePageError&) {
-        throw std::runtime_error("Página de código desconhecida: " + ambiente_.codePage + ".");
+        throw std::runtime_error(
+            erro(QT_TRANSLATE_NOOP("Remessa", "Página de código desconhecida: %1."),
+                 {ambiente_.codePage}));
     }
     const platform::DateTime data = DataHoraServidor(ambiente_.db);
     std::vector<std::string> caminhos;
@@ -175,8 +214,8 @@ void MolduraRemessa::iniciaProgresso(int linhas) {
     p.rotulo(QStringLiteral("..."));
     p.maximo(linhas);
     p.atualiza();
-    p.rotulo(QStringLiteral("Gerando arquivo ") + QString::fromStdString(caminho_) +
-             QStringLiteral("..."));
+    p.rotulo(TraduzRemessa(QT_TRANSLATE_NOOP("Remessa", "Gerando arquivo %1..."))
+                 .arg(QString::fromStdString(caminho_)));
 }
 
 void MolduraRemessa::antesDaLinha(int escritas) {

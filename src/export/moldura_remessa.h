@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdio>
@@ -38,12 +39,26 @@ struct AmbienteRemessa {
     std::string codePage = std::string(platform::text::kDefaultCodePage);
 };
 
-inline const QString kArquivoGerado = QStringLiteral("Arquivo gerado com sucesso!");
-inline const QString kArquivosGerados = QStringLiteral("Arquivos gerados com sucesso!");
+// The texts of the writers are Portuguese, in the translation context
+// "Remessa"; TraduzRemessa gives them in the user's language.
+QString TraduzRemessa(const char* texto);
+inline QString TraduzRemessa(const QString& texto) {
+    return TraduzRemessa(texto.toUtf8().constData());
+}
+
+inline const QString kArquivoGerado =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("Remessa", "Arquivo gerado com sucesso!"));
+inline const QString kArquivosGerados =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("Remessa", "Arquivos gerados com sucesso!"));
 
 // "Não foi possível gerar o arquivo de remessa para <assunto>! ", a line
-// break, "Ocorreu o seguinte erro: <erro>".
+// break, "Ocorreu o seguinte erro: <erro>", in the user's language. The
+// subject is one of the texts below, untranslated.
 QString MensagemFalhaRemessa(const QString& assunto, const QString& erro);
+inline const char* const kAssuntoClientes = QT_TRANSLATE_NOOP("Remessa", "clientes");
+inline const char* const kAssuntoProdutos = QT_TRANSLATE_NOOP("Remessa", "produtos");
+inline const char* const kAssuntoPedidos = QT_TRANSLATE_NOOP("Remessa", "pedidos");
+inline const char* const kAssuntoVeiculos = QT_TRANSLATE_NOOP("Remessa", "veículos");
 
 // The path of a file in the export folder: the folder as stored, a separator
 // and the name.

@@ -1,6 +1,7 @@
 #include "workspace/comando_gerar.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QString>
 #include <QTabWidget>
 #include <QToolButton>
@@ -97,6 +98,10 @@ std::string elementoTexto(const std::string& texto) {
     return out + "\"";
 }
 
+QString traduz(const char* texto) {
+    return QCoreApplication::translate("ComandoGerar", texto);
+}
+
 }  // namespace
 
 ComandoGerar::ComandoGerar(TF_IntegracaoPedidosRoteirizacao& janela) : janela_(janela) {}
@@ -108,9 +113,12 @@ void ComandoGerar::B_GerarClick() {
     platform::db::Query& pedidos = j.Q_Pedidos();
     pedidos.disableControls();
     try {
-        if (j.B_Gerar->text() == QStringLiteral("Enviar")) {
+        // The caption in the window's language, as aplicaLayoutAoMostrar sets it.
+        const QString enviar =
+            QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Enviar");
+        if (j.B_Gerar->text() == enviar) {
             // Sending through the trip-monitoring window is later work.
-            avisaComandoPendente(j.modulo().dialogs(), QStringLiteral("Enviar"));
+            avisaComandoPendente(j.modulo().dialogs(), enviar);
         } else if (j.pgPedidos->currentWidget() == j.tabPedidoPendente) {
             GeraRemessaPendentes();
             j.B_LocalizarClick();
@@ -127,14 +135,14 @@ void ComandoGerar::B_GerarClick() {
 }
 
 void ComandoGerar::GeraRemessaPendentes() {
-    if (!janela_.modulo().dialogs().confirm(QString::fromUtf8(kConfirmaPendentes))) {
+    if (!janela_.modulo().dialogs().confirm(traduz(kConfirmaPendentes))) {
         return;
     }
     geraRemessa(AbaGeracao::Pendentes);
 }
 
 void ComandoGerar::GeraRemessaEnviados() {
-    if (!janela_.modulo().dialogs().confirm(QString::fromUtf8(kConfirmaEnviados))) {
+    if (!janela_.modulo().dialogs().confirm(traduz(kConfirmaEnviados))) {
         return;
     }
     geraRemessa(AbaGeracao::Enviados);
@@ -206,7 +214,7 @@ std::unique_ptr<ComandoGerar::AmbienteGeracao> ComandoGerar::preparaArquivos(
         pedidos.adiciona(cria(lista, linha));
     }
     if (SelecionaPedidosClausula(lista) < 1) {
-        janela_.modulo().dialogs().error(QString::fromUtf8(kSelecioneUmPedido));
+        janela_.modulo().dialogs().error(traduz(kSelecioneUmPedido));
         janela_.pnlProgressBar->finish();
         return nullptr;
     }
@@ -234,7 +242,7 @@ void ComandoGerar::geraGenerico(platform::ui::DataGrid& grade, platform::db::Que
         const std::string nome = GeraArquivoLista(amb->remessa, pasta_, pedidos);
         anota(CaminhoArquivo(pasta_, nome));
         AtualizaPedidosIntegracao(pedidos, nome);
-        janela_.modulo().dialogs().information(kArquivoGerado);
+        janela_.modulo().dialogs().information(TraduzRemessa(kArquivoGerado));
     }
 }
 
@@ -277,7 +285,7 @@ void ComandoGerar::geraVisilog(platform::ui::DataGrid& grade, platform::db::Quer
             anota(CaminhoArquivo(pasta_, nome));
         }
         AtualizaPedidosIntegracao(pedidos, nome);
-        janela_.modulo().dialogs().information(kArquivoGerado);
+        janela_.modulo().dialogs().information(TraduzRemessa(kArquivoGerado));
     }
 }
 
@@ -285,7 +293,7 @@ bool ComandoGerar::pastaVazia() {
     if (!apara(pasta_).empty()) {
         return false;
     }
-    janela_.modulo().dialogs().error(QString::fromUtf8(kCaminhoNaoConfigurado));
+    janela_.modulo().dialogs().error(traduz(kCaminhoNaoConfigurado));
     janela_.pnlProgressBar->finish();
     return true;
 }

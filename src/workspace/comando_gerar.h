@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,14 +89,19 @@ private:
     std::vector<std::string> arquivos_;
 };
 
-inline const char* const kConfirmaPendentes =
-    "Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?";
-inline const char* const kConfirmaEnviados =
-    "Confima a geração dos Arquivos de Remessa para os pedidos selecionados?";
-inline const char* const kSelecioneUmPedido =
-    "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido. Por favor verifique.";
-inline const char* const kCaminhoNaoConfigurado =
+// Messages of the command, in Portuguese; shown through
+// QCoreApplication::translate("ComandoGerar", ...).
+inline const char* const kConfirmaPendentes = QT_TRANSLATE_NOOP(
+    "ComandoGerar",
+    "Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?");
+inline const char* const kConfirmaEnviados = QT_TRANSLATE_NOOP(
+    "ComandoGerar", "Confima a geração dos Arquivos de Remessa para os pedidos selecionados?");
+inline const char* const kSelecioneUmPedido = QT_TRANSLATE_NOOP(
+    "ComandoGerar",
+    "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido. Por favor verifique.");
+inline const char* const kCaminhoNaoConfigurado = QT_TRANSLATE_NOOP(
+    "ComandoGerar",
     "OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos "
-    "Parâmetros Venda aba \"Roteirização\". Por favor verifique.";
+    "Parâmetros Venda aba \"Roteirização\". Por favor verifique.");
 
 }  // namespace integracao

@@ -290,9 +290,8 @@ void TF_IntegracaoPedidosRoteirizacao::aplicaLayoutAoMostrar() {
     }
     if (codigo == kLayoutRavex) {
         // The Gerar command tells the sending mode apart by this caption's
-        // text, so it stays in Portuguese until that check reads the layout
-        // code instead.
-        B_Gerar->setText(QStringLiteral("Enviar"));
+        // text: it compares with the same translated caption.
+        B_Gerar->setText(QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Enviar"));
         tbCargaInicial->btnCargaVeiculos->setText(
             QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Enviar"));
         tbCargaInicial->mostraSubAba(tbCargaInicial->tbProdutos, false);
