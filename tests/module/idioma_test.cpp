@@ -20,6 +20,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "workspace/aba_pendentes.h"
+#include "workspace/comando_pendente.h"
 #include "workspace/integracao_pedidos_roteirizacao.h"
 
 using namespace integracao;
@@ -128,6 +129,59 @@ TEST_F(IdiomaTest, languageHandedOver_windowsAndMessagesFollowItAndBackToPortugu
         sincroniza(t->idioma);
         EXPECT_EQ(modulo_->dataModule().traducaoCarregada(), t->idioma != 1);
         confereTextos(*t);
+    }
+}
+
+// On the Ravex layout the Gerar button reads "Enviar" in the user's language,
+// and the command still tells the sending mode by it: it warns that sending
+// is not available and neither asks to generate nor writes a file.
+TEST_F(IdiomaTest, ravexLayoutInEveryLanguage_gerarTakesTheSendingPath) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    // A Ravex company of this test's own; the suite's database is shared, so
+    // it goes again at the end.
+    db_->exec(
+        "insert into nimbo_fis.empresa (codigo_empresa, razao_social, cgc) values "
+        "(41, 'ALIMENTOS RAVEX', '41.000.000/0001-41'); "
+        "insert into nimbo.usuario_empresa (usuario, codigo_empresa) values (session_user, 41)");
+    struct Remove {
+        testsupport::TestDatabase* db;
+        ~Remove() {
+            db->exec(
+                "delete from nimbo_ven.parametros where codigo_empresa = 41; "
+                "delete from nimbo.usuario_empresa where codigo_empresa = 41; "
+                "delete from nimbo_fis.empresa where codigo_empresa = 41");
+        }
+    } remove{db_};
+    {
+        platform::db::Query q(conn_);
+        q.setSql(
+            "insert into nimbo_ven.parametros (codigo_empresa, layout_exportacao_dados, "
+            "roteirizar_pedidos, roteirizar_pedidos_filtro, caminho_gravacao_arquivo_exp) "
+            "values (41, 4, 'L', 'F', :P)");
+        q.setParam("P", pasta.path().toStdString());
+        q.execSql();
+    }
+    const struct {
+        int idioma;
+        const char* enviar;
+    } casos[] = {{2, "Enviar"}, {3, "Send"}, {1, "Enviar"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE("language " + std::to_string(caso.idioma));
+        sincroniza(caso.idioma);
+        {
+            platform::db::Query q(modulo_->db());
+            q.setSql("select nimbo.pkg_nimbo_set_empresa(41)");
+            q.open();
+        }
+        TF_IntegracaoPedidosRoteirizacao& janela = abreWorkspace();
+        ASSERT_EQ(janela.layoutExportacao(), kLayoutRavex);
+        EXPECT_EQ(janela.B_Gerar->text(), QString::fromUtf8(caso.enviar));
+        dialogs_.expectWarning(textoComandoPendente(QString::fromUtf8(caso.enviar)));
+        janela.B_GerarClick();
+        EXPECT_TRUE(dialogs_.verifyDone());
+        EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+        delete &janela;
     }
 }
 
