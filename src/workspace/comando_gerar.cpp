@@ -34,27 +34,31 @@ namespace integracao {
 
 namespace {
 
-constexpr const char* kSqlAtualizaPedidoIntegracao =
-    "INSERT INTO NIMBO_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, "
+// One order's integration row and a whole list's share their columns and
+// their rule for an order that already has a row.
+#define INSERE_PEDIDO_INTEGRACAO                                                         \
+    "INSERT INTO NIMBO_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, " \
     "SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO) "
+#define REESCREVE_PEDIDO_INTEGRACAO                                                              \
+    "ON CONFLICT (SEQUENCIAL_PEDIDO) DO UPDATE SET SITUACAO_PEDIDO = EXCLUDED.SITUACAO_PEDIDO, " \
+    "SITUACAO_INTEGRACAO = EXCLUDED.SITUACAO_INTEGRACAO, NOME_ARQUIVO = EXCLUDED.NOME_ARQUIVO"
+
+constexpr const char* kSqlAtualizaPedidoIntegracao = INSERE_PEDIDO_INTEGRACAO
     "VALUES (:ID_PEDIDO_INTEGRACAO, :SEQUENCIAL_PEDIDO, :SITUACAO_PEDIDO, :SITUACAO_INTEGRACAO, "
-    ":NOME_ARQUIVO) "
-    "ON CONFLICT (SEQUENCIAL_PEDIDO) DO UPDATE SET SITUACAO_PEDIDO = EXCLUDED.SITUACAO_PEDIDO, "
-    "SITUACAO_INTEGRACAO = EXCLUDED.SITUACAO_INTEGRACAO, NOME_ARQUIVO = EXCLUDED.NOME_ARQUIVO";
+    ":NOME_ARQUIVO) " REESCREVE_PEDIDO_INTEGRACAO;
 
 // The same for a whole list at once: arrays of the orders and their statuses,
 // in list order, each order drawing its id from the sequence in that order.
-constexpr const char* kSqlAtualizaPedidosIntegracao =
-    "INSERT INTO NIMBO_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, "
-    "SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO) "
+constexpr const char* kSqlAtualizaPedidosIntegracao = INSERE_PEDIDO_INTEGRACAO
     "SELECT nextval('nimbo_ven.sq_pedido_integracao'), R.SEQUENCIAL_PEDIDO, R.SITUACAO_PEDIDO, "
     "R.SITUACAO_INTEGRACAO, :NOME_ARQUIVO "
     "FROM UNNEST(CAST(:SEQUENCIAIS_PEDIDO AS BIGINT[]), CAST(:SITUACOES_PEDIDO AS VARCHAR[]), "
     "CAST(:SITUACOES_INTEGRACAO AS VARCHAR[])) WITH ORDINALITY "
     "AS R(SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, ORDEM) "
-    "ORDER BY R.ORDEM "
-    "ON CONFLICT (SEQUENCIAL_PEDIDO) DO UPDATE SET SITUACAO_PEDIDO = EXCLUDED.SITUACAO_PEDIDO, "
-    "SITUACAO_INTEGRACAO = EXCLUDED.SITUACAO_INTEGRACAO, NOME_ARQUIVO = EXCLUDED.NOME_ARQUIVO";
+    "ORDER BY R.ORDEM " REESCREVE_PEDIDO_INTEGRACAO;
+
+#undef INSERE_PEDIDO_INTEGRACAO
+#undef REESCREVE_PEDIDO_INTEGRACAO
 
 // The ticked orders under key 1 of the keyed value set, from an array.
 constexpr const char* kSqlInsereClausulaPedidos =
