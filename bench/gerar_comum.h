@@ -142,10 +142,6 @@ struct Piso {
 // The floor in a child process: the files' statements (the item statement over
 // every order of the run at once) with the run's orders under key 1.
 inline Piso medePiso(const testsupport::TestDatabase& db, bool pathfind, const std::string& pasta) {
-    db.exec(
-        "delete from nimbo.clausula_in where chave = 1; "
-        "insert into nimbo.clausula_in (chave, numero) "
-        "select 1, sequencial_pedido from nimbo_ven.pedido");
     std::vector<std::string> sqls = {integracao::SqlRemessaCliente()};
     if (pathfind) {
         sqls.push_back(integracao::SqlRemessaProduto());
@@ -165,6 +161,16 @@ inline Piso medePiso(const testsupport::TestDatabase& db, bool pathfind, const s
     if (filho == 0) {
         close(tubo[0]);
         PGconn* c = PQconnectdb(db.conninfo().c_str());
+        // key 1 holds the values of the connection that wrote them: fill it on this one
+        PGresult* r = PQexec(c,
+                             "delete from nimbo.clausula_in where chave = 1; "
+                             "insert into nimbo.clausula_in (chave, numero) "
+                             "select 1, sequencial_pedido from nimbo_ven.pedido");
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            std::fprintf(stderr, "floor: %s\n", PQresultErrorMessage(r));
+            std::exit(1);
+        }
+        PQclear(r);
         Piso p;
         p.ms = bench::bestMs(3, [&] {
             const std::string caminho = pasta + "/piso.txt";

@@ -112,27 +112,38 @@ create table nimbo.config_nimbo (
 );
 comment on table nimbo.config_nimbo is 'Configuração geral do ERP (uma única linha)';
 
+-- Per-session scratch rows. Every connection works on rows of its own: the
+-- views nimbo.nimbo_session and nimbo.clausula_in (routines.sql, as they need
+-- nimbo.sessao_atual()) show and write only the current session's rows under
+-- the names the module's statements use. Unlogged: the rows never outlive
+-- their session, so a crash that empties these tables loses nothing.
+
 -- Hand-over rows written by the host for the module; no key on purpose: the
 -- host may write one name twice and the first one (by n_value) wins.
-create table nimbo.nimbo_session (
+create unlogged table nimbo.nimbo_session_sessao (
+    sessao              varchar(40)  not null,
     name                varchar(255) not null,
     c_value             varchar(4000),
     n_value             numeric
 );
-comment on table nimbo.nimbo_session is 'Parâmetros de conexão passados pelo programa hospedeiro ao módulo (linhas *BDE*)';
-create index nimbo_session_name_ix on nimbo.nimbo_session (name);
+comment on table nimbo.nimbo_session_sessao is 'Parâmetros de conexão passados pelo programa hospedeiro ao módulo (linhas *BDE*), por sessão do banco';
+comment on column nimbo.nimbo_session_sessao.sessao is 'sessão do banco que gravou a linha (nimbo.sessao_atual())';
+create index nimbo_session_sessao_ix on nimbo.nimbo_session_sessao (sessao, name);
 
 -- Keyed value set: lists of values under a small integer key, read by SQL
 -- through a subquery. Rows are scratch values and have no key of their own.
-create table nimbo.clausula_in (
+create unlogged table nimbo.clausula_in_sessao (
+    sessao              varchar(40)  not null,
     chave               integer      not null,
     numero              numeric,
     caracter            varchar(4000),
     data                timestamp(0),
     constraint clausula_in_um_valor_ck check (num_nonnulls(numero, caracter, data) <= 1)
 );
-comment on table nimbo.clausula_in is 'Conjunto de valores por chave usado para passar listas ao SQL';
-create index clausula_in_chave_ix on nimbo.clausula_in (chave, numero);
+comment on table nimbo.clausula_in_sessao is 'Conjunto de valores por chave usado para passar listas ao SQL, por sessão do banco';
+comment on column nimbo.clausula_in_sessao.sessao is 'sessão do banco que gravou a linha (nimbo.sessao_atual())';
+-- the session leads: every read and delete is of one session's key
+create index clausula_in_sessao_ix on nimbo.clausula_in_sessao (sessao, chave, numero);
 
 create table nimbo.cache_cadastro (
     cnpj                varchar(18)  not null,
