@@ -23,21 +23,17 @@
 #include <system_error>
 #include <vector>
 
-#include "forms/protegido.h"
-#include "module/janelas.h"
-#include "module/modulo.h"
+#include "data/datamodule_library.h"
+#include "export/progresso_remessa.h"
 #include "monitoring/monitoramento_cli.h"
+#include "platform/core/datetime.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/net/http_client.h"
-#include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
-#include "workspace/aba_enviados.h"
-#include "workspace/aba_pendentes.h"
-#include "workspace/caixa_empresa.h"
-#include "workspace/campo_data.h"
-#include "workspace/comando_gerar.h"
-#include "workspace/integracao_pedidos_roteirizacao.h"
+#include "workspace/geracao_remessa.h"
+#include "workspace/layout_exportacao.h"
+#include "workspace/sql_pedidos.h"
 
 namespace {
 
@@ -109,35 +105,21 @@ int demoData(Connection& db, const Args& a) {
     return status;
 }
 
-// Every message to standard error; confirmations answered Yes. An error or a
-// warning counts as a failure of the run.
+// Every message to standard error; confirmations answered Yes.
 class DialogosTerminal : public platform::ui::Dialogs {
 public:
-    bool falhou = false;
     void message(const QString& text) override { escreve("mensagem", text); }
     void information(const QString& text, const QString& = {}) override {
         escreve("informação", text);
     }
-    void warning(const QString& text, const QString& = {}) override {
-        falhou = true;
-        escreve("aviso", text);
-    }
-    void error(const QString& text, const QString& = {}) override {
-        falhou = true;
-        escreve("erro", text);
-    }
+    void warning(const QString& text, const QString& = {}) override { escreve("aviso", text); }
+    void error(const QString& text, const QString& = {}) override { escreve("erro", text); }
     bool confirm(const QString& text, const QString& = {}) override {
         escreve("confirmação (Sim)", text);
         return true;
     }
-    platform::ui::Button messageBox(const QString&, const QString& text, platform::ui::Icon icon,
+    platform::ui::Button messageBox(const QString&, const QString& text, platform::ui::Icon,
                                     const std::vector<platform::ui::Button>& buttons) override {
-        // A question (several buttons) is answered, not failed, whatever its
-        // icon: the overwrite question of a spreadsheet carries a warning icon.
-        if ((icon == platform::ui::Icon::Error || icon == platform::ui::Icon::Warning) &&
-            buttons.size() <= 1) {
-            falhou = true;
-        }
         escreve("mensagem", text);
         for (platform::ui::Button b : buttons) {
             if (b == platform::ui::Button::Yes) {
@@ -189,38 +171,26 @@ bool dataValida(const QString& texto) {
     return texto.size() == 10 && QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")).isValid();
 }
 
-// Size and modification time of every file of a folder, to tell afterwards
-// which files a run wrote: the writers return the path of their first file
-// only (the Roadnet order-item file goes unnamed) and return a name also when
-// saving failed.
-using Retrato = std::map<std::filesystem::path, std::pair<std::uintmax_t, std::int64_t>>;
-
-Retrato retrata(const std::string& pasta) {
-    namespace fs = std::filesystem;
-    Retrato out;
-    std::error_code ec;
-    if (pasta.empty() || !fs::is_directory(pasta, ec)) {
-        return out;
-    }
-    for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
-        std::error_code e2;
-        if (!it->is_regular_file(e2)) {
-            continue;
-        }
-        const auto tamanho = it->file_size(e2);
-        const auto hora = it->last_write_time(e2);
-        out[it->path().lexically_normal()] = {
-            tamanho, static_cast<std::int64_t>(hora.time_since_epoch().count())};
-    }
-    return out;
+platform::DateTime dia(const QString& texto) {
+    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    return platform::DateTime::fromParts(d.year(), d.month(), d.day());
 }
 
 const char* const kUsoGerar =
     "uso: gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] "
     "(--todos | --pedidos 1,2,3)\n";
 
-// Runs "Gerar" of the workspace for a company and period, on the ticked
-// orders of "Pendentes" (or "Enviados"), and lists the files written.
+// The first row of a query opened with one parameter; false when it has none.
+bool abreComEmpresa(Query& q, const char* sql, long long empresa) {
+    q.setSql(sql);
+    q.setParam("CODIGO_EMPRESA", Value(empresa));
+    q.open();
+    return !q.isEmpty();
+}
+
+// Runs "Gerar" for a company and period on the ticked orders of "Pendentes"
+// (or "Enviados"), through the same run as the workspace's button, and lists
+// the files written.
 int gerar(Connection& db, const Args& a) {
     const auto empresa = numeroPositivo(a.option("--empresa"));
     const QString de = QString::fromStdString(a.option("--de"));
@@ -233,54 +203,47 @@ int gerar(Connection& db, const Args& a) {
         std::fprintf(stderr, "%s", kUsoGerar);
         return 2;
     }
-    DialogosTerminal dialogos;
-    platform::ui::Dialogs* anteriores = integracao::defineDialogosErro(&dialogos);
-    struct Restaura {
-        platform::ui::Dialogs* d;
-        ~Restaura() { integracao::defineDialogosErro(d); }
-    } restaura{anteriores};
-
-    integracao::Modulo modulo(dialogos);
-    integracao::instalaJanelas(modulo);
-    modulo.DBSync(db.handle());
     {
-        Query q(modulo.db());
+        Query q(db);
         q.setSql("select nimbo.pkg_nimbo_set_empresa(:E)");
         q.setParam("E", Value(*empresa));
         q.open();
     }
-    modulo.Ex_F_IntegracaoPedidosRoteirizacao(false);
-    std::unique_ptr<integracao::TF_IntegracaoPedidosRoteirizacao> j(
-        integracao::workspaceAberto(modulo));
-    if (!j) {
-        std::fprintf(stderr, "o espaço de roteirização não abriu\n");
-        return 1;
-    }
-    const int indice = j->cmbEmpresa->findData(static_cast<int>(*empresa));
-    if (indice < 0) {
+    Query empresas(db, "Q_Empresa");
+    empresas.setSql(integracao::kSqlEmpresas);
+    empresas.open();
+    if (!empresas.locate("CODIGO_EMPRESA", Value(*empresa))) {
         std::fprintf(stderr, "empresa %lld não permitida\n", *empresa);
         return 1;
     }
-    j->cmbEmpresa->setCurrentIndex(indice);
-    j->cmbEmpresaCloseUp();
-    j->edtDataInicial->setText(de);
-    j->edtDataFinal->setText(ate);
+    Query parametros(db, "Q_Parametros");
+    abreComEmpresa(parametros, integracao::kSqlParametros, *empresa);
+
     const bool enviados = a.flag("--enviados");
-    j->pgPedidos->setCurrentWidget(enviados ? static_cast<QWidget*>(j->tabPedidoEnviado)
-                                            : static_cast<QWidget*>(j->tabPedidoPendente));
-    j->B_LocalizarClick();
-    platform::ui::DataGrid& grade = enviados ? *j->cxGridEnviados : *j->cxGridPendentes;
-    Query& lista = enviados ? j->Q_PedidosEnviados() : j->Q_Pedidos();
-    const int coluna = grade.columnForField(QStringLiteral("SELECIONADO"));
-    const int colPedido = lista.fieldIndex("SEQUENCIAL_PEDIDO");
+    const integracao::CodigoLayout layout = integracao::codigoLayout(parametros);
+    // Sending (layout 4) takes the pending list, as the workspace does.
+    const auto tipo = enviados && layout != integracao::kLayoutRavex
+                          ? integracao::TipoLista::Enviados
+                          : integracao::TipoLista::Pendentes;
+    Query lista(db, tipo == integracao::TipoLista::Enviados ? "Q_PedidosEnviados" : "Q_Pedidos");
+    lista.setSql(integracao::sqlListaPedidos(tipo));
+    lista.setParam("CODIGO_EMPRESA", Value(*empresa));
+    lista.setParam("DATA_INICIAL", Value(dia(de)));
+    lista.setParam("DATA_FINAL", Value(dia(ate)));
+    lista.open();
+
+    const int colunaMarca = lista.fieldIndex("SELECIONADO");
+    const int colunaPedido = lista.fieldIndex("SEQUENCIAL_PEDIDO");
     std::set<long long> naLista;
+    std::vector<int> linhas;
     int marcados = 0;
-    for (int linha : grade.visibleRows()) {
-        const long long pedido = lista.value(linha, colPedido).toInt();
+    for (int linha = 0; linha < lista.recordCount(); ++linha) {
+        linhas.push_back(linha);
+        const long long pedido = lista.value(linha, colunaPedido).toInt();
         naLista.insert(pedido);
         if (todos ||
             std::find(escolhidos->begin(), escolhidos->end(), pedido) != escolhidos->end()) {
-            grade.setChecked(linha, coluna, true);
+            lista.setValue(linha, colunaMarca, Value(1));
             ++marcados;
         }
     }
@@ -293,48 +256,44 @@ int gerar(Connection& db, const Args& a) {
     }
     std::fprintf(stderr, "pedidos marcados: %d\n", marcados);
 
-    const std::string pasta =
-        j->Q_Parametros.active() && !j->Q_Parametros.isEmpty()
-            ? j->Q_Parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString()
-            : std::string();
-    const Retrato antes = retrata(pasta);
-    integracao::ComandoGerar comando(*j);
-    comando.B_GerarClick();
-    Retrato gravados = retrata(pasta);
-    for (auto it = gravados.begin(); it != gravados.end();) {
-        const auto anterior = antes.find(it->first);
-        it = anterior != antes.end() && anterior->second == it->second ? gravados.erase(it)
-                                                                       : std::next(it);
+    integracao::EntradaGeracao entrada;
+    entrada.aba = tipo == integracao::TipoLista::Enviados ? integracao::AbaGeracao::Enviados
+                                                          : integracao::AbaGeracao::Pendentes;
+    entrada.layout = layout;
+    if (!parametros.isEmpty()) {
+        entrada.pasta = parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
     }
-
-    // The files the writers named first, in the order written, then the
-    // others the run wrote into the folder.
-    bool semArquivo = false;
-    int listados = 0;
-    for (const std::string& arquivo : comando.arquivos()) {
-        const auto it = gravados.find(std::filesystem::path(arquivo).lexically_normal());
-        if (it == gravados.end()) {
-            std::fprintf(stderr, "arquivo não gravado: %s\n", arquivo.c_str());
-            semArquivo = true;
-            continue;
+    entrada.empresa = *empresa;
+    entrada.lista = &lista;
+    entrada.linhas = std::move(linhas);
+    DialogosTerminal dialogos;
+    integracao::ProgressoNulo progresso;
+    integracao::ServicosGeracao servicos{db, dialogos, progresso,
+                                         integracao::ConfiguracaoModulo::carrega().codePage};
+    const integracao::ResultadoGeracao r =
+        integracao::GeracaoRemessa(std::move(servicos), std::move(entrada)).executa();
+    if (r.erro) {
+        try {
+            std::rethrow_exception(r.erro);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "erro: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "erro desconhecido\n");
         }
-        gravados.erase(it);
+    }
+    for (const std::string& arquivo : r.arquivos) {
         std::printf("%s\n", arquivo.c_str());
-        ++listados;
     }
-    for (const auto& [caminho, estado] : gravados) {
-        std::printf("%s/%s\n", pasta.c_str(), caminho.filename().c_str());
-        ++listados;
-    }
+    std::fprintf(stderr, "pedidos registrados como enviados: %d\n", r.pedidosRegistrados);
     if (marcados == 0) {
         std::fprintf(stderr, "nenhum pedido marcado\n");
         return 1;
     }
-    if (listados == 0 && !dialogos.falhou) {
+    if (r.arquivos.empty() && !r.falhou()) {
         std::fprintf(stderr, "nenhum arquivo foi gravado\n");
         return 1;
     }
-    return dialogos.falhou || semArquivo ? 1 : 0;
+    return r.falhou() ? 1 : 0;
 }
 
 // One operation of the trip-monitoring window for a load; the on-screen log

@@ -149,6 +149,10 @@
         <source>OPERAÇÃO NÃO PERMITIDA! É necessário configurar o &quot;Caminho Arquivo Exportação&quot; nos Parâmetros Venda aba &quot;Roteirização&quot;. Por favor verifique.</source>
         <translation>OPERATION NOT ALLOWED! The &quot;Export File Path&quot; must be set in the Sales Parameters, &quot;Routing&quot; tab. Please check.</translation>
     </message>
+    <message>
+        <source>O pedido %1 não cabe no conjunto de valores (número inteiro de 32 bits).</source>
+        <translation>Order %1 does not fit in the value set (32-bit whole number).</translation>
+    </message>
 </context>
 <context>
     <name>ImpressaoGrade</name>
@@ -875,6 +879,18 @@ The following error occurred: %2</translation>
     <message>
         <source>Confirmação</source>
         <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo &quot;%1&quot;: %2</source>
+        <translation>Could not read the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>O arquivo &quot;%1&quot; é grande demais: o limite é de %2 bytes.</source>
+        <translation>The file &quot;%1&quot; is too large: the limit is %2 bytes.</translation>
+    </message>
+    <message>
+        <source>não é um arquivo comum</source>
+        <translation>not a regular file</translation>
     </message>
 </context>
 <context>

@@ -149,6 +149,10 @@
         <source>OPERAÇÃO NÃO PERMITIDA! É necessário configurar o &quot;Caminho Arquivo Exportação&quot; nos Parâmetros Venda aba &quot;Roteirização&quot;. Por favor verifique.</source>
         <translation>¡OPERACIÓN NO PERMITIDA! Es necesario configurar la &quot;Ruta del archivo de exportación&quot; en los Parámetros de Venta, pestaña &quot;Ruteo&quot;. Por favor, verifique.</translation>
     </message>
+    <message>
+        <source>O pedido %1 não cabe no conjunto de valores (número inteiro de 32 bits).</source>
+        <translation>El pedido %1 no cabe en el conjunto de valores (número entero de 32 bits).</translation>
+    </message>
 </context>
 <context>
     <name>ImpressaoGrade</name>
@@ -875,6 +879,18 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Confirmação</source>
         <translation>Confirmación</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler o arquivo &quot;%1&quot;: %2</source>
+        <translation>No fue posible leer el archivo &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>O arquivo &quot;%1&quot; é grande demais: o limite é de %2 bytes.</source>
+        <translation>El archivo &quot;%1&quot; es demasiado grande: el límite es de %2 bytes.</translation>
+    </message>
+    <message>
+        <source>não é um arquivo comum</source>
+        <translation>no es un archivo común</translation>
     </message>
 </context>
 <context>

@@ -83,7 +83,6 @@ ConfiguracaoModulo ConfiguracaoModulo::carrega() {
     c.servidor = s.value("Conexao/ServerName").toString().toStdString();
     c.usuario = s.value("Conexao/UserName").toString().toStdString();
     c.senha = s.value("Conexao/Password").toString().toStdString();
-    c.senhaPapel = s.value("Conexao/SenhaPapel").toString().toStdString();
     const QString cp = s.value("Arquivos/CodePage").toString();
     if (!cp.isEmpty()) {
         c.codePage = cp.toStdString();
@@ -212,6 +211,8 @@ void TDataModule_Library::Database1AfterConnect(Connection& db) {
     q.setSql("SELECT nimbo.pkg_nimbo_set_empresa(:empresa)");
     q.setParam("empresa", Value(empresa));
     q.open();
+    q.close();
+    LimpaSessoesEncerradas(db);
 }
 
 QString NomeEmpresa(Connection& db, double codigo) {
@@ -243,13 +244,14 @@ std::int64_t CodigoUsuarioBanco(Connection& db) {
 }
 
 Value BuscaValorCampo(Connection& db, const std::string& tabela, const std::string& campo,
-                      const std::string& chave, const std::string& condicao, const Value& valor) {
+                      const std::string& chave, platform::db::SqlLiteral condicao,
+                      const Value& valor) {
     exigeIdentificador(tabela);
     exigeIdentificador(campo);
     exigeIdentificador(chave);
     std::string sql = "SELECT " + campo + " FROM " + tabela + " WHERE " + chave + " = :1";
     if (!condicao.empty()) {
-        sql += "\nAND (" + condicao + ")";
+        sql += std::string("\nAND (") + condicao.c_str() + ")";
     }
     Query q(db);
     q.setSql(sql);
@@ -308,6 +310,12 @@ void LimpaClausulaIn(Connection& db, int chave) {
     q.setSql("DELETE FROM nimbo.clausula_in WHERE chave = :Chave");
     q.setParam("Chave", Value(chave));
     q.execSql();
+}
+
+void LimpaSessoesEncerradas(Connection& db) {
+    Query q(db);
+    q.setSql("SELECT nimbo.limpa_sessoes_encerradas()");
+    q.open();
 }
 
 namespace {

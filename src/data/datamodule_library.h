@@ -12,6 +12,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/value.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 
 namespace platform::ui {
 class DataGrid;
@@ -32,7 +33,6 @@ struct ConfiguracaoModulo {
     std::string servidor;                   // default SERVER NAME (a libpq conninfo)
     std::string usuario;                    // default USER NAME
     std::string senha;                      // default PASSWORD
-    std::string senhaPapel;                 // password of the role NIMBO_USER
     std::string codePage = "WINDOWS-1252";  // of the text files written
     static ConfiguracaoModulo carrega();
 };
@@ -89,8 +89,11 @@ std::int64_t CodigoUsuarioBanco(Connection& db);
 // SELECT campo FROM tabela WHERE chave = :1 [AND (condicao)]; Null when no row.
 // tabela, campo and chave must be plain (schema-qualified) identifiers written
 // by the calling code; condicao is SQL of the calling code's own constants.
+// The extra condition can only be a literal of the calling code (see
+// platform::db::SqlLiteral): a value from outside goes in as the key.
 Value BuscaValorCampo(Connection& db, const std::string& tabela, const std::string& campo,
-                      const std::string& chave, const std::string& condicao, const Value& valor);
+                      const std::string& chave, platform::db::SqlLiteral condicao,
+                      const Value& valor);
 // A column of the configuration row; Null when the table has no row.
 Value ValorConfiguracao(Connection& db, const std::string& campo);
 std::int64_t EmpresaAtual(Connection& db);
@@ -98,6 +101,11 @@ std::int64_t EmpresaAtual(Connection& db);
 double ProximoValorSequence(Connection& db, const std::string& nome);
 DateTime DataHoraServidor(Connection& db);
 void LimpaClausulaIn(Connection& db, int chave);
+// The keyed value set and the hand-over rows are private to the session that
+// wrote them; this removes the rows of sessions that ended without cleaning
+// up (a crash, a killed client). Run once per connection, when the module
+// connects; never touches a live session's rows.
+void LimpaSessoesEncerradas(Connection& db);
 
 // The kinds InsereClausulaIn accepts, as the ERP's keyed value set takes them.
 void InsereClausulaInNumero(Connection& db, int chave, double valor);

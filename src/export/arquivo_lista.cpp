@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/datamodule_library.h"
-#include "forms/protegido.h"
+#include "platform/core/abort.h"
 #include "platform/core/value.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/writers.h"
@@ -64,7 +64,7 @@ std::string inicia(AmbienteRemessa& ambiente, const std::string& pasta, std::siz
     if (vazio(pasta)) {
         ambiente.dialogs.error(TraduzRemessa(kPastaNaoConfigurada));
         ambiente.progresso.oculta();
-        throw Abort();
+        throw platform::Abort();
     }
     ambiente.progresso.rotulo(QStringLiteral("..."));
     ambiente.progresso.maximo(static_cast<int>(registros));
@@ -91,11 +91,12 @@ std::string geraTexto(AmbienteRemessa& ambiente, const std::string& pasta,
                                  std::string(especie) + " " + semBrancos(entrada.chave));
         } catch (const ErroPaginaCodigo& e) {
             ambiente.dialogs.error(MensagemFalhaRemessa(assunto, QString::fromUtf8(e.what())));
-            throw Abort();
+            throw platform::Abort();
         }
         ambiente.progresso.atualiza();
     }
     arquivo.fecha();
+    ambiente.gravados.push_back(arquivo.caminho());
     return nome;
 }
 
@@ -146,6 +147,7 @@ std::string geraPlanilha(AmbienteRemessa& ambiente, const std::string& pasta,
     }
     try {
         platform::sheet::XlsWriter().write(livro, caminho);
+        ambiente.gravados.push_back(caminho);
     } catch (const std::exception&) {
         ambiente.dialogs.warning(
             TraduzRemessa(QT_TRANSLATE_NOOP("Remessa", "Erro ao Salvar o arquivo no caminho %1"))

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "export/moldura_remessa.h"
-#include "workspace/registros_roteirizador.h"
+#include "export/registros_roteirizador.h"
 
 namespace integracao {
 

@@ -37,6 +37,11 @@ std::string erro(const char* texto, std::initializer_list<std::string> argumento
 
 }  // namespace
 
+bool AmbienteRemessa::gravou(const std::string& caminho) const {
+    return !caminho.empty() &&
+           std::find(gravados.begin(), gravados.end(), caminho) != gravados.end();
+}
+
 QString MensagemFalhaRemessa(const QString& assunto, const QString& erro) {
     // Filled in one pass: a subject or an error text holding "%2" stays as it is.
     return TraduzRemessa(
@@ -233,6 +238,9 @@ std::string MolduraRemessa::executa(const std::function<void(MolduraRemessa&)>& 
         corpo(*this);
         for (auto& a : arquivos_) {
             a->fecha();
+        }
+        for (auto& a : arquivos_) {
+            ambiente_.gravados.push_back(a->caminho());
         }
         if (final.ocultaProgresso) {
             ambiente_.progresso.oculta();

@@ -37,6 +37,11 @@ struct AmbienteRemessa {
     ProgressoRemessa& progresso;
     // Single-byte code page of the text files (ConfiguracaoModulo::codePage).
     std::string codePage = std::string(platform::text::kDefaultCodePage);
+    // Every file a writer finished, in the order finished (full paths): a
+    // writer that fails, or whose file is not saved, adds none of its files.
+    std::vector<std::string> gravados = {};
+
+    bool gravou(const std::string& caminho) const;
 };
 
 // The texts of the writers are Portuguese, in the translation context

@@ -8,19 +8,17 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/core/abort.h"
+
 namespace platform::ui {
 class Dialogs;
 }
 
 namespace integracao {
 
-// The module's silent abort. An operation that has already told the user what
-// to fix (or needs no telling) throws it to unwind; the guard below swallows
-// it without any dialog.
-class Abort : public std::exception {
-public:
-    const char* what() const noexcept override { return "Operação abortada"; }
-};
+// The silent abort (platform/core/abort.h): the guard below swallows it
+// without any dialog.
+using platform::Abort;
 
 // What happens to an error that no event handler caught: the error window's
 // Translate once DBSync has installed it. `sender` is the object whose event

@@ -3,8 +3,12 @@
 #include <QApplication>
 
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <memory>
+#include <utility>
 
+#include "forms/protegido.h"
 #include "module/janelas.h"
 #include "module/modulo.h"
 #include "platform/ui/qt_dialogs.h"
@@ -23,31 +27,54 @@ int argcPropria = 1;
 char nomePropria[] = "integracao_roteirizacao";
 char* argvPropria[] = {nomePropria, nullptr};
 
+// Says on standard error what could not be done, when there is no window to
+// say it in (before the module exists, or when it failed to load).
+void semModulo(const char* entrada, const char* motivo) {
+    std::fprintf(stderr, "integracao_roteirizacao: %s: %s\n", entrada, motivo);
+}
+
 // Load: the UI runs inside the host's application object (one is made when
 // the host has none), then the data module and the error window are created.
+// Nothing may leave a load-time constructor: a failure is said on standard
+// error and leaves the module unloaded, so that every entry refuses politely.
 __attribute__((constructor)) void carrega() {
-    g = new Carregado;
-    if (!QApplication::instance()) {
-        g->appPropria = std::make_unique<QApplication>(argcPropria, argvPropria);
+    try {
+        auto c = std::make_unique<Carregado>();
+        if (!QApplication::instance()) {
+            c->appPropria = std::make_unique<QApplication>(argcPropria, argvPropria);
+        }
+        c->dialogs = std::make_unique<platform::ui::QtDialogs>();
+        c->modulo = std::make_unique<integracao::Modulo>(*c->dialogs);
+        integracao::instalaJanelas(*c->modulo);
+        g = c.release();
+    } catch (const std::exception& e) {
+        semModulo("carga", e.what());
+    } catch (...) {
+        semModulo("carga", "erro desconhecido");
     }
-    g->dialogs = std::make_unique<platform::ui::QtDialogs>();
-    g->modulo = std::make_unique<integracao::Modulo>(*g->dialogs);
-    integracao::instalaJanelas(*g->modulo);
+}
+
+// Runs an entry's work so that no exception reaches the host: errors go to
+// the error window (or, before DBSync installs it, to an error dialog).
+template <class F>
+void entrada(const char* nome, F&& trabalho) noexcept {
+    if (!g || !g->modulo) {
+        semModulo(nome, "o módulo não foi carregado");
+        return;
+    }
+    integracao::executaProtegido(std::forward<F>(trabalho));
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void DBSync(void*, void* handle, void*) {
-    if (g && g->modulo) {
-        g->modulo->DBSync(static_cast<PGconn*>(handle));
-    }
+    entrada("DBSync", [handle] { g->modulo->DBSync(static_cast<PGconn*>(handle)); });
 }
 
 extern "C" __attribute__((visibility("default"))) void Ex_F_IntegracaoPedidosRoteirizacao(
     void*, std::uintptr_t modal) {
-    if (g && g->modulo) {
-        g->modulo->Ex_F_IntegracaoPedidosRoteirizacao((modal & 0xff) != 0);
-    }
+    entrada("Ex_F_IntegracaoPedidosRoteirizacao",
+            [modal] { g->modulo->Ex_F_IntegracaoPedidosRoteirizacao((modal & 0xff) != 0); });
 }
 
 extern "C" __attribute__((visibility("default"))) void LibExit() {
@@ -56,7 +83,13 @@ extern "C" __attribute__((visibility("default"))) void LibExit() {
     }
     Carregado* c = g;
     g = nullptr;
-    c->modulo.reset();
-    c->dialogs.reset();
-    delete c;  // an application object of our own goes last
+    try {
+        c->modulo.reset();
+        c->dialogs.reset();
+        delete c;  // an application object of our own goes last
+    } catch (const std::exception& e) {
+        semModulo("LibExit", e.what());
+    } catch (...) {
+        semModulo("LibExit", "erro desconhecido");
+    }
 }

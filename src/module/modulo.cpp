@@ -82,6 +82,7 @@ void Modulo::DBSync(PGconn* handle) {
     db.closeDatasets();
     db.close();
     db.adopt(handle);
+    LimpaSessoesEncerradas(db);
     const std::string parametros = LeParametrosSessao(db);
     db.detach();
     db.setParamsText(parametros);
@@ -107,6 +108,9 @@ void Modulo::Ex_F_IntegracaoPedidosRoteirizacao(bool modal) {
         }
         return;  // the window is freed here in both cases
     }
+    // A modeless workspace belongs to itself: it is freed, with its cached
+    // rows, when the planner closes it.
+    janela->setAttribute(Qt::WA_DeleteOnClose);
     dono.release();
     janela->show();
 }

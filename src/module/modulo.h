@@ -9,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+#include "data/ambiente_modulo.h"
 #include "data/datamodule_library.h"
 #include "forms/erro.h"
 
@@ -33,13 +34,13 @@ bool RelogioConfere(DateTime servidor, DateTime local);
 // The module's objects from load to LibExit, and what its three entries do.
 // The services a window needs (dialogs, the local clock, the window that
 // shows errors) are handed in here instead of being reached as globals.
-class Modulo {
+class Modulo : public AmbienteModulo {
 public:
     using FabricaJanela = std::function<QDialog*(Modulo&)>;
 
     Modulo(platform::ui::Dialogs& dialogs, std::function<DateTime()> relogioLocal = DateTime::now,
            ConfiguracaoModulo config = ConfiguracaoModulo::carrega());
-    ~Modulo();
+    ~Modulo() override;
     Modulo(const Modulo&) = delete;
     Modulo& operator=(const Modulo&) = delete;
 
@@ -49,9 +50,8 @@ public:
     // Opens a new workspace: modally after the clock check, or modeless.
     void Ex_F_IntegracaoPedidosRoteirizacao(bool modal);
 
-    TDataModule_Library& dataModule() { return *DataModule_Library; }
-    Connection& db() { return DataModule_Library->Database1; }
-    platform::ui::Dialogs& dialogs() { return dialogs_; }
+    TDataModule_Library& dataModule() override { return *DataModule_Library; }
+    platform::ui::Dialogs& dialogs() override { return dialogs_; }
 
     // What builds a workspace window (the routing workspace by default).
     void defineFabricaWorkspace(FabricaJanela f) { fabricaWorkspace_ = std::move(f); }
@@ -60,8 +60,6 @@ public:
     // The error window: every error no event handler caught ends here once
     // DBSync has installed it.
     std::unique_ptr<TF_Erro> F_Erro;
-    // The most recently opened workspace.
-    QPointer<QDialog> F_IntegracaoPedidosRoteirizacao;
 
 private:
     platform::ui::Dialogs& dialogs_;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/protegido.h"
 #include "monitoring/log_tela.h"
+#include "platform/core/abort.h"
 #include "platform/core/datetime.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -18,7 +18,7 @@ namespace integracao {
 
 // The silent abort of the monitoring operations: it ends the operation
 // without a dialog; the button handlers catch it and report it.
-class AbortoSilencioso : public Abort {
+class AbortoSilencioso : public platform::Abort {
 public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };

@@ -12,8 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/ambiente_modulo.h"
 #include "data/datamodule_library.h"
-#include "module/modulo.h"
+#include "forms/protegido.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/progress_panel.h"
@@ -31,7 +32,8 @@
 
 namespace integracao {
 
-TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(Modulo& modulo, QWidget* parent)
+TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(AmbienteModulo& modulo,
+                                                                   QWidget* parent)
     : TF_Single_Form5(parent),
       Q_Parametros(modulo.db(), "Q_Parametros"),
       Q_Empresa(modulo.db(), "Q_Empresa"),
@@ -539,7 +541,7 @@ void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {
                                               "Visualizar Arquivo de Retorno"));
 }
 
-TF_IntegracaoPedidosRoteirizacao* workspaceAberto(Modulo& modulo) {
+TF_IntegracaoPedidosRoteirizacao* workspaceAberto(AmbienteModulo& modulo) {
     return qobject_cast<TF_IntegracaoPedidosRoteirizacao*>(
         modulo.F_IntegracaoPedidosRoteirizacao.data());
 }

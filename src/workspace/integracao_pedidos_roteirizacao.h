@@ -29,7 +29,7 @@ class AbaRoteirizados;
 class CaixaEmpresa;
 class CampoData;
 class ListaPedidos;
-class Modulo;
+class AmbienteModulo;
 
 // The routing workspace (instance F_IntegracaoPedidosRoteirizacao): a company
 // and a period, the orders waiting to be routed, held back and sent, the
@@ -46,10 +46,10 @@ class Modulo;
 class TF_IntegracaoPedidosRoteirizacao : public TF_Single_Form5 {
     Q_OBJECT
 public:
-    explicit TF_IntegracaoPedidosRoteirizacao(Modulo& modulo, QWidget* parent = nullptr);
+    explicit TF_IntegracaoPedidosRoteirizacao(AmbienteModulo& modulo, QWidget* parent = nullptr);
     ~TF_IntegracaoPedidosRoteirizacao() override;
 
-    Modulo& modulo() const { return modulo_; }
+    AmbienteModulo& modulo() const { return modulo_; }
 
     // ---- data the other commands read ----
     // The sales parameter row of the selected company (CODIGO_EMPRESA, number).
@@ -159,10 +159,10 @@ private:
     ListaPedidos* listaAtiva() const;
     void avisaPendente(const QString& comando);
 
-    Modulo& modulo_;
+    AmbienteModulo& modulo_;
 };
 
 // The workspace the module opened last, while it exists; null otherwise.
-TF_IntegracaoPedidosRoteirizacao* workspaceAberto(Modulo& modulo);
+TF_IntegracaoPedidosRoteirizacao* workspaceAberto(AmbienteModulo& modulo);
 
 }  // namespace integracao

@@ -613,7 +613,8 @@ TEST_F(GerarCliTest, gerarWithBadArguments_printsUsageAndTouchesNothing) {
     EXPECT_EQ(linhasIntegracao(), linhas);
 }
 
-TEST_F(GerarCliTest, gerarIntoAFolderThatCannotBeMade_failsWithTheModulesMessage) {
+// No file, no record: the orders stay pending and nothing is listed.
+TEST_F(GerarCliTest, gerarIntoAFolderThatCannotBeMade_failsRecordsNothingAndKeepsTheOrdersPending) {
     // A regular file where a folder of the path should be.
     QFile bloqueio(base_.filePath(QStringLiteral("bloqueio")));
     ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
@@ -624,9 +625,9 @@ TEST_F(GerarCliTest, gerarIntoAFolderThatCannotBeMade_failsWithTheModulesMessage
         std::vector<const char*> mensagens;
     };
     const std::vector<Caso> casos = {
-        // The fixed-width files end the run without a message of the module.
-        {1, {"nenhum arquivo foi gravado"}},
-        {2, {"Erro ao Salvar o arquivo no caminho", "arquivo não gravado"}},
+        // The fixed-width file that cannot be created ends the run with its error.
+        {1, {"Não foi possível criar o arquivo"}},
+        {2, {"Erro ao Salvar o arquivo no caminho"}},
         {3,
          {"Não foi possível gerar o arquivo de remessa para clientes",
           "Não foi possível criar a pasta"}},
@@ -641,13 +642,17 @@ TEST_F(GerarCliTest, gerarIntoAFolderThatCannotBeMade_failsWithTheModulesMessage
         defineCaminho(caso.empresa, caminho);
         const std::vector<long long> antes = pendentes(caso.empresa);
         ASSERT_FALSE(antes.empty());
+        const long long linhas = linhasIntegracao();
         const Execucao r = cli(gerar(caso.empresa, {antes.front()}));
         EXPECT_EQ(r.status, 1);
         for (const char* m : caso.mensagens) {
             EXPECT_TRUE(r.erros.contains(QString::fromUtf8(m))) << r.erros.toStdString();
         }
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("sucesso"))) << r.erros.toStdString();
         EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
         EXPECT_FALSE(QFileInfo(caminho).exists());
+        EXPECT_EQ(linhasIntegracao(), linhas);
+        EXPECT_EQ(pendentes(caso.empresa), antes);
     }
     EXPECT_EQ(QFileInfo(bloqueio.fileName()).size(), 1);
 }

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "export/registros_roteirizador.h"
 #include "fixture.h"
 #include "platform/text/formatsettings.h"
-#include "workspace/registros_roteirizador.h"
 #include "workspace/sql_pedidos.h"
 
 namespace exporttest {

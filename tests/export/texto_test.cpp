@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "export/registros_roteirizador.h"
 #include "export/texto_remessa.h"
-#include "workspace/registros_roteirizador.h"
 
 using integracao::AjustaCampo;
 using integracao::LimpaTexto;

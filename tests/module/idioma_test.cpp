@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         ModuleDbTest::SetUp();
         dialogs_.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        db_->exec("delete from nimbo.nimbo_session");
+        conn_.exec("delete from nimbo.nimbo_session");
         modulo_ = std::make_unique<Modulo>(
             dialogs_, [] { return DateTime::now().addDays(1.0); }, ConfiguracaoModulo{});
         instalaJanelas(*modulo_);
@@ -84,7 +84,7 @@ protected:
     }
 
     void sincroniza(int idioma) {
-        db_->exec(
+        conn_.exec(
             "insert into nimbo.nimbo_session (name, c_value, n_value) values "
             "('*BDE*LANGUAGE', '" +
             std::to_string(idioma) + "', 1)");

@@ -18,11 +18,12 @@ protected:
     void SetUp() override {
         ModuleDbTest::SetUp();
         dialogs_.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        db_->exec("delete from nimbo.nimbo_session");
+        conn_.exec("delete from nimbo.nimbo_session");
     }
-    // The host's hand-over rows: (name after the marker, value, order).
+    // The host's hand-over rows, written on the host's session as the host
+    // does: (name after the marker, value, order).
     void handOver(const std::string& values) {
-        db_->exec("insert into nimbo.nimbo_session (name, c_value, n_value) values " + values);
+        conn_.exec("insert into nimbo.nimbo_session (name, c_value, n_value) values " + values);
     }
     ScriptedDialogs dialogs_;
 };
@@ -125,21 +126,26 @@ TEST_F(WorkspaceOpenTest, modal_opensWithinTheClockBoundsAndIsFreedAfterwards) {
     EXPECT_TRUE(dialogs_.verifyDone());
 }
 
-TEST_F(WorkspaceOpenTest, modeless_skipsTheClockAndKeepsEveryWindow) {
+TEST_F(WorkspaceOpenTest, modeless_skipsTheClockKeepsEveryWindowAndFreesOneOnClose) {
     local_ = DateTime::fromParts(2026, 12, 25, 10, 0, 0);  // ten days off
     modulo_->Ex_F_IntegracaoPedidosRoteirizacao(false);
-    QDialog* primeira = modulo_->F_IntegracaoPedidosRoteirizacao;
+    QPointer<QDialog> primeira = modulo_->F_IntegracaoPedidosRoteirizacao;
     modulo_->Ex_F_IntegracaoPedidosRoteirizacao(false);
-    QDialog* segunda = modulo_->F_IntegracaoPedidosRoteirizacao;
+    QPointer<QDialog> segunda = modulo_->F_IntegracaoPedidosRoteirizacao;
     ASSERT_TRUE(primeira && segunda);
     EXPECT_NE(primeira, segunda);
     EXPECT_TRUE(primeira->isVisible());
     EXPECT_TRUE(segunda->isVisible());
-    segunda->close();  // closing only hides
-    EXPECT_FALSE(segunda->isVisible());
-    EXPECT_EQ(liberadas_, 0);
-    delete primeira;
-    delete segunda;
+    // closing frees the window (and its cached rows); the other stays open
+    segunda->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(segunda.isNull());
+    EXPECT_TRUE(modulo_->F_IntegracaoPedidosRoteirizacao.isNull());
+    EXPECT_EQ(liberadas_, 1);
+    ASSERT_FALSE(primeira.isNull());
+    EXPECT_TRUE(primeira->isVisible());
+    delete primeira.data();
+    EXPECT_EQ(liberadas_, 2);
 }
 
 TEST_F(LifecycleTest, errorsReachTheDialogsBeforeDBSyncAndTheErrorWindowAfter) {

@@ -372,6 +372,19 @@ TEST_F(HttpClientTest, replyHeadersAndBinaryBodyArriveWhole) {
     EXPECT_EQ(resp.reason, "OK");
 }
 
+TEST_F(HttpClientTest, replyOverTheLimitIsAbortedWithAClearError) {
+    client_.setMaxReplyBytes(1000);
+    server_->queueReply("/grande", sim::Reply::text(200, std::string(1001, 'x'), "text/plain"));
+    server_->queueReply("/justo", sim::Reply::text(200, std::string(1000, 'y'), "text/plain"));
+    const HttpError e = errorOf(HttpRequest::get(url("/grande")));
+    EXPECT_EQ(e.cause(), HttpError::Cause::TooLarge);
+    EXPECT_NE(std::string(e.what()).find("1000 bytes"), std::string::npos) << e.what();
+    // at the limit the body arrives whole, and the client goes on working
+    EXPECT_EQ(client_.send(HttpRequest::get(url("/justo"))).body, std::string(1000, 'y'));
+    EXPECT_THROW(client_.setMaxReplyBytes(0), std::invalid_argument);
+    EXPECT_EQ(HttpClient().maxReplyBytes(), HttpClient::kDefaultMaxReplyBytes);
+}
+
 TEST(HttpClient, rejectsNonPositiveTimeouts) {
     HttpClient client;
     EXPECT_EQ(client.timeout(), 30000);

@@ -1,14 +1,22 @@
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "export/progresso_remessa.h"
 #include "fixture.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/progress_panel.h"
 #include "workspace/comando_gerar.h"
+#include "workspace/geracao_remessa.h"
+#include "workspace/sql_pedidos.h"
 
 namespace wstest {
 namespace {
@@ -197,8 +205,9 @@ TEST_F(GerarTest, gerarEnviados_rewritesTheRowWithThePathFindOrderFile) {
 
 // When the integration rows cannot all be written at once they are written
 // one by one: the rows before the failing order stay, the failing order and
-// those after it get none and stay pending, and the command ends silently.
-TEST_F(GerarTest, integrationRowFails_keepsTheRowsBeforeIt) {
+// those after it get none and stay pending, and the error reaches the error
+// window (it came after the success messages: silence would hide it).
+TEST_F(GerarTest, integrationRowFails_keepsTheRowsBeforeItAndShowsTheError) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     configura(5, pasta.path());
@@ -227,11 +236,18 @@ TEST_F(GerarTest, integrationRowFails_keepsTheRowsBeforeIt) {
     dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
     dialogs_.expectInformation("Arquivo gerado com sucesso!");
     dialogs_.expectInformation("Arquivos gerados com sucesso!");
+    platform::ui::ModalInterceptor modal;
+    modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    modal.thenAccept();
     j.B_Gerar->click();
     executa("drop trigger bloqueia_teste on nimbo_ven.pedido_integracao", {});
     executa("drop function nimbo_ven.bloqueia_teste()", {});
 
     EXPECT_TRUE(dialogs_.verifyDone());
+    ASSERT_EQ(modal.shown().size(), 1u);
+    EXPECT_EQ(modal.shown()[0].className, "integracao::TF_Erro");
+    EXPECT_TRUE(modulo_->F_Erro->sMensagemTecnica.contains("pedido bloqueado"))
+        << modulo_->F_Erro->sMensagemTecnica.toStdString();
     EXPECT_EQ(integrados(), std::vector<long long>{naOrdem[0]});
     EXPECT_FALSE(j.pnlProgressBar->isVisible());
     // The lists were reloaded after the failure.
@@ -276,6 +292,85 @@ TEST_F(GerarTest, batchFailsInsideTheHostsTransaction_rowsWrittenOneByOne) {
     for (long long pedido : marcados) {
         EXPECT_EQ(linhaDe(j.Q_Pedidos(), pedido), -1) << pedido;
     }
+}
+
+// Two planners generating at once, on two sessions of the same database:
+// each one's files carry only the orders it ticked, even when the other fills
+// the keyed value set in the middle of the run (here, while the first writer
+// shows its progress), and each records only its own orders.
+TEST_F(GerarTest, twoSessionsAtOnce_eachRunExportsOnlyItsOwnOrders) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    configura(3, pasta.path());
+    platform::db::Connection outra;
+    outra.setParams({"SERVER NAME=" + banco_->conninfo()});
+    outra.open();
+    auto pendentesDe = [](platform::db::Connection& db) {
+        auto q = std::make_unique<platform::db::Query>(db);
+        q->setSql(integracao::sqlListaPedidos(integracao::TipoLista::Pendentes));
+        q->setParam("CODIGO_EMPRESA", Value(std::int64_t{1}));
+        q->setParam("DATA_INICIAL", Value(platform::DateTime::fromParts(2026, 3, 1)));
+        q->setParam("DATA_FINAL", Value(platform::DateTime::fromParts(2026, 3, 31)));
+        q->open();
+        return q;
+    };
+    const auto minha = pendentesDe(modulo_->db());
+    const auto dela = pendentesDe(outra);
+    ASSERT_GE(minha->recordCount(), 2);
+    const int marca = minha->fieldIndex("SELECIONADO");
+    const int pedido = minha->fieldIndex("SEQUENCIAL_PEDIDO");
+    minha->setValue(0, marca, Value(std::int64_t{1}));
+    dela->setValue(1, marca, Value(std::int64_t{1}));
+    const long long meu = minha->value(0, pedido).toInt();
+    const long long dele = dela->value(1, pedido).toInt();
+    ASSERT_NE(meu, dele);
+
+    // The other planner's run starts while the first writer is at work.
+    struct Intromissao : integracao::ProgressoNulo {
+        std::function<void()> acao;
+        void rotulo(const QString&) override {
+            if (acao) {
+                std::exchange(acao, nullptr)();
+            }
+        }
+    } progresso;
+    progresso.acao = [&] {
+        EXPECT_EQ(integracao::GeracaoRemessa::SelecionaPedidosClausula(outra, *dela), 1);
+    };
+    integracao::EntradaGeracao entrada;
+    entrada.layout = 3;
+    entrada.pasta = pasta.path().toStdString();
+    entrada.empresa = 1;
+    entrada.lista = minha.get();
+    entrada.linhas = {0, 1};
+    dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
+    dialogs_.expectInformation("Arquivos gerados com sucesso!");
+    const integracao::ResultadoGeracao r =
+        integracao::GeracaoRemessa({modulo_->db(), dialogs_, progresso, "WINDOWS-1252"},
+                                   std::move(entrada))
+            .executa();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_FALSE(r.falhou());
+    EXPECT_EQ(r.pedidosRegistrados, 1);
+    ASSERT_EQ(r.arquivos.size(), 3u);
+
+    // The order file: one line per item, the order at columns 44 to 58.
+    QFile arquivo(QString::fromStdString(r.arquivos.back()));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << r.arquivos.back();
+    std::set<long long> noArquivo;
+    for (const QByteArray& linha : arquivo.readAll().split('\n')) {
+        if (linha.size() > 58) {
+            noArquivo.insert(linha.mid(43, 15).toLongLong());
+        }
+    }
+    EXPECT_EQ(noArquivo, std::set<long long>{meu});
+    EXPECT_EQ(integrados(), std::vector<long long>{meu});
+    // The other session's set is its own, untouched by this run.
+    platform::db::Query chave(outra);
+    chave.setSql("select numero from nimbo.clausula_in where chave = 1");
+    chave.open();
+    ASSERT_EQ(chave.recordCount(), 1);
+    EXPECT_EQ(chave.field(0).toInt(), dele);
 }
 
 TEST_F(GerarTest, gerarWithoutTicksOrFolder_refusesAndWritesNothing) {

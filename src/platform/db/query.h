@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -22,6 +23,23 @@ struct ParsedSql {
     std::vector<std::string> names;  // index n-1 holds the name of $n, as first written
 };
 ParsedSql parseNamedParameters(std::string_view sql);
+
+// A piece of SQL that can only be a string literal of the code: the
+// constructor runs at compile time, so no text read at run time (from a
+// user, a file or a service) can ever become one. For the rare helper that
+// takes SQL text from its caller.
+class SqlLiteral {
+public:
+    constexpr SqlLiteral() = default;
+    template <std::size_t N>
+    consteval SqlLiteral(const char (&texto)[N]) : texto_(texto) {}  // NOLINT: implicit on purpose
+
+    constexpr const char* c_str() const { return texto_; }
+    constexpr bool empty() const { return *texto_ == '\0'; }
+
+private:
+    const char* texto_ = "";
+};
 
 // The kind of a result column, from its PostgreSQL type.
 enum class FieldType { Text, Integer, Double, DateTime, Bytes, Boolean };

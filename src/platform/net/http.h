@@ -86,6 +86,7 @@ public:
         Tls,                // handshake or certificate failure
         Network,            // any other transport failure
         BadReply,           // a reply that could not be understood
+        TooLarge,           // a reply body over the client's limit; the request was aborted
         ServerStatus,       // status 500 or above (HttpServerError)
     };
 

@@ -86,6 +86,13 @@ HttpClient::HttpClient(int timeoutMs) : d_(std::make_unique<Impl>()), timeoutMs_
 
 HttpClient::~HttpClient() = default;
 
+void HttpClient::setMaxReplyBytes(std::int64_t bytes) {
+    if (bytes <= 0) {
+        throw std::invalid_argument("the reply limit must be positive");
+    }
+    maxReplyBytes_ = bytes;
+}
+
 void HttpClient::setTimeout(int ms) {
     if (ms <= 0) {
         throw std::invalid_argument("HttpClient: the time-out must be positive");
@@ -161,6 +168,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
 
     const int timeoutMs = request.timeoutMs > 0 ? request.timeoutMs : timeoutMs_;
     bool timedOut = false;
+    bool tooLarge = false;
     if (!reply->isFinished()) {
         QEventLoop loop;
         QTimer timer;
@@ -172,6 +180,15 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
             reply->abort();
             loop.quit();
         });
+        // Announced or received, a body over the limit stops the transfer.
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
+                         [&](qint64 received, qint64 total) {
+                             if (received > maxReplyBytes_ || total > maxReplyBytes_) {
+                                 tooLarge = true;
+                                 reply->abort();
+                                 loop.quit();
+                             }
+                         });
         timer.start(timeoutMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         timer.stop();
@@ -180,6 +197,11 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         throw HttpError(
             C::Timeout, shown,
             "no reply within " + std::to_string(timeoutMs) + " ms; the request was aborted");
+    }
+    if (tooLarge || reply->bytesAvailable() > maxReplyBytes_) {
+        throw HttpError(C::TooLarge, shown,
+                        "the reply is larger than " + std::to_string(maxReplyBytes_) +
+                            " bytes; the request was aborted");
     }
 
     const QNetworkReply::NetworkError code = reply->error();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/net/http.h"
@@ -31,6 +32,9 @@ namespace platform::net {
 class HttpClient : public HttpTransport {
 public:
     static constexpr int kDefaultTimeoutMs = 30000;
+    // The largest reply body read (32 MiB): a service that sends more is
+    // cut off with an error instead of filling the planner's memory.
+    static constexpr std::int64_t kDefaultMaxReplyBytes = std::int64_t{32} << 20;
 
     explicit HttpClient(int timeoutMs = kDefaultTimeoutMs);
     ~HttpClient() override;
@@ -40,6 +44,9 @@ public:
     // Time-out of requests that do not set their own.
     void setTimeout(int ms);
     int timeout() const { return timeoutMs_; }
+    // Limit of a reply body in bytes (positive).
+    void setMaxReplyBytes(std::int64_t bytes);
+    std::int64_t maxReplyBytes() const { return maxReplyBytes_; }
 
     HttpResponse send(const HttpRequest& request) override;
 
@@ -47,6 +54,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
     int timeoutMs_;
+    std::int64_t maxReplyBytes_ = kDefaultMaxReplyBytes;
 };
 
 }  // namespace platform::net

@@ -1,4 +1,4 @@
-#include "workspace/registros_roteirizador.h"
+#include "export/registros_roteirizador.h"
 
 #include <stdexcept>
 
