@@ -372,6 +372,9 @@ int main(int argc, char** argv) {
     db.setParams({"SERVER NAME=" + conninfo});
     try {
         db.open();
+        // Scratch rows left by sessions that ended (the module does the same
+        // when it connects).
+        integracao::LimpaSessoesEncerradas(db);
         return it->second.run(db, Args{rest});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -30,6 +30,7 @@ using LibExitFn = void (*)();
 
 bool exec(PGconn* c, const char* sql, const std::vector<std::string>& params) {
     std::vector<const char*> values;
+    values.reserve(params.size());
     for (const auto& p : params) {
         values.push_back(p.c_str());
     }

@@ -520,10 +520,11 @@ void ServiceSimulator::serve(const httplib::Request& in, httplib::Response& out)
     const auto q = in.target.find('?');
     rec.query = q == std::string::npos ? std::string() : in.target.substr(q + 1);
     rec.params = parseQuery(rec.query);
-    for (const auto& [name, value] : in.headers) {
+    for (const auto& header : in.headers) {
+        const std::string& name = header.first;
         if (std::none_of(std::begin(kInternalHeaders), std::end(kInternalHeaders),
                          [&](const char* h) { return name == h; })) {
-            rec.headers.emplace_back(name, value);
+            rec.headers.emplace_back(name, header.second);
         }
     }
     rec.body = in.body;

@@ -20,7 +20,6 @@
 
 namespace integracao {
 
-using platform::db::DbError;
 using platform::db::Query;
 
 namespace {

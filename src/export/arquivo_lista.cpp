@@ -69,8 +69,7 @@ std::string inicia(AmbienteRemessa& ambiente, const std::string& pasta, std::siz
     ambiente.progresso.rotulo(QStringLiteral("..."));
     ambiente.progresso.maximo(static_cast<int>(registros));
     ambiente.progresso.atualiza();
-    const std::string nome =
-        prefixo + CarimboArquivoLista(DataHoraServidor(ambiente.db)) + extensao;
+    std::string nome = prefixo + CarimboArquivoLista(DataHoraServidor(ambiente.db)) + extensao;
     ambiente.progresso.rotulo(TraduzRemessa(QT_TRANSLATE_NOOP("Remessa", "Gerando Arquivo %1..."))
                                   .arg(QString::fromStdString(nome)));
     return nome;
@@ -80,7 +79,7 @@ template <class Registro>
 std::string geraTexto(AmbienteRemessa& ambiente, const std::string& pasta,
                       const ListaRegistros<Registro>& lista, const char* prefixo,
                       const QString& assunto, const char* especie) {
-    const std::string nome = inicia(ambiente, pasta, lista.size(), prefixo, ".txt");
+    std::string nome = inicia(ambiente, pasta, lista.size(), prefixo, ".txt");
     const platform::text::CodePage pagina(ambiente.codePage);
     ArquivoRemessa arquivo(CaminhoArquivo(pasta, nome), pagina, ArquivoRemessa::Modo::Substitui);
     int indice = 0;
@@ -112,7 +111,7 @@ template <class Registro>
 std::string geraPlanilha(AmbienteRemessa& ambiente, const std::string& pasta,
                          const ListaRegistros<Registro>& lista, const char* prefixo,
                          const char* planilha, const std::vector<Coluna<Registro>>& colunas) {
-    const std::string nome = inicia(ambiente, pasta, lista.size(), prefixo, ".xls");
+    std::string nome = inicia(ambiente, pasta, lista.size(), prefixo, ".xls");
     const std::string caminho = CaminhoArquivo(pasta, nome);
     std::error_code ec;
     if (std::filesystem::exists(caminho, ec)) {

@@ -119,6 +119,7 @@ public:
         }
 
         std::vector<int> campos;
+        campos.reserve(std::size(kColunas));
         for (const Coluna& c : kColunas) {
             campos.push_back(dados.active() ? dados.fieldIndex(c.campo) : -1);
         }

@@ -111,8 +111,7 @@ void Modulo::Ex_F_IntegracaoPedidosRoteirizacao(bool modal) {
     // A modeless workspace belongs to itself: it is freed, with its cached
     // rows, when the planner closes it.
     janela->setAttribute(Qt::WA_DeleteOnClose);
-    dono.release();
-    janela->show();
+    dono.release()->show();
 }
 
 }  // namespace integracao

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <vector>
 
 #include "platform/db/query.h"
@@ -30,8 +31,12 @@ DbError::DbError(const std::string& text, std::string sqlstate, std::string prim
                  std::string statementName)
     : std::runtime_error(text),
       sqlstate_(std::move(sqlstate)),
-      primary_(primary.empty() ? text : std::move(primary)),
-      statementName_(std::move(statementName)) {}
+      primary_(std::move(primary)),
+      statementName_(std::move(statementName)) {
+    if (primary_.empty()) {
+        primary_ = text;
+    }
+}
 
 void throwResultError(PGconn* conn, const PGresult* res, const std::string& statementName) {
     std::string text = res ? PQresultErrorMessage(res) : "";
@@ -196,11 +201,8 @@ void Connection::exec(const std::string& sql) {
     PGresult* r = PQexec(c, sql.c_str());
     const auto st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        struct Clear {
-            PGresult* r;
-            ~Clear() { PQclear(r); }
-        } guard{r};
-        throwResultError(c, r, {});
+        const std::unique_ptr<PGresult, void (*)(PGresult*)> guard(r, &PQclear);
+        throwResultError(c, guard.get(), {});
     }
     PQclear(r);
 }

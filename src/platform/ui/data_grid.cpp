@@ -280,8 +280,9 @@ bool DataGrid::isColumnVisible(int column) const {
 void DataGrid::setColumnWidth(int column, int width) {
     ColumnOptions o = model_->column(column).options;
     o.width = width;
+    const int shown = std::max(width, o.minWidth);
     model_->setColumnOptions(column, std::move(o));
-    view_->setColumnWidth(column, std::max(width, o.minWidth));
+    view_->setColumnWidth(column, shown);
 }
 
 int DataGrid::columnWidth(int column) const {
