@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,9 +97,9 @@ public:
     GeracaoRemessa(const GeracaoRemessa&) = delete;
     GeracaoRemessa& operator=(const GeracaoRemessa&) = delete;
 
-    // Asks for confirmation and runs. Never throws: an error that ends the
-    // run is returned in ResultadoGeracao::erro (the silent abort of a step
-    // that has shown its message is not an error).
+    // Asks for confirmation and runs, once per object. Never throws: an
+    // error that ends the run is returned in ResultadoGeracao::erro (the
+    // silent abort of a step that has shown its message is not an error).
     ResultadoGeracao executa();
 
     // Puts the ticked orders of the list under key 1 of the keyed value set
