@@ -180,14 +180,6 @@ const char* const kUsoGerar =
     "uso: gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] "
     "(--todos | --pedidos 1,2,3)\n";
 
-// The first row of a query opened with one parameter; false when it has none.
-bool abreComEmpresa(Query& q, const char* sql, long long empresa) {
-    q.setSql(sql);
-    q.setParam("CODIGO_EMPRESA", Value(empresa));
-    q.open();
-    return !q.isEmpty();
-}
-
 // Runs "Gerar" for a company and period on the ticked orders of "Pendentes"
 // (or "Enviados"), through the same run as the workspace's button, and lists
 // the files written.
@@ -217,7 +209,9 @@ int gerar(Connection& db, const Args& a) {
         return 1;
     }
     Query parametros(db, "Q_Parametros");
-    abreComEmpresa(parametros, integracao::kSqlParametros, *empresa);
+    parametros.setSql(integracao::kSqlParametros);
+    parametros.setParam("CODIGO_EMPRESA", Value(*empresa));
+    parametros.open();
 
     const bool enviados = a.flag("--enviados");
     const integracao::CodigoLayout layout = integracao::codigoLayout(parametros);
@@ -227,10 +221,7 @@ int gerar(Connection& db, const Args& a) {
                           : integracao::TipoLista::Pendentes;
     Query lista(db, tipo == integracao::TipoLista::Enviados ? "Q_PedidosEnviados" : "Q_Pedidos");
     lista.setSql(integracao::sqlListaPedidos(tipo));
-    lista.setParam("CODIGO_EMPRESA", Value(*empresa));
-    lista.setParam("DATA_INICIAL", Value(dia(de)));
-    lista.setParam("DATA_FINAL", Value(dia(ate)));
-    lista.open();
+    integracao::abreListaPedidos(lista, Value(*empresa), dia(de), dia(ate));
 
     const int colunaMarca = lista.fieldIndex("SELECIONADO");
     const int colunaPedido = lista.fieldIndex("SEQUENCIAL_PEDIDO");

@@ -100,6 +100,20 @@ QString traduz(const char* texto) {
     return QCoreApplication::translate("ComandoGerar", texto);
 }
 
+// What an order-integration row takes from a record: the order number (padded)
+// and the two statuses, from the fields of the record's own kind.
+struct CamposIntegracao {
+    auto operator()(const TPedidoRoteirizador& r) const {
+        return std::tie(r.FNumeroPedido, r.FSituacaoPedido, r.FSituacaoIntegracao);
+    }
+    auto operator()(const TPedidoRoadnet& r) const {
+        return std::tie(r.FNumeroPedido, r.FSituacaoPedido, r.FSituacaoIntegracao);
+    }
+    auto operator()(const TPedidoRastreador& r) const {
+        return std::tie(r.FDocumento, r.FSituacaoPedido, r.FSituacaoIntegracao);
+    }
+};
+
 }  // namespace
 
 bool ResultadoGeracao::falhou() const {
@@ -156,6 +170,9 @@ ResultadoGeracao GeracaoRemessa::executa() {
 }
 
 void GeracaoRemessa::gera() {
+    if (entrada_.lista == nullptr) {
+        throw std::logic_error("Gerar sem lista de pedidos");
+    }
     const CodigoLayout layout = entrada_.layout;
     if (layout == kLayoutGenerico) {
         geraGenerico();
@@ -171,7 +188,7 @@ void GeracaoRemessa::gera() {
 std::vector<int> GeracaoRemessa::linhasMarcadas() const {
     std::vector<int> linhas;
     platform::db::Query* lista = entrada_.lista;
-    if (lista == nullptr || !lista->active()) {
+    if (!lista->active()) {
         return linhas;
     }
     const int coluna = lista->fieldIndex("SELECIONADO");
@@ -197,7 +214,7 @@ bool GeracaoRemessa::preparaArquivos(Lista& pedidos, Cria cria) {
     for (int linha : linhasMarcadas()) {
         pedidos.adiciona(cria(*entrada_.lista, linha));
     }
-    if (entrada_.lista == nullptr || SelecionaPedidosClausula(servicos_.db, *entrada_.lista) < 1) {
+    if (SelecionaPedidosClausula(servicos_.db, *entrada_.lista) < 1) {
         dialogos_.error(traduz(kSelecioneUmPedido));
         servicos_.progresso.oculta();
         return false;
@@ -229,9 +246,7 @@ void GeracaoRemessa::geraGenerico() {
         // A text file that cannot be written ends the run before this point.
         const std::string nome = GeraArquivoLista(remessa, pasta, pedidos);
         if (remessa.gravou(CaminhoArquivo(pasta, nome))) {
-            AtualizaPedidosIntegracao(pedidos, nome, [](const TPedidoRoteirizador& r) {
-                return std::tie(r.FNumeroPedido, r.FSituacaoPedido, r.FSituacaoIntegracao);
-            });
+            AtualizaPedidosIntegracao(pedidos, nome);
             dialogos_.information(TraduzRemessa(kArquivoGerado));
         }
     }
@@ -278,9 +293,7 @@ void GeracaoRemessa::geraVisilog() {
     if (!pedidos.empty()) {
         const std::string nome = GeraArquivoLista(remessa, pasta, pedidos);
         if (!nome.empty() && remessa.gravou(CaminhoArquivo(pasta, nome))) {
-            AtualizaPedidosIntegracao(pedidos, nome, [](const TPedidoRastreador& r) {
-                return std::tie(r.FDocumento, r.FSituacaoPedido, r.FSituacaoIntegracao);
-            });
+            AtualizaPedidosIntegracao(pedidos, nome);
             dialogos_.information(TraduzRemessa(kArquivoGerado));
         }
     }
@@ -300,9 +313,7 @@ void GeracaoRemessa::geraRoadnet() {
     // The order file (with its item file) carries the orders: without it the
     // orders stay pending, whatever became of the client file.
     if (remessa.gravou(caminho)) {
-        AtualizaPedidosIntegracao(pedidos, caminho, [](const TPedidoRoadnet& r) {
-            return std::tie(r.FNumeroPedido, r.FSituacaoPedido, r.FSituacaoIntegracao);
-        });
+        AtualizaPedidosIntegracao(pedidos, caminho);
     }
 }
 
@@ -319,9 +330,7 @@ void GeracaoRemessa::geraPathFind() {
     const std::string caminho = GeraRemessaPedidosPathFind(
         remessa, pasta, entrada_.empresa, c.qryRemessaPedido, c.qryRemessaItensRemessa);
     if (remessa.gravou(caminho)) {
-        AtualizaPedidosIntegracao(pedidos, caminho, [](const TPedidoRoteirizador& r) {
-            return std::tie(r.FNumeroPedido, r.FSituacaoPedido, r.FSituacaoIntegracao);
-        });
+        AtualizaPedidosIntegracao(pedidos, caminho);
     }
 }
 
@@ -375,18 +384,19 @@ void GeracaoRemessa::gravaPedido(const std::string& numero, const std::string& s
     ++resultado_.pedidosRegistrados;
 }
 
-template <class Lista, class Campos>
-void GeracaoRemessa::AtualizaPedidosIntegracao(const Lista& pedidos, const std::string& nomeArquivo,
-                                               Campos campos) {
+template <class Lista>
+void GeracaoRemessa::AtualizaPedidosIntegracao(const Lista& pedidos,
+                                               const std::string& nomeArquivo) {
     // The lists are reloaded once the rows are written, also when one fails
     // (which ends the run): reloading after every row would show the same
     // lists in the end, at the cost of one full reload per order.
     try {
         // All rows in one statement; should it fail, row by row, so that the
         // rows before the failing one stay and its error travels on.
-        if (!gravaPedidosDeUmaVez(pedidos, nomeArquivo, campos)) {
+        if (!gravaPedidosDeUmaVez(pedidos, nomeArquivo)) {
             for (const auto& e : pedidos) {
-                const auto [numero, situacaoPedido, situacaoIntegracao] = campos(e.registro);
+                const auto [numero, situacaoPedido, situacaoIntegracao] =
+                    CamposIntegracao{}(e.registro);
                 gravaPedido(numero, situacaoPedido, situacaoIntegracao, nomeArquivo);
             }
         }
@@ -401,15 +411,14 @@ void GeracaoRemessa::AtualizaPedidosIntegracao(const Lista& pedidos, const std::
     }
 }
 
-template <class Lista, class Campos>
-bool GeracaoRemessa::gravaPedidosDeUmaVez(const Lista& pedidos, const std::string& nomeArquivo,
-                                          Campos campos) {
+template <class Lista>
+bool GeracaoRemessa::gravaPedidosDeUmaVez(const Lista& pedidos, const std::string& nomeArquivo) {
     std::string numeros = "{";
     std::string situacoesPedido = "{";
     std::string situacoesIntegracao = "{";
     std::set<std::int64_t> vistos;
     for (const auto& e : pedidos) {
-        const auto [numero, situacaoPedido, situacaoIntegracao] = campos(e.registro);
+        const auto [numero, situacaoPedido, situacaoIntegracao] = CamposIntegracao{}(e.registro);
         std::int64_t pedido = 0;
         try {
             pedido = std::stoll(apara(numero));

@@ -35,8 +35,9 @@ struct EntradaGeracao {
     // CAMINHO_GRAVACAO_ARQUIVO_EXP of the sales parameter row, as stored.
     std::string pasta;
     std::int64_t empresa = 0;
-    // The order list (Q_Pedidos or Q_PedidosEnviados): its SELECIONADO cells
-    // say which orders are ticked. Rows are read, never changed.
+    // The order list (Q_Pedidos or Q_PedidosEnviados), required: its
+    // SELECIONADO cells say which orders are ticked. Rows are read, never
+    // changed.
     platform::db::Query* lista = nullptr;
     // The rows of the list in the order shown, rows a filter hides left out.
     // A ticked row left out still reaches the keyed value set (the files of
@@ -117,11 +118,10 @@ private:
     template <class Lista, class Cria>
     bool preparaArquivos(Lista& pedidos, Cria cria);
     std::vector<int> linhasMarcadas() const;
-    template <class Lista, class Campos>
-    void AtualizaPedidosIntegracao(const Lista& pedidos, const std::string& nomeArquivo,
-                                   Campos campos);
-    template <class Lista, class Campos>
-    bool gravaPedidosDeUmaVez(const Lista& pedidos, const std::string& nomeArquivo, Campos campos);
+    template <class Lista>
+    void AtualizaPedidosIntegracao(const Lista& pedidos, const std::string& nomeArquivo);
+    template <class Lista>
+    bool gravaPedidosDeUmaVez(const Lista& pedidos, const std::string& nomeArquivo);
     void gravaPedido(const std::string& numero, const std::string& situacaoPedido,
                      const std::string& situacaoIntegracao, const std::string& nomeArquivo);
     void AtualizaClientesIntegracao(const ListaClientesRastreador& clientes,

@@ -98,11 +98,7 @@ QToolButton* ListaPedidos::botao(QWidget* painel, const QString& nome, const QSt
 
 void ListaPedidos::reabre(const platform::Value& empresa, platform::DateTime inicio,
                           platform::DateTime fim) {
-    consulta_.close();
-    consulta_.setParam("CODIGO_EMPRESA", empresa);
-    consulta_.setParam("DATA_INICIAL", inicio.datePart());
-    consulta_.setParam("DATA_FINAL", fim.datePart());
-    consulta_.open();
+    abreListaPedidos(consulta_, empresa, inicio, fim);
 }
 
 void ListaPedidos::aplicaFormatos() {

@@ -4,7 +4,18 @@
 #include <set>
 #include <vector>
 
+#include "platform/db/query.h"
+
 namespace integracao {
+
+void abreListaPedidos(platform::db::Query& lista, const platform::Value& empresa,
+                      platform::DateTime inicio, platform::DateTime fim) {
+    lista.close();
+    lista.setParam("CODIGO_EMPRESA", empresa);
+    lista.setParam("DATA_INICIAL", inicio.datePart());
+    lista.setParam("DATA_FINAL", fim.datePart());
+    lista.open();
+}
 
 const char* const kSqlEmpresas =
     "SELECT /*PRG #9009*/ *\n"

@@ -2,6 +2,13 @@
 
 #include <string>
 
+#include "platform/core/datetime.h"
+#include "platform/core/value.h"
+
+namespace platform::db {
+class Query;
+}
+
 namespace integracao {
 
 // The three order lists of the workspace.
@@ -22,6 +29,11 @@ enum class TipoLista {
 // integration row; sent orders have one with status 'E'. An order is listed
 // only while at least one of its items has no label.
 std::string sqlListaPedidos(TipoLista tipo);
+
+// Closes a list query (its statement set from sqlListaPedidos) and opens it
+// for the company and the days of the period.
+void abreListaPedidos(platform::db::Query& lista, const platform::Value& empresa,
+                      platform::DateTime inicio, platform::DateTime fim);
 
 // The companies the session's user may work with (Q_Empresa).
 extern const char* const kSqlEmpresas;

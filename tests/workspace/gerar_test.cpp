@@ -308,10 +308,9 @@ TEST_F(GerarTest, twoSessionsAtOnce_eachRunExportsOnlyItsOwnOrders) {
     auto pendentesDe = [](platform::db::Connection& db) {
         auto q = std::make_unique<platform::db::Query>(db);
         q->setSql(integracao::sqlListaPedidos(integracao::TipoLista::Pendentes));
-        q->setParam("CODIGO_EMPRESA", Value(std::int64_t{1}));
-        q->setParam("DATA_INICIAL", Value(platform::DateTime::fromParts(2026, 3, 1)));
-        q->setParam("DATA_FINAL", Value(platform::DateTime::fromParts(2026, 3, 31)));
-        q->open();
+        integracao::abreListaPedidos(*q, Value(std::int64_t{1}),
+                                     platform::DateTime::fromParts(2026, 3, 1),
+                                     platform::DateTime::fromParts(2026, 3, 31));
         return q;
     };
     const auto minha = pendentesDe(modulo_->db());
