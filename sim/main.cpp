@@ -3,6 +3,9 @@
 // SIGTERM or SIGINT. Prints one line per service with its URL, then one line
 // per request (service, method, path, status) -- never a query, a header or a
 // body, so no credential or token reaches the output.
+//
+// `sim planeja ...` instead plays a route planner once: it turns an exported
+// order file into a return file and exits (see sim/planejador.h).
 
 #include <csignal>
 #include <cstring>
@@ -11,15 +14,18 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <pthread.h>
 
+#include "sim/planejador.h"
 #include "sim/simulators.h"
 
 namespace {
 
 void usage(std::ostream& out) {
     out << "usage: sim [--any-port] [--visilog-routes FILE] | --registry | --help\n"
+           "       sim planeja pathfind|roadnet ...  (a return file from an order file)\n"
            "  --any-port             listen on free ports instead of the demo ports\n"
            "  --visilog-routes FILE  the route list (a JSON array) that Visilog answers\n"
            "  --registry             print the API registry rows of the demo and exit\n";
@@ -42,6 +48,10 @@ void printRegistry() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "planeja") == 0) {
+        return sim::planejador::comandoPlaneja(std::vector<std::string>(argv + 2, argv + argc),
+                                               std::cout, std::cerr);
+    }
     bool anyPort = false;
     std::string routesFile;
     for (int i = 1; i < argc; ++i) {
