@@ -25,6 +25,7 @@
 
 #include "data/datamodule_library.h"
 #include "export/progresso_remessa.h"
+#include "import/importacao_retorno.h"
 #include "monitoring/monitoramento_cli.h"
 #include "platform/core/datetime.h"
 #include "platform/db/connection.h"
@@ -287,6 +288,94 @@ int gerar(Connection& db, const Args& a) {
     return r.falhou() ? 1 : 0;
 }
 
+const char* const kUsoRetorno = "uso: retorno --empresa N --arquivo ARQUIVO\n";
+
+// Imports a route-return file as "Processar Retorno" does for the company's
+// layout: PathFind (3, in the monitoring layout when the company's trips are
+// monitored by PathFind) or Roadnet (5). Exit 0: imported ("retorno ID" on
+// standard output); 1: refused for inconsistencies (one line
+// "pedido;placa;mensagem" each); 3: the import failed (the error on standard
+// error); 2: bad arguments.
+int retorno(Connection& db, const Args& a) {
+    const auto empresa = numeroPositivo(a.option("--empresa"));
+    const std::string arquivo = a.option("--arquivo");
+    if (!empresa || arquivo.empty() || arquivo.rfind("--", 0) == 0) {
+        std::fprintf(stderr, "%s", kUsoRetorno);
+        return 2;
+    }
+    {
+        Query q(db);
+        q.setSql("select nimbo.pkg_nimbo_set_empresa(:E)");
+        q.setParam("E", Value(*empresa));
+        q.open();
+    }
+    Query empresas(db, "Q_Empresa");
+    empresas.setSql(integracao::kSqlEmpresas);
+    empresas.open();
+    if (!empresas.locate("CODIGO_EMPRESA", Value(*empresa))) {
+        std::fprintf(stderr, "empresa %lld não permitida\n", *empresa);
+        return 2;
+    }
+    Query parametros(db, "Q_Parametros");
+    parametros.setSql(integracao::kSqlParametros);
+    parametros.setParam("CODIGO_EMPRESA", Value(*empresa));
+    parametros.open();
+    if (parametros.isEmpty()) {
+        std::fprintf(stderr, "a empresa %lld não tem parâmetros de vendas\n", *empresa);
+        return 2;
+    }
+    integracao::EntradaImportacao entrada;
+    const long long layout = parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt();
+    if (layout == 3) {
+        const bool monitora = parametros.fieldByName("UTILIZA_MONITORAMENTO_VIAGEM").toInt() == 1 &&
+                              parametros.fieldByName("LAYOUT_INTEGRACAO").toString() == "P";
+        entrada.layout = monitora ? integracao::LayoutRetorno::PathFindMonitoramento
+                                  : integracao::LayoutRetorno::PathFind;
+    } else if (layout == 5) {
+        entrada.layout = integracao::LayoutRetorno::Roadnet;
+    } else {
+        std::fprintf(stderr,
+                     "a empresa %lld usa o layout %lld, que não traz retorno em arquivo "
+                     "(só 3, PathFind, e 5, Roadnet)\n",
+                     *empresa, layout);
+        return 2;
+    }
+    entrada.caminho = arquivo;
+    entrada.empresa = *empresa;
+    entrada.idTipoDespesaPedagio = parametros.fieldByName("ID_TIPO_DESPESA_PEDAGIO").toDouble();
+    entrada.fretePadrao = parametros.fieldByName("FRETE_PADRAO").toString();
+    entrada.codePage = integracao::ConfiguracaoModulo::carrega().codePage;
+
+    DialogosTerminal dialogos;
+    const integracao::ResultadoImportacao r =
+        integracao::ImportacaoRetorno(db, dialogos).processaRetorno(entrada);
+    if (r.erro) {
+        try {
+            std::rethrow_exception(r.erro);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "erro: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "erro desconhecido\n");
+        }
+        return 3;
+    }
+    if (r.resultado > 0) {
+        std::printf("retorno %.0f\n", r.resultado);
+        return 0;
+    }
+    if (r.resultado == 0) {
+        for (const auto& i : r.inconsistencias) {
+            std::string mensagem = i.descricao;
+            std::replace(mensagem.begin(), mensagem.end(), '\n', ' ');
+            std::replace(mensagem.begin(), mensagem.end(), '\r', ' ');
+            std::printf("%lld;%s;%s\n", static_cast<long long>(i.pedido), i.placa.c_str(),
+                        mensagem.c_str());
+        }
+        return 1;
+    }
+    return 3;
+}
+
 // One operation of the trip-monitoring window for a load; the on-screen log
 // goes to standard output, one line per entry, prefixed by its colour.
 int monitoramento(Connection& db, const Args& a) {
@@ -313,6 +402,13 @@ const std::map<std::string, Command>& commands() {
           "1,2,3)",
           "gera os arquivos de exportação dos pedidos marcados (comando Gerar) e lista os arquivos",
           gerar}},
+        {"retorno",
+         {"retorno --empresa N --arquivo ARQUIVO",
+          "importa o arquivo de retorno do roteirizador (PathFind ou Roadnet, conforme o layout "
+          "da empresa) como o comando Processar Retorno (saída 0: importado, \"retorno ID\"; 1: "
+          "recusado por inconsistências, uma linha \"pedido;placa;mensagem\" cada; 3: erro; 2: "
+          "argumentos inválidos)",
+          retorno}},
         {"monitoramento",
          {"monitoramento --empresa N --romaneio R --operacao envia|resolve|cancela",
           "executa a operação de monitoramento da viagem do romaneio e mostra o log (saída 0: "

@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -295,6 +296,35 @@ double ProximoValorSequence(Connection& db, const std::string& nome) {
                 .arg(QString::fromStdString(limpo))
                 .toStdString());
     }
+}
+
+std::vector<std::int64_t> ProximosValoresSequence(Connection& db, const std::string& nome,
+                                                  int quantidade) {
+    std::vector<std::int64_t> valores;
+    if (quantidade <= 0) {
+        return valores;
+    }
+    const std::string limpo = trim(nome);
+    try {
+        Query q(db);
+        q.setSql(
+            "SELECT nextval(:seq::regclass) AS sequencial "
+            "FROM generate_series(1, :quantidade::integer)");
+        q.setParam("seq", Value(limpo));
+        q.setParam("quantidade", Value(quantidade));
+        q.open();
+        valores.reserve(static_cast<size_t>(q.recordCount()));
+        for (int i = 0; i < q.recordCount(); ++i) {
+            valores.push_back(q.value(i, 0).toInt());
+        }
+    } catch (const std::exception&) {
+        throw std::runtime_error(
+            QCoreApplication::translate("TDataModule_Library", "Sequence %1 não existe!")
+                .arg(QString::fromStdString(limpo))
+                .toStdString());
+    }
+    std::sort(valores.begin(), valores.end());
+    return valores;
 }
 
 DateTime DataHoraServidor(Connection& db) {

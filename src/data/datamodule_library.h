@@ -99,6 +99,10 @@ Value ValorConfiguracao(Connection& db, const std::string& campo);
 std::int64_t EmpresaAtual(Connection& db);
 // Next value of a sequence; any failure gives "Sequence <name> não existe!".
 double ProximoValorSequence(Connection& db, const std::string& nome);
+// The next `quantidade` values of a sequence in one statement, ascending;
+// fails as ProximoValorSequence does.
+std::vector<std::int64_t> ProximosValoresSequence(Connection& db, const std::string& nome,
+                                                  int quantidade);
 DateTime DataHoraServidor(Connection& db);
 void LimpaClausulaIn(Connection& db, int chave);
 // The keyed value set and the hand-over rows are private to the session that

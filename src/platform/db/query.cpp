@@ -623,6 +623,28 @@ void Query::setValue(int row, int column, const Value& v) {
     }
 }
 
+void Query::appendRow(std::vector<Value> values) {
+    requireActive();
+    if (values.size() != fields_.size()) {
+        throw std::invalid_argument("appendRow: " + std::to_string(values.size()) + " values for " +
+                                    std::to_string(fields_.size()) + " fields");
+    }
+    if (editing_) {
+        post();
+    }
+    rows_.width = fields_.size();
+    for (Value& v : values) {
+        rows_.cells.push_back(std::move(v));
+    }
+    ++rows_.count;
+    cur_ = static_cast<int>(rows_.count) - 1;
+    bof_ = false;
+    eof_ = false;
+    if (!disabled_) {
+        emit dataReset();
+    }
+}
+
 void Query::disableControls() {
     ++disabled_;
 }

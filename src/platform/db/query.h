@@ -120,6 +120,11 @@ public:
     bool editing() const { return editing_; }
     // Sets a field of any row at once (what a grid's check box does).
     void setValue(int row, int column, const Value& v);
+    // Appends a cached row (one value per field, in field order) and moves
+    // the cursor to it; like every cached edit, it never reaches the database.
+    // Throws std::invalid_argument when the count of values is not the count
+    // of fields.
+    void appendRow(std::vector<Value> values);
 
     // Display updates: while disabled, observers get no signals; enabling
     // sends one reset.

@@ -1,0 +1,1045 @@
+#include "import/importacao_retorno.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
+#include "data/datamodule_library.h"
+#include "platform/core/abort.h"
+#include "platform/core/file.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
+
+namespace integracao {
+
+namespace {
+
+using platform::Value;
+using platform::db::Connection;
+using platform::db::DbError;
+using platform::db::Query;
+
+QString traduz(const char* texto) {
+    return QCoreApplication::translate("ImportacaoRetorno", texto);
+}
+
+// ------------------------------------------------------------ array literals
+//
+// Lists travel to the server as one bound parameter each, written as a
+// PostgreSQL array literal and read by unnest(): the values never become SQL.
+
+class Lista {
+public:
+    void texto(std::string_view s) {
+        separa();
+        // Texts the ERP stores as NULL when empty.
+        if (s.empty()) {
+            buf_ += "NULL";
+            return;
+        }
+        buf_ += '"';
+        for (char c : s) {
+            if (c == '"' || c == '\\') {
+                buf_ += '\\';
+            }
+            buf_ += c;
+        }
+        buf_ += '"';
+    }
+    void inteiro(std::int64_t v) {
+        separa();
+        buf_ += std::to_string(v);
+    }
+    void inteiroOuNulo(std::int64_t v) {
+        if (v > 0) {
+            inteiro(v);
+        } else {
+            nulo();
+        }
+    }
+    void decimal(double v) {
+        separa();
+        char b[64];
+        std::snprintf(b, sizeof b, "%.17g", v);
+        buf_ += b;
+    }
+    void nulo() {
+        separa();
+        buf_ += "NULL";
+    }
+    std::string fecha() const { return "{" + buf_ + "}"; }
+
+private:
+    void separa() {
+        if (!buf_.empty()) {
+            buf_ += ',';
+        }
+    }
+    std::string buf_;
+};
+
+std::string mensagemBanco(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) {
+        if (!db->serverMessage().empty()) {
+            return db->serverMessage();
+        }
+    }
+    return e.what();
+}
+
+// A savepoint for one guarded write: a failure is rolled back to it and the
+// import goes on.
+class PontoSalvo {
+public:
+    explicit PontoSalvo(Connection& db) : db_(db) { db_.exec("SAVEPOINT importacao_escrita"); }
+    ~PontoSalvo() {
+        if (!feito_) {
+            try {
+                db_.exec("ROLLBACK TO SAVEPOINT importacao_escrita");
+            } catch (...) {  // NOLINT(bugprone-empty-catch): the outer error is what counts
+            }
+        }
+    }
+    PontoSalvo(const PontoSalvo&) = delete;
+    PontoSalvo& operator=(const PontoSalvo&) = delete;
+    void libera() {
+        db_.exec("RELEASE SAVEPOINT importacao_escrita");
+        feito_ = true;
+    }
+
+private:
+    Connection& db_;
+    bool feito_ = false;
+};
+
+// The import's own transaction, or a savepoint inside one the caller holds:
+// either way a rollback takes back exactly what the import wrote.
+class TransacaoImportacao {
+public:
+    explicit TransacaoImportacao(Connection& db) : db_(db) {
+        if (db_.inTransaction()) {
+            db_.exec("SAVEPOINT importacao_retorno");
+            savepoint_ = true;
+        } else {
+            db_.begin();
+        }
+        aberta_ = true;
+    }
+    ~TransacaoImportacao() {
+        try {
+            rollback();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): nothing more can be done here
+        }
+    }
+    TransacaoImportacao(const TransacaoImportacao&) = delete;
+    TransacaoImportacao& operator=(const TransacaoImportacao&) = delete;
+
+    bool propria() const { return !savepoint_; }
+    void commit() {
+        if (!aberta_) {
+            return;
+        }
+        aberta_ = false;
+        if (savepoint_) {
+            db_.exec("RELEASE SAVEPOINT importacao_retorno");
+        } else {
+            db_.commit();
+        }
+    }
+    void rollback() {
+        if (!aberta_) {
+            return;
+        }
+        aberta_ = false;
+        if (savepoint_) {
+            db_.exec("ROLLBACK TO SAVEPOINT importacao_retorno");
+            db_.exec("RELEASE SAVEPOINT importacao_retorno");
+        } else if (db_.inTransaction()) {
+            db_.rollback();
+        }
+    }
+
+private:
+    Connection& db_;
+    bool savepoint_ = false;
+    bool aberta_ = false;
+};
+
+// What the database says of an order of the file.
+struct FatoPedido {
+    bool daEmpresa = false;
+    std::int64_t romaneio = 0;  // the load it is linked to (0: none)
+    bool cancelado = false;
+    std::int64_t localEntrega = 0;
+};
+
+// An accepted order: its link row and its update.
+struct PedidoAceito {
+    std::int64_t pedido;
+    std::int64_t romaneio;
+    std::string placa;
+    std::int32_t posicao;
+    std::string rotaCodigo;
+    std::string poi;
+};
+
+// A load to insert.
+struct Carga {
+    size_t rota;  // index in the file
+    std::int64_t id;
+    std::int64_t veiculo;  // 0: none
+};
+
+// Inconsistencies keep the order they would have been found in walking the
+// file: the route, then the step of the route (the load's own problems
+// before its orders, in the order the toll posting meets them).
+enum Etapa : int {
+    kEtapaVeiculo = 0,
+    kEtapaVeiculoDespesa,
+    kEtapaCategoria,
+    kEtapaControle,
+    kEtapaFornecedor,
+    kEtapaItem,
+    kEtapaPedidos,
+};
+
+struct Achado {
+    size_t rota;
+    int etapa;
+    size_t sequencia;
+    bool conta;  // counts towards the import's total
+    InconsistenciaRetorno dados;
+};
+
+}  // namespace
+
+// One run of an import.
+struct ImportacaoRetorno::Execucao {
+    Execucao(Connection& db, platform::ui::Dialogs& dialogs, const EntradaImportacao& entrada)
+        : db(db), dialogos(dialogs), entrada(entrada) {}
+
+    Connection& db;
+    platform::ui::RecordingDialogs dialogos;
+    const EntradaImportacao& entrada;
+    ResultadoImportacao resultado;
+
+    ArquivoRetorno arquivo;
+    std::string bytes;
+    std::string usuario;
+    std::int64_t idRetorno = 0;
+    std::vector<Achado> achados;
+    size_t sequencia = 0;
+    int contagem = 0;
+    std::unordered_map<std::int64_t, FatoPedido> fatos;
+    std::map<std::string, std::int64_t> veiculos;
+    std::vector<Carga> cargas;
+    std::vector<std::int64_t> idCarga;  // per route, 0 for a route without load
+    std::vector<PedidoAceito> aceitos;
+    // Monitoring layout: the route id of the file and that of the last order line.
+    std::string rotaIdLembrada;
+    std::string rotaIdUltima;
+
+    bool pathFind() const { return entrada.layout != LayoutRetorno::Roadnet; }
+    bool monitoramento() const { return entrada.layout == LayoutRetorno::PathFindMonitoramento; }
+
+    void registra(size_t rota, int etapa, bool conta, std::int64_t romaneio, std::int64_t pedido,
+                  const std::string& placa, std::string descricao) {
+        achados.push_back(
+            {rota, etapa, sequencia++, conta,
+             InconsistenciaRetorno{0, romaneio, pedido, placa, std::move(descricao)}});
+        if (conta) {
+            ++contagem;
+        }
+    }
+
+    void executa();
+    void importa(TransacaoImportacao& transacao);
+    void travaEConsultaPedidos();
+    void consultaVeiculos();
+    void verificaRotas();
+    void gravaCargas();
+    void lancaDespesasPedagio();
+    void gravaPedidos();
+    void atualizaCoordenadas();
+    void preencheChaves();
+    void ajustaOrdemPedidos();
+    void fechaInconsistencias();
+    std::int64_t insereRetorno();
+};
+
+ImportacaoRetorno::ImportacaoRetorno(Connection& db, platform::ui::Dialogs& dialogs)
+    : db_(db), dialogs_(dialogs) {}
+
+ImportacaoRetorno::~ImportacaoRetorno() = default;
+
+ResultadoImportacao ImportacaoRetorno::processaRetorno(const EntradaImportacao& entrada) {
+    Execucao e(db_, dialogs_, entrada);
+    try {
+        e.executa();
+    } catch (...) {
+        // Only a failure to report a failure gets here.
+        e.resultado.resultado = -1;
+        e.resultado.erro = std::current_exception();
+    }
+    e.resultado.mensagens = e.dialogos.calls();
+    return std::move(e.resultado);
+}
+
+void ImportacaoRetorno::Execucao::executa() {
+    LimpaClausulaIn(db, 1);
+    LimpaClausulaIn(db, 2);
+    const bool roadnet = entrada.layout == LayoutRetorno::Roadnet;
+    if (roadnet) {
+        // A Roadnet file that cannot be read is reported before anything else
+        // is done, by whoever shows the module's errors.
+        try {
+            bytes = platform::readFileLimited(entrada.caminho, kTamanhoMaximo);
+        } catch (...) {
+            resultado.resultado = -1;
+            resultado.erro = std::current_exception();
+            return;
+        }
+    }
+    std::optional<TransacaoImportacao> transacao;
+    try {
+        if (!roadnet) {
+            bytes = platform::readFileLimited(entrada.caminho, kTamanhoMaximo);
+        }
+        try {
+            arquivo = leRetorno(entrada.layout, bytes, entrada.codePage);
+        } catch (const CabecalhoRetornoInvalido& e) {
+            dialogos.information(QString::fromStdString(e.what()));
+            throw platform::Abort();
+        }
+        transacao.emplace(db);
+        importa(*transacao);
+    } catch (const std::exception& e) {
+        if (transacao) {
+            try {
+                transacao->rollback();
+            } catch (...) {  // NOLINT(bugprone-empty-catch): the first error is the one to show
+            }
+        }
+        resultado.resultado = -1;
+        resultado.romaneios.clear();
+        dialogos.error(traduz(kErroImportacao) + QString::fromStdString(e.what()));
+    }
+}
+
+std::int64_t ImportacaoRetorno::Execucao::insereRetorno() {
+    const auto id =
+        static_cast<std::int64_t>(ProximoValorSequence(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR"));
+    Query q(db, "qryRetorno");
+    q.setSql(
+        "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, "
+        "DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO) "
+        "VALUES (:ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, nimbo.sysdate(), :NOME_ARQUIVO, 'F')");
+    q.setParam("ID_RETORNO_ROTEIRIZADOR", Value(static_cast<long long>(id)));
+    q.setParam("CODIGO_EMPRESA", Value(static_cast<long long>(entrada.empresa)));
+    q.setParam("NOME_ARQUIVO",
+               Value(QFileInfo(QString::fromStdString(entrada.caminho)).fileName().toStdString()));
+    q.execSql();
+    return id;
+}
+
+void ImportacaoRetorno::Execucao::importa(TransacaoImportacao& transacao) {
+    if (transacao.propria()) {
+        // Another planner's import holding the same orders is waited for,
+        // but not for ever.
+        db.exec("SET LOCAL lock_timeout = '120s'");
+    }
+    usuario = UsuarioBanco(db).toStdString();
+    idRetorno = insereRetorno();
+
+    travaEConsultaPedidos();
+    consultaVeiculos();
+    verificaRotas();
+    gravaCargas();
+    if (pathFind()) {
+        lancaDespesasPedagio();
+    }
+    gravaPedidos();
+    if (pathFind()) {
+        atualizaCoordenadas();
+    }
+    preencheChaves();
+    fechaInconsistencias();
+
+    if (contagem > 0) {
+        transacao.rollback();
+        resultado.romaneios.clear();
+        if (monitoramento() && rotaIdUltima != rotaIdLembrada) {
+            resultado.resultado = -1;
+            dialogos.error(traduz(kMesmoIdRoute));
+        } else {
+            resultado.resultado = 0;
+            dialogos.error(traduz(kComInconsistencias));
+        }
+        return;
+    }
+    // The file and the delivery order go in with the loads, so that a return
+    // is never committed without them.
+    {
+        Query q(db);
+        q.setSql(
+            "UPDATE NIMBO_VEN.RETORNO_ROTEIRIZADOR SET ARQUIVO = :ARQUIVO "
+            "WHERE ID_RETORNO_ROTEIRIZADOR  = :ID_RETORNO_ROTEIRIZADOR");
+        q.setParam("ARQUIVO", Value(platform::Bytes(bytes.begin(), bytes.end())));
+        q.setParam("ID_RETORNO_ROTEIRIZADOR", Value(static_cast<long long>(idRetorno)));
+        q.execSql();
+    }
+    ajustaOrdemPedidos();
+    transacao.commit();
+    resultado.resultado = static_cast<double>(idRetorno);
+    dialogos.information(traduz(kImportado));
+}
+
+void ImportacaoRetorno::Execucao::travaEConsultaPedidos() {
+    std::set<std::int64_t> numeros;
+    for (const RotaRetorno& r : arquivo.rotas) {
+        for (const PedidoRetorno& p : r.pedidos) {
+            numeros.insert(p.pedido);
+        }
+    }
+    if (numeros.empty()) {
+        return;
+    }
+    Lista lista;
+    for (std::int64_t n : numeros) {
+        lista.inteiro(n);
+    }
+    // Ascending, in one statement: two imports sharing orders queue up on the
+    // first shared row instead of each holding what the other needs.
+    Query trava(db);
+    trava.setSql(
+        "SELECT P.SEQUENCIAL_PEDIDO FROM NIMBO_VEN.PEDIDO P "
+        "WHERE P.SEQUENCIAL_PEDIDO = ANY (:PEDIDOS::bigint[]) "
+        "ORDER BY P.SEQUENCIAL_PEDIDO FOR UPDATE OF P");
+    trava.setParam("PEDIDOS", Value(lista.fecha()));
+    trava.open();
+    trava.close();
+
+    Query q(db);
+    q.setSql(
+        "SELECT P.SEQUENCIAL_PEDIDO, "
+        "CASE WHEN P.CODIGO_EMPRESA = :CODIGO_EMPRESA THEN 1 ELSE 0 END AS DA_EMPRESA, "
+        "R.SEQUENCIAL_ROMANEIO, "
+        "CASE WHEN P.SITUACAO IN ('C','R') THEN 1 ELSE 0 END AS CANCELADO, "
+        "P.SEQUENCIAL_LOCAL_ENTREGA "
+        "FROM NIMBO_VEN.PEDIDO P "
+        "LEFT JOIN NIMBO_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
+        "WHERE P.SEQUENCIAL_PEDIDO = ANY (:PEDIDOS::bigint[])");
+    q.setParam("CODIGO_EMPRESA", Value(static_cast<long long>(entrada.empresa)));
+    q.setParam("PEDIDOS", Value(lista.fecha()));
+    q.open();
+    fatos.reserve(static_cast<size_t>(q.recordCount()));
+    for (int i = 0; i < q.recordCount(); ++i) {
+        FatoPedido f;
+        f.daEmpresa = q.value(i, 1).toInt() == 1;
+        f.romaneio = q.value(i, 2).toInt();
+        f.cancelado = q.value(i, 3).toInt() == 1;
+        f.localEntrega = q.value(i, 4).toInt();
+        fatos.emplace(q.value(i, 0).toInt(), f);
+    }
+}
+
+void ImportacaoRetorno::Execucao::consultaVeiculos() {
+    std::set<std::string> placas;
+    for (const RotaRetorno& r : arquivo.rotas) {
+        if (!r.semCarga && !r.placa.empty()) {
+            placas.insert(r.placa);
+        }
+    }
+    if (placas.empty()) {
+        return;
+    }
+    Lista lista;
+    for (const std::string& p : placas) {
+        lista.texto(p);
+    }
+    // PathFind compares plates with "-" read as a blank; Roadnet without "-"
+    // and blanks. The first active vehicle found is the route's.
+    const char* comparacao =
+        pathFind() ? "REPLACE(TRIM(E.NUMERO_PLACA),'-', ' ') = REPLACE(TRIM(X.PLACA),'-', ' ')"
+                   : "REPLACE(REPLACE(TRIM(E.NUMERO_PLACA),'-', ''),' ','') = "
+                     "REPLACE(REPLACE(TRIM(X.PLACA),'-', ''),' ','')";
+    Query q(db);
+    q.setSql(
+        std::string("SELECT X.PLACA, (SELECT E.CODIGO_EQUIPAMENTO FROM NIMBO_FRO.EQUIPAMENTO E "
+                    "WHERE E.ATIVO_INATIVO = 'A' AND ") +
+        comparacao +
+        " ORDER BY E.CODIGO_EQUIPAMENTO LIMIT 1) AS CODIGO_EQUIPAMENTO "
+        "FROM UNNEST(:PLACAS::text[]) AS X(PLACA)");
+    q.setParam("PLACAS", Value(lista.fecha()));
+    q.open();
+    for (int i = 0; i < q.recordCount(); ++i) {
+        veiculos[q.value(i, 0).toString()] = q.value(i, 1).toInt();
+    }
+}
+
+// Walks the file as the planner reads it: each route starts a load, each
+// order runs the checks in their order and stops at the first that fails.
+void ImportacaoRetorno::Execucao::verificaRotas() {
+    size_t comCarga = 0;
+    for (const RotaRetorno& r : arquivo.rotas) {
+        comCarga += r.semCarga ? 0 : 1;
+    }
+    const std::vector<std::int64_t> ids =
+        ProximosValoresSequence(db, "NIMBO_VEN.SQ_ROMANEIO", static_cast<int>(comCarga));
+    size_t proximo = 0;
+    std::unordered_map<std::int64_t, std::int64_t> vinculados;  // order -> load of this file
+    idCarga.assign(arquivo.rotas.size(), 0);
+    const QString outraEmpresa = traduz(kPedidoOutraEmpresa);
+    const QString cancelado = traduz(kPedidoCancelado);
+    const QString comRomaneio = traduz(kPedidoComRomaneio);
+
+    for (size_t ir = 0; ir < arquivo.rotas.size(); ++ir) {
+        const RotaRetorno& r = arquivo.rotas[ir];
+        std::int64_t romaneio = 0;
+        std::int64_t veiculo = 0;
+        if (!r.semCarga) {
+            romaneio = ids.at(proximo++);
+            idCarga[ir] = romaneio;
+            const auto v = veiculos.find(r.placa);
+            veiculo = v == veiculos.end() ? 0 : v->second;
+            if (veiculo <= 0) {
+                // Recorded but not counted: a route without orders still imports.
+                registra(ir, kEtapaVeiculo, false, romaneio, 0, r.placa,
+                         traduz(kVeiculoNaoCadastrado).toStdString());
+            }
+            cargas.push_back({ir, romaneio, veiculo});
+        }
+        for (const PedidoRetorno& p : r.pedidos) {
+            if (monitoramento()) {
+                if (rotaIdLembrada.empty()) {
+                    rotaIdLembrada = p.rotaId;
+                }
+                rotaIdUltima = p.rotaId;
+            }
+            // PathFind reports an order under its route's plate, Roadnet
+            // under the plate of the order's own line.
+            const std::string& placa = pathFind() ? r.placa : p.placa;
+            const auto f = fatos.find(p.pedido);
+            if (f == fatos.end() || !f->second.daEmpresa) {
+                registra(ir, kEtapaPedidos, true, romaneio, p.pedido, placa,
+                         outraEmpresa.toStdString());
+                continue;
+            }
+            std::int64_t ligado = f->second.romaneio;
+            if (const auto v = vinculados.find(p.pedido); v != vinculados.end()) {
+                ligado = v->second;
+            }
+            if (ligado > 0) {
+                registra(ir, kEtapaPedidos, true, romaneio, p.pedido, placa,
+                         comRomaneio.arg(ligado).toStdString());
+                continue;
+            }
+            if (f->second.cancelado) {
+                registra(ir, kEtapaPedidos, true, romaneio, p.pedido, placa,
+                         cancelado.toStdString());
+                continue;
+            }
+            if (veiculo <= 0) {
+                ++contagem;
+                continue;
+            }
+            if (monitoramento() && p.rotaId != rotaIdLembrada) {
+                ++contagem;
+                continue;
+            }
+            vinculados.emplace(p.pedido, romaneio);
+            aceitos.push_back({p.pedido, romaneio, p.placa, p.posicao, p.rotaCodigo, p.poi});
+        }
+    }
+}
+
+void ImportacaoRetorno::Execucao::gravaCargas() {
+    if (cargas.empty()) {
+        return;
+    }
+    Lista ids, kms, veics, pedagios, polylines;
+    for (const Carga& c : cargas) {
+        const RotaRetorno& r = arquivo.rotas[c.rota];
+        ids.inteiro(c.id);
+        kms.decimal(r.km);
+        // No vehicle is stored as null by the file imports.
+        veics.inteiroOuNulo(c.veiculo);
+        pedagios.decimal(pathFind() ? r.pedagio : 0.0);
+        if (r.temPolyline) {
+            polylines.texto(r.polyline);
+        } else {
+            polylines.nulo();
+        }
+    }
+    std::string frete = entrada.fretePadrao.empty() ? "0" : entrada.fretePadrao;
+    Query q(db, "qryRomaneio");
+    q.setSql(
+        "INSERT INTO NIMBO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, EXPORTACAO, "
+        "EXPEDIDO, VALOR_FRETE, POSSUI_ROMANEIO_TRANSBORDO, KM_INICIAL, VALE, SOBRA, EM_EXPEDICAO, "
+        "IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, NAO_POSSUI_BO, NAO_POSSUI_CHEQUE, PAGAR_DESCARGA, "
+        "PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, LIBERADO, LOCAL_EXPEDICAO, "
+        "CODIGO_MODALIDADE_FRETE, USUARIO_VISTO, DATA, DATA_SAIDA, TIPO_TRANSPORTE, FRETE, "
+        "KM_FINAL, CODIGO_VEICULO, VALOR_PEDAGIO, POLYLINE_ROTEIRIZADOR) "
+        "SELECT X.ID, :CODIGO_EMPRESA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'L', "
+        ":FRETE_PADRAO::text, :USUARIO::text, nimbo.sysdate(), nimbo.sysdate(), 'PR', 'E', "
+        "X.KM, X.VEICULO, X.PEDAGIO, X.POLYLINE "
+        "FROM UNNEST(:IDS::bigint[], :KMS::numeric[], :VEICULOS::bigint[], :PEDAGIOS::numeric[], "
+        ":POLYLINES::text[]) AS X(ID, KM, VEICULO, PEDAGIO, POLYLINE) ORDER BY X.ID");
+    q.setParam("CODIGO_EMPRESA", Value(static_cast<long long>(entrada.empresa)));
+    q.setParam("FRETE_PADRAO", Value(std::move(frete)));
+    q.setParam("USUARIO", Value(usuario));
+    q.setParam("IDS", Value(ids.fecha()));
+    q.setParam("KMS", Value(kms.fecha()));
+    q.setParam("VEICULOS", Value(veics.fecha()));
+    q.setParam("PEDAGIOS", Value(pedagios.fecha()));
+    q.setParam("POLYLINES", Value(polylines.fecha()));
+    q.execSql();
+}
+
+// The trip expense of every load whose route carries a toll, with its toll
+// item. Missing configuration and a failing write of the control or the item
+// are inconsistencies of the load; other errors end the import.
+void ImportacaoRetorno::Execucao::lancaDespesasPedagio() {
+    const auto tipo = static_cast<std::int64_t>(std::llround(entrada.idTipoDespesaPedagio));
+    if (entrada.idTipoDespesaPedagio <= 0) {
+        return;
+    }
+    std::vector<const Carga*> comPedagio;
+    for (const Carga& c : cargas) {
+        if (arquivo.rotas[c.rota].pedagio > 0) {
+            comPedagio.push_back(&c);
+        }
+    }
+    if (comPedagio.empty()) {
+        return;
+    }
+    // The vehicle is looked up again by the same plate for the posting.
+    for (const Carga* c : comPedagio) {
+        if (c->veiculo <= 0) {
+            registra(c->rota, kEtapaVeiculoDespesa, false, c->id, 0, arquivo.rotas[c->rota].placa,
+                     traduz(kVeiculoNaoCadastrado).toStdString());
+        }
+    }
+    const Value empresa(static_cast<long long>(entrada.empresa));
+    std::int64_t categoria = 0;
+    {
+        Query q(db);
+        q.setSql(
+            "select p.id_categoria_viagem from nimbo_ven.parametros p "
+            "where p.codigo_empresa = :codigo_empresa");
+        q.setParam("codigo_empresa", empresa);
+        q.open();
+        if (q.isEmpty() || q.fieldByName("id_categoria_viagem").isNull()) {
+            for (const Carga* c : comPedagio) {
+                registra(c->rota, kEtapaCategoria, true, c->id, 0, arquivo.rotas[c->rota].placa,
+                         traduz(kSemCategoriaViagem).toStdString());
+            }
+        } else {
+            categoria = q.fieldByName("id_categoria_viagem").toInt();
+        }
+    }
+    std::int64_t grupo = 0;
+    std::int64_t aprovacao = 0;
+    {
+        Query q(db);
+        q.setSql(
+            "SELECT TD.SEQUENCIAL_TIPO_DESPESA, TD.ID_GRUPO_DESPESA, TD.NECESSITA_APROVACAO "
+            "FROM NIMBO_FRO.TIPO_DESPESA TD WHERE TD.SEQUENCIAL_TIPO_DESPESA = :TIPO");
+        q.setParam("TIPO", Value(static_cast<long long>(tipo)));
+        q.open();
+        if (!q.isEmpty()) {
+            grupo = q.fieldByName("ID_GRUPO_DESPESA").toInt();
+            aprovacao = q.fieldByName("NECESSITA_APROVACAO").toInt();
+        }
+    }
+
+    Lista todas;
+    for (const Carga* c : comPedagio) {
+        todas.inteiro(c->id);
+    }
+    const auto controles = [&] {
+        std::map<std::int64_t, std::int64_t> m;
+        Query q(db, "Q_VerificaLancamento");
+        q.setSql(
+            "SELECT SEQUENCIAL_ROMANEIO, SEQUENCIAL_CONTROLE FROM NIMBO_FRO.LANCAMENTO_DESPESA "
+            "WHERE SEQUENCIAL_ROMANEIO = ANY (:ROMANEIOS::bigint[])");
+        q.setParam("ROMANEIOS", Value(todas.fecha()));
+        q.open();
+        for (int i = 0; i < q.recordCount(); ++i) {
+            m[q.value(i, 0).toInt()] = q.value(i, 1).toInt();
+        }
+        return m;
+    };
+    const std::map<std::int64_t, std::int64_t> existentes = controles();
+
+    // Existing controls: vehicle, km, end date and deliveries overwritten.
+    {
+        Lista romaneios, veics, kms, entregas;
+        for (const Carga* c : comPedagio) {
+            if (existentes.count(c->id)) {
+                romaneios.inteiro(c->id);
+                veics.inteiro(c->veiculo);
+                kms.decimal(arquivo.rotas[c->rota].km);
+                entregas.inteiro(arquivo.rotas[c->rota].entregas);
+            }
+        }
+        if (!existentes.empty()) {
+            Query q(db);
+            q.setSql(
+                "UPDATE NIMBO_FRO.LANCAMENTO_DESPESA L SET CODIGO_EQUIPAMENTO = X.VEICULO, "
+                "KM_INICIAL = 0, KM_FINAL = X.KM, "
+                "DATA_FINAL_VIAGEM = date_trunc('day', nimbo.sysdate()), "
+                "QUANTIDADE_ENTREGA = X.ENTREGAS "
+                "FROM UNNEST(:ROMANEIOS::bigint[], :VEICULOS::bigint[], :KMS::numeric[], "
+                ":ENTREGAS::integer[]) AS X(ROMANEIO, VEICULO, KM, ENTREGAS) "
+                "WHERE L.SEQUENCIAL_ROMANEIO = X.ROMANEIO");
+            q.setParam("ROMANEIOS", Value(romaneios.fecha()));
+            q.setParam("VEICULOS", Value(veics.fecha()));
+            q.setParam("KMS", Value(kms.fecha()));
+            q.setParam("ENTREGAS", Value(entregas.fecha()));
+            q.execSql();
+        }
+    }
+
+    // New controls: all in one statement; when that fails, one by one so
+    // that each failing load gets the database's own message.
+    const char* const insereControle =
+        "INSERT INTO NIMBO_FRO.LANCAMENTO_DESPESA (SEQUENCIAL_CONTROLE, CODIGO_EQUIPAMENTO, "
+        "CODIGO_PROPRIETARIO, DATA_VIAGEM, DATA_FINAL_VIAGEM, QUANTIDADE_ENTREGA, KM_INICIAL, "
+        "KM_FINAL, SEQUENCIAL_ROMANEIO, ID_CATEGORIA_VIAGEM) "
+        "SELECT nextval('nimbo_fro.sq_lancamento_despesa'), X.VEICULO, "
+        "(SELECT E.CODIGO_PROPRIETARIO FROM NIMBO_FRO.EQUIPAMENTO E "
+        "WHERE E.CODIGO_EQUIPAMENTO = X.VEICULO), "
+        "date_trunc('day', nimbo.sysdate()), date_trunc('day', nimbo.sysdate()), X.ENTREGAS, 0, "
+        "X.KM, X.ROMANEIO, :ID_CATEGORIA_VIAGEM "
+        "FROM UNNEST(:ROMANEIOS::bigint[], :VEICULOS::bigint[], :KMS::numeric[], "
+        ":ENTREGAS::integer[]) WITH ORDINALITY AS X(ROMANEIO, VEICULO, KM, ENTREGAS, N) "
+        "ORDER BY X.N";
+    std::vector<const Carga*> novos;
+    for (const Carga* c : comPedagio) {
+        if (!existentes.count(c->id)) {
+            novos.push_back(c);
+        }
+    }
+    const auto insere = [&](const std::vector<const Carga*>& quais) {
+        Lista romaneios, veics, kms, entregas;
+        for (const Carga* c : quais) {
+            romaneios.inteiro(c->id);
+            veics.inteiro(c->veiculo);
+            kms.decimal(arquivo.rotas[c->rota].km);
+            entregas.inteiro(arquivo.rotas[c->rota].entregas);
+        }
+        Query q(db);
+        q.setSql(insereControle);
+        q.setParam("ID_CATEGORIA_VIAGEM", Value(static_cast<long long>(categoria)));
+        q.setParam("ROMANEIOS", Value(romaneios.fecha()));
+        q.setParam("VEICULOS", Value(veics.fecha()));
+        q.setParam("KMS", Value(kms.fecha()));
+        q.setParam("ENTREGAS", Value(entregas.fecha()));
+        q.execSql();
+    };
+    if (!novos.empty()) {
+        bool todosGravados = false;
+        {
+            PontoSalvo ponto(db);
+            try {
+                insere(novos);
+                ponto.libera();
+                todosGravados = true;
+            } catch (const DbError&) {  // NOLINT(bugprone-empty-catch): retried one by one below
+            }
+        }
+        if (!todosGravados) {
+            for (const Carga* c : novos) {
+                PontoSalvo ponto(db);
+                try {
+                    insere({c});
+                    ponto.libera();
+                } catch (const DbError& e) {
+                    registra(c->rota, kEtapaControle, true, c->id, 0, arquivo.rotas[c->rota].placa,
+                             mensagemBanco(e));
+                }
+            }
+        }
+    }
+    const std::map<std::int64_t, std::int64_t> controle = controles();
+
+    std::int64_t fornecedor = 0;
+    {
+        Query q(db);
+        q.setSql(
+            "select f.codigo_fornecedor from nimbo_fis.empresa emp, nimbo_ven.entidade et, "
+            "nimbo_mat.fornecedor f where f.id_entidade = et.id_entidade "
+            "and et.cpf_cnpj = emp.cgc and emp.codigo_empresa = :codigo_empresa "
+            "order by f.codigo_fornecedor limit 1");
+        q.setParam("codigo_empresa", empresa);
+        q.open();
+        if (q.isEmpty()) {
+            for (const Carga* c : comPedagio) {
+                registra(c->rota, kEtapaFornecedor, true, c->id, 0, arquivo.rotas[c->rota].placa,
+                         traduz(kSemFornecedor).toStdString());
+            }
+        } else {
+            fornecedor = q.fieldByName("codigo_fornecedor").toInt();
+        }
+    }
+
+    // The toll item of each control: updated when the control has one of
+    // this type, inserted otherwise.
+    const char* const gravaItem =
+        "INSERT INTO NIMBO_FRO.ITEM_LANCAMENTO_DESPESA (SEQUENCIAL_ITEM_LANCAMENTO, "
+        "SEQUENCIAL_CONTROLE, SEQUENCIAL_TIPO_DESPESA, DATA_OCORRENCIA, VALOR_DESPESA, "
+        "ID_GRUPO_DESPESA, ORIGEM, CODIGO_FORNECEDOR, SITUACAO_APROVACAO, DATA_CRIACAO, "
+        "USUARIO_CRIACAO) "
+        "SELECT nextval('nimbo_fro.sq_item_lancamento_despesa'), X.CONTROLE, :TIPO, "
+        "date_trunc('day', nimbo.sysdate()), X.VALOR, :ID_GRUPO_DESPESA, 'A', "
+        ":CODIGO_FORNECEDOR, :SITUACAO_APROVACAO, nimbo.sysdate(), current_user "
+        "FROM UNNEST(:CONTROLES::bigint[], :VALORES::numeric[]) WITH ORDINALITY "
+        "AS X(CONTROLE, VALOR, N) ORDER BY X.N "
+        "ON CONFLICT (SEQUENCIAL_CONTROLE, SEQUENCIAL_TIPO_DESPESA) DO UPDATE SET "
+        "DATA_OCORRENCIA = EXCLUDED.DATA_OCORRENCIA, VALOR_DESPESA = EXCLUDED.VALOR_DESPESA, "
+        "ID_GRUPO_DESPESA = EXCLUDED.ID_GRUPO_DESPESA, ORIGEM = EXCLUDED.ORIGEM, "
+        "CODIGO_FORNECEDOR = EXCLUDED.CODIGO_FORNECEDOR, "
+        "SITUACAO_APROVACAO = EXCLUDED.SITUACAO_APROVACAO, DATA_CRIACAO = EXCLUDED.DATA_CRIACAO, "
+        "USUARIO_CRIACAO = EXCLUDED.USUARIO_CRIACAO";
+    const auto gravaItens = [&](const std::vector<const Carga*>& quais) {
+        Lista controlesLista, valores;
+        for (const Carga* c : quais) {
+            const auto k = controle.find(c->id);
+            if (k == controle.end()) {
+                controlesLista.nulo();
+            } else {
+                controlesLista.inteiro(k->second);
+            }
+            valores.decimal(arquivo.rotas[c->rota].pedagio);
+        }
+        Query q(db);
+        q.setSql(gravaItem);
+        q.setParam("TIPO", Value(static_cast<long long>(tipo)));
+        q.setParam("ID_GRUPO_DESPESA", Value(static_cast<long long>(grupo)));
+        q.setParam("CODIGO_FORNECEDOR", Value(static_cast<long long>(fornecedor)));
+        q.setParam("SITUACAO_APROVACAO", Value(aprovacao == 1 ? "P" : "A"));
+        q.setParam("CONTROLES", Value(controlesLista.fecha()));
+        q.setParam("VALORES", Value(valores.fecha()));
+        q.execSql();
+    };
+    bool itensGravados = false;
+    {
+        PontoSalvo ponto(db);
+        try {
+            gravaItens(comPedagio);
+            ponto.libera();
+            itensGravados = true;
+        } catch (const DbError&) {  // NOLINT(bugprone-empty-catch): retried one by one below
+        }
+    }
+    if (!itensGravados) {
+        for (const Carga* c : comPedagio) {
+            PontoSalvo ponto(db);
+            try {
+                gravaItens({c});
+                ponto.libera();
+            } catch (const DbError& e) {
+                registra(c->rota, kEtapaItem, true, c->id, 0, arquivo.rotas[c->rota].placa,
+                         mensagemBanco(e));
+            }
+        }
+    }
+}
+
+void ImportacaoRetorno::Execucao::gravaPedidos() {
+    if (aceitos.empty()) {
+        return;
+    }
+    const std::vector<std::int64_t> ids = ProximosValoresSequence(
+        db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO", static_cast<int>(aceitos.size()));
+    Lista idLista, pedidos, romaneios, placas, posicoes, codigos, pois;
+    for (size_t i = 0; i < aceitos.size(); ++i) {
+        const PedidoAceito& a = aceitos[i];
+        idLista.inteiro(ids[i]);
+        pedidos.inteiro(a.pedido);
+        romaneios.inteiro(a.romaneio);
+        placas.texto(a.placa);
+        posicoes.inteiro(a.posicao);
+        codigos.texto(a.rotaCodigo);
+        pois.texto(a.poi);
+    }
+    {
+        Query q(db, "qryRetornoPedido");
+        q.setSql(
+            "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
+            "ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, "
+            "SEQUENCIAL_PEDIDO) "
+            "SELECT X.ID, :ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, X.PLACA, X.POSICAO, X.PEDIDO "
+            "FROM UNNEST(:IDS::bigint[], :PLACAS::text[], :POSICOES::integer[], "
+            ":PEDIDOS::bigint[]) AS X(ID, PLACA, POSICAO, PEDIDO) ORDER BY X.ID");
+        q.setParam("ID_RETORNO_ROTEIRIZADOR", Value(static_cast<long long>(idRetorno)));
+        q.setParam("CODIGO_EMPRESA", Value(static_cast<long long>(entrada.empresa)));
+        q.setParam("IDS", Value(idLista.fecha()));
+        q.setParam("PLACAS", Value(placas.fecha()));
+        q.setParam("POSICOES", Value(posicoes.fecha()));
+        q.setParam("PEDIDOS", Value(pedidos.fecha()));
+        q.execSql();
+    }
+    std::string sets =
+        "SEQUENCIAL_ROMANEIO = X.ROMANEIO, USUARIO_INCLUSAO_ROMANEIO = :USUARIO::text, "
+        "DATA_INCLUSAO_ROMANEIO = nimbo.sysdate()";
+    if (entrada.layout == LayoutRetorno::Roadnet) {
+        sets += ", ORDEM_CARREGAMENTO = X.POSICAO, ORDEM_ENTREGA = X.POSICAO";
+    } else if (monitoramento()) {
+        sets +=
+            ", ROTA_MONITORAMENTO_ID = :ROTA_MONITORAMENTO_ID::text, "
+            "ROTA_MONITORAMENTO_CODIGO = X.CODIGO, ROTA_MONITORAMENTO_POI = X.POI";
+    }
+    Query q(db, "qryPedido");
+    q.setSql("UPDATE NIMBO_VEN.PEDIDO P SET " + sets +
+             " FROM UNNEST(:PEDIDOS::bigint[], :ROMANEIOS::bigint[], :POSICOES::integer[], "
+             ":CODIGOS::text[], :POIS::text[]) AS X(PEDIDO, ROMANEIO, POSICAO, CODIGO, POI) "
+             "WHERE P.SEQUENCIAL_PEDIDO = X.PEDIDO");
+    q.setParam("USUARIO", Value(usuario));
+    if (monitoramento()) {
+        q.setParam("ROTA_MONITORAMENTO_ID", Value(rotaIdLembrada));
+    }
+    q.setParam("PEDIDOS", Value(pedidos.fecha()));
+    q.setParam("ROMANEIOS", Value(romaneios.fecha()));
+    q.setParam("POSICOES", Value(posicoes.fecha()));
+    q.setParam("CODIGOS", Value(codigos.fecha()));
+    q.setParam("POIS", Value(pois.fecha()));
+    q.execSql();
+}
+
+// Customers' coordinates as the planner placed them, when the company asks
+// for it: the delivery place of the order, or else the customer of the line.
+// A place or customer named twice keeps its last line.
+void ImportacaoRetorno::Execucao::atualizaCoordenadas() {
+    if (aceitos.empty()) {
+        return;
+    }
+    {
+        Query q(db);
+        q.setSql(
+            "select p.atualizar_coordenadas_cliente from nimbo_ven.parametros p "
+            "where p.codigo_empresa = :codigo_empresa");
+        q.setParam("codigo_empresa", Value(static_cast<long long>(entrada.empresa)));
+        q.open();
+        if (q.isEmpty() || q.fieldByName("atualizar_coordenadas_cliente").toInt() != 1) {
+            return;
+        }
+    }
+    std::set<std::int64_t> aceitosSet;
+    for (const PedidoAceito& a : aceitos) {
+        aceitosSet.insert(a.pedido);
+    }
+    std::map<std::int64_t, std::pair<std::string, std::string>> locais, clientes;
+    std::set<std::int64_t> vistos;
+    for (const RotaRetorno& r : arquivo.rotas) {
+        for (const PedidoRetorno& p : r.pedidos) {
+            // Only the line that linked the order (its first in the file).
+            if (!aceitosSet.count(p.pedido) || !vistos.insert(p.pedido).second) {
+                continue;
+            }
+            const std::int64_t local = fatos.at(p.pedido).localEntrega;
+            if (local > 0) {
+                locais[local] = {p.latitude, p.longitude};
+            } else {
+                clientes[p.cliente] = {p.latitude, p.longitude};
+            }
+        }
+    }
+    const auto atualiza = [&](const std::map<std::int64_t, std::pair<std::string, std::string>>& m,
+                              const char* tabela, const char* chave) {
+        if (m.empty()) {
+            return;
+        }
+        Lista chaves, lats, lons;
+        for (const auto& [k, v] : m) {
+            chaves.inteiro(k);
+            lats.texto(v.first);
+            lons.texto(v.second);
+        }
+        Query q(db);
+        q.setSql(std::string("UPDATE ") + tabela + " T SET LATITUDE = X.LATITUDE, LONGITUDE = " +
+                 "X.LONGITUDE FROM UNNEST(:CHAVES::bigint[], :LATITUDES::text[], " +
+                 ":LONGITUDES::text[]) AS X(CHAVE, LATITUDE, LONGITUDE) WHERE T." + chave +
+                 " = X.CHAVE");
+        q.setParam("CHAVES", Value(chaves.fecha()));
+        q.setParam("LATITUDES", Value(lats.fecha()));
+        q.setParam("LONGITUDES", Value(lons.fecha()));
+        q.execSql();
+    };
+    atualiza(locais, "NIMBO_FIN.LOCAL_ENTREGA", "SEQUENCIAL_LOCAL_ENTREGA");
+    atualiza(clientes, "NIMBO_FIN.CLIENTE", "CODIGO_CLIENTE");
+}
+
+// Key 2: the loads of this import; key 3: the orders linked to the last load.
+void ImportacaoRetorno::Execucao::preencheChaves() {
+    LimpaClausulaIn(db, 3);
+    Lista romaneios;
+    for (const Carga& c : cargas) {
+        romaneios.inteiro(c.id);
+    }
+    Lista ultimos;
+    bool algum = false;
+    if (!arquivo.rotas.empty()) {
+        const std::int64_t ultima = idCarga.back();
+        for (const PedidoAceito& a : aceitos) {
+            if (ultima > 0 && a.romaneio == ultima) {
+                ultimos.inteiro(a.pedido);
+                algum = true;
+            }
+        }
+    }
+    Query q(db);
+    q.setSql(
+        "INSERT INTO nimbo.clausula_in (chave, numero) "
+        "SELECT 2, unnest(:ROMANEIOS::numeric[]) "
+        "UNION ALL SELECT 3, unnest(:PEDIDOS::numeric[])");
+    q.setParam("ROMANEIOS", Value(romaneios.fecha()));
+    q.setParam("PEDIDOS", Value(algum ? ultimos.fecha() : std::string("{}")));
+    q.execSql();
+}
+
+void ImportacaoRetorno::Execucao::ajustaOrdemPedidos() {
+    db.exec(
+        "DO $$ DECLARE reg record; BEGIN "
+        "FOR reg IN SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 2 LOOP "
+        "PERFORM nimbo_ven.pkg_romaneio_ajusta_sequencia_pedidos(reg.numero); "
+        "END LOOP; END $$");
+}
+
+// The list in the order the problems were met, with ids of their sequence.
+void ImportacaoRetorno::Execucao::fechaInconsistencias() {
+    std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
+        if (a.rota != b.rota) {
+            return a.rota < b.rota;
+        }
+        if (a.etapa != b.etapa) {
+            return a.etapa < b.etapa;
+        }
+        return a.sequencia < b.sequencia;
+    });
+    const std::vector<std::int64_t> ids = ProximosValoresSequence(
+        db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_INCON", static_cast<int>(achados.size()));
+    resultado.inconsistencias.clear();
+    resultado.inconsistencias.reserve(achados.size());
+    for (size_t i = 0; i < achados.size(); ++i) {
+        achados[i].dados.id = ids[i];
+        resultado.inconsistencias.push_back(std::move(achados[i].dados));
+    }
+    for (const Carga& c : cargas) {
+        resultado.romaneios.push_back(c.id);
+    }
+}
+
+}  // namespace integracao
