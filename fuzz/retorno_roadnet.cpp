@@ -18,7 +18,8 @@ void confere(const integracao::ArquivoRetorno& arquivo) {
             std::abort();  // a route starts with the order of its first line
         }
         for (const integracao::PedidoRetorno& p : r.pedidos) {
-            if (p.linha < r.linha || !platform::text::isValidUtf8(p.placa) || p.placa.size() > 10) {
+            if (p.linha < r.linha || !platform::text::isValidUtf8(p.placa) ||
+                platform::text::codePointCount(p.placa) > 10) {
                 std::abort();
             }
         }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/text/codepage.h"
+#include "platform/text/utf8.h"
 
 namespace integracao {
 
@@ -380,7 +381,7 @@ ArquivoRetorno leRetornoRoadnet(std::string_view bytes, std::string_view codePag
         PedidoRetorno p;
         p.linha = n;
         p.placa = dec.texto(c[0], n);
-        if (p.placa.size() > kTamanhoPlaca) {
+        if (platform::text::codePointCount(p.placa) > kTamanhoPlaca) {
             throw ErroArquivoRetorno(
                 traduz(QT_TRANSLATE_NOOP("LeituraRetorno",
                                          "Linha %1: a placa '%2' tem mais de %3 caracteres."))
