@@ -155,10 +155,124 @@
     </message>
 </context>
 <context>
+    <name>ImportacaoRetorno</name>
+    <message>
+        <source>O pedido não é da empresa selecionada.</source>
+        <translation>The order does not belong to the selected company.</translation>
+    </message>
+    <message>
+        <source>O pedido já está vinculado ao romaneio %1.</source>
+        <translation>The order is already linked to load %1.</translation>
+    </message>
+    <message>
+        <source>O pedido está cancelado ou reprovado.</source>
+        <translation>The order is cancelled or rejected.</translation>
+    </message>
+    <message>
+        <source>Veículo não cadastrado.</source>
+        <translation>Vehicle not registered.</translation>
+    </message>
+    <message>
+        <source>Não foi configurado a Categoria de Viagem no Parametros de Vendas.</source>
+        <translation>The Trip Category has not been set in the Sales Parameters.</translation>
+    </message>
+    <message>
+        <source>Não Existe nenhuma Fornecedor vinculados a Empresa.</source>
+        <translation>There is no supplier linked to the company.</translation>
+    </message>
+    <message>
+        <source>Arquivo importado com sucesso!</source>
+        <translation>File imported successfully!</translation>
+    </message>
+    <message>
+        <source>Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! Favor verique.</source>
+        <translation>The listed orders were not imported: the data has inconsistencies! Please check.</translation>
+    </message>
+    <message>
+        <source>Não foi possível importar o arquivo. Ocorreu o seguinte erro: </source>
+        <translation>The file could not be imported. The following error occurred: </translation>
+    </message>
+    <message>
+        <source>Atenção, todos os pedidos devem ter o mesmo idRoute.</source>
+        <translation>Attention, all orders must have the same idRoute.</translation>
+    </message>
+</context>
+<context>
     <name>ImpressaoGrade</name>
     <message>
         <source>Não foi possível iniciar a impressão.</source>
         <translation>Printing could not be started.</translation>
+    </message>
+</context>
+<context>
+    <name>LeituraRetorno</name>
+    <message>
+        <source>Linha %1, campo %2: &apos;%3&apos; não é um número válido.</source>
+        <translation>Line %1, field %2: &apos;%3&apos; is not a valid number.</translation>
+    </message>
+    <message>
+        <source>Linha %1: o arquivo não está na página de código %2 (%3).</source>
+        <translation>Line %1: the file is not in code page %2 (%3).</translation>
+    </message>
+    <message>
+        <source>Não foi possível importar o arquivo!<byte value="xd"/>O arquivo selecionado não é válido. Cabeçalho com tamanho diferente de 90</source>
+        <translation>The file could not be imported!<byte value="xd"/>The selected file is not valid. Header length is not 90</translation>
+    </message>
+    <message>
+        <source>Não foi possível importar o arquivo!<byte value="xd"/>O arquivo selecionado não é um arquivo de retorno. Cabeçalho não inicia como HEADER</source>
+        <translation>The file could not be imported!<byte value="xd"/>The selected file is not a return file. Header does not start with HEADER</translation>
+    </message>
+    <message>
+        <source>entregas</source>
+        <translation>deliveries</translation>
+    </message>
+    <message>
+        <source>km</source>
+        <translation>km</translation>
+    </message>
+    <message>
+        <source>pedágio</source>
+        <translation>toll</translation>
+    </message>
+    <message>
+        <source>ordem de carregamento</source>
+        <translation>loading position</translation>
+    </message>
+    <message>
+        <source>cliente</source>
+        <translation>customer</translation>
+    </message>
+    <message>
+        <source>pedido</source>
+        <translation>order</translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation>date</translation>
+    </message>
+    <message>
+        <source>Linha %1: &apos;%2&apos; não é uma data no formato AAAA-MM-DD.</source>
+        <translation>Line %1: &apos;%2&apos; is not a date in the YYYY-MM-DD format.</translation>
+    </message>
+    <message>
+        <source>Linha %1: &apos;%2&apos; não é uma data válida.</source>
+        <translation>Line %1: &apos;%2&apos; is not a valid date.</translation>
+    </message>
+    <message>
+        <source>Linha %1: a placa &apos;%2&apos; tem mais de %3 caracteres.</source>
+        <translation>Line %1: the plate &apos;%2&apos; has more than %3 characters.</translation>
+    </message>
+    <message>
+        <source>sequência</source>
+        <translation>sequence</translation>
+    </message>
+    <message>
+        <source>rota</source>
+        <translation>route</translation>
+    </message>
+    <message>
+        <source>O arquivo não tem nenhuma linha de rota.</source>
+        <translation>The file has no route line.</translation>
     </message>
 </context>
 <context>
@@ -600,6 +714,39 @@ The following error occurred: %2</translation>
     <message>
         <source>&lt;Inserir um Título&gt;</source>
         <translation>&lt;Insert a title&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ImportacaoPathFindRotas</name>
+    <message>
+        <source>Importação Pathfind Inconsistências</source>
+        <translation>PathFind import inconsistencies</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ImportacaoRoadnetRotas</name>
+    <message>
+        <source>Importação Roadnet Inconsistências</source>
+        <translation>Roadnet import inconsistencies</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ImportacaoRotasArquivo</name>
+    <message>
+        <source>Exportar</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Pedido</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>Placa</source>
+        <translation>License plate</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
     </message>
 </context>
 <context>

@@ -155,10 +155,124 @@
     </message>
 </context>
 <context>
+    <name>ImportacaoRetorno</name>
+    <message>
+        <source>O pedido não é da empresa selecionada.</source>
+        <translation>El pedido no es de la empresa seleccionada.</translation>
+    </message>
+    <message>
+        <source>O pedido já está vinculado ao romaneio %1.</source>
+        <translation>El pedido ya está vinculado a la carga %1.</translation>
+    </message>
+    <message>
+        <source>O pedido está cancelado ou reprovado.</source>
+        <translation>El pedido está cancelado o rechazado.</translation>
+    </message>
+    <message>
+        <source>Veículo não cadastrado.</source>
+        <translation>Vehículo no registrado.</translation>
+    </message>
+    <message>
+        <source>Não foi configurado a Categoria de Viagem no Parametros de Vendas.</source>
+        <translation>No se configuró la Categoría de Viaje en los Parámetros de Ventas.</translation>
+    </message>
+    <message>
+        <source>Não Existe nenhuma Fornecedor vinculados a Empresa.</source>
+        <translation>No existe ningún proveedor vinculado a la empresa.</translation>
+    </message>
+    <message>
+        <source>Arquivo importado com sucesso!</source>
+        <translation>¡Archivo importado con éxito!</translation>
+    </message>
+    <message>
+        <source>Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! Favor verique.</source>
+        <translation>¡Los pedidos listados no se importaron, hay inconsistencias en los datos! Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>Não foi possível importar o arquivo. Ocorreu o seguinte erro: </source>
+        <translation>No fue posible importar el archivo. Ocurrió el siguiente error: </translation>
+    </message>
+    <message>
+        <source>Atenção, todos os pedidos devem ter o mesmo idRoute.</source>
+        <translation>Atención, todos los pedidos deben tener el mismo idRoute.</translation>
+    </message>
+</context>
+<context>
     <name>ImpressaoGrade</name>
     <message>
         <source>Não foi possível iniciar a impressão.</source>
         <translation>No fue posible iniciar la impresión.</translation>
+    </message>
+</context>
+<context>
+    <name>LeituraRetorno</name>
+    <message>
+        <source>Linha %1, campo %2: &apos;%3&apos; não é um número válido.</source>
+        <translation>Línea %1, campo %2: &apos;%3&apos; no es un número válido.</translation>
+    </message>
+    <message>
+        <source>Linha %1: o arquivo não está na página de código %2 (%3).</source>
+        <translation>Línea %1: el archivo no está en la página de códigos %2 (%3).</translation>
+    </message>
+    <message>
+        <source>Não foi possível importar o arquivo!<byte value="xd"/>O arquivo selecionado não é válido. Cabeçalho com tamanho diferente de 90</source>
+        <translation>¡No fue posible importar el archivo!<byte value="xd"/>El archivo seleccionado no es válido. Encabezado con tamaño distinto de 90</translation>
+    </message>
+    <message>
+        <source>Não foi possível importar o arquivo!<byte value="xd"/>O arquivo selecionado não é um arquivo de retorno. Cabeçalho não inicia como HEADER</source>
+        <translation>¡No fue posible importar el archivo!<byte value="xd"/>El archivo seleccionado no es un archivo de retorno. El encabezado no empieza con HEADER</translation>
+    </message>
+    <message>
+        <source>entregas</source>
+        <translation>entregas</translation>
+    </message>
+    <message>
+        <source>km</source>
+        <translation>km</translation>
+    </message>
+    <message>
+        <source>pedágio</source>
+        <translation>peaje</translation>
+    </message>
+    <message>
+        <source>ordem de carregamento</source>
+        <translation>orden de carga</translation>
+    </message>
+    <message>
+        <source>cliente</source>
+        <translation>cliente</translation>
+    </message>
+    <message>
+        <source>pedido</source>
+        <translation>pedido</translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation>fecha</translation>
+    </message>
+    <message>
+        <source>Linha %1: &apos;%2&apos; não é uma data no formato AAAA-MM-DD.</source>
+        <translation>Línea %1: &apos;%2&apos; no es una fecha en el formato AAAA-MM-DD.</translation>
+    </message>
+    <message>
+        <source>Linha %1: &apos;%2&apos; não é uma data válida.</source>
+        <translation>Línea %1: &apos;%2&apos; no es una fecha válida.</translation>
+    </message>
+    <message>
+        <source>Linha %1: a placa &apos;%2&apos; tem mais de %3 caracteres.</source>
+        <translation>Línea %1: la matrícula &apos;%2&apos; tiene más de %3 caracteres.</translation>
+    </message>
+    <message>
+        <source>sequência</source>
+        <translation>secuencia</translation>
+    </message>
+    <message>
+        <source>rota</source>
+        <translation>ruta</translation>
+    </message>
+    <message>
+        <source>O arquivo não tem nenhuma linha de rota.</source>
+        <translation>El archivo no tiene ninguna línea de ruta.</translation>
     </message>
 </context>
 <context>
@@ -600,6 +714,39 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>&lt;Inserir um Título&gt;</source>
         <translation>&lt;Insertar un título&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ImportacaoPathFindRotas</name>
+    <message>
+        <source>Importação Pathfind Inconsistências</source>
+        <translation>Importación PathFind Inconsistencias</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ImportacaoRoadnetRotas</name>
+    <message>
+        <source>Importação Roadnet Inconsistências</source>
+        <translation>Importación Roadnet Inconsistencias</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ImportacaoRotasArquivo</name>
+    <message>
+        <source>Exportar</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Pedido</source>
+        <translation>Pedido</translation>
+    </message>
+    <message>
+        <source>Placa</source>
+        <translation>Matrícula</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Mensaje</translation>
     </message>
 </context>
 <context>
