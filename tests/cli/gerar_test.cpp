@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "platform/core/datetime.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -34,22 +35,11 @@ using platform::DateTime;
 using platform::Value;
 using platform::db::Query;
 
-// The server clock of every session of the test database, the demo data's
-// included; it names the files of a run.
-const char* const kAgora = "2026-03-31 10:00:00";
 // A period that holds every order of the demo data, and one that holds none.
 const QString kDe = QStringLiteral("01/01/2000");
 const QString kAte = QStringLiteral("31/12/2099");
 const QString kDeVazio = QStringLiteral("01/01/2001");
 const QString kAteVazio = QStringLiteral("31/01/2001");
-constexpr int kPedidosPorEmpresa = 30;
-
-std::string leArquivo(const std::string& caminho) {
-    std::ifstream in(caminho, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // The lines of a text file of the writers (CR LF at the end of each).
 QStringList linhasDe(const QString& caminho) {
@@ -63,65 +53,8 @@ QStringList linhasDe(const QString& caminho) {
     return texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-struct Execucao {
-    int status = -1;
-    QString saida;
-    QString erros;
-    // The files listed on standard output.
-    QStringList arquivos() const { return saida.split('\n', Qt::SkipEmptyParts); }
-};
-
 // What a run on a layout writes and how its order file reads.
 enum class Formato { Generico, Visilog, PathFind, Roadnet };
-
-// A fresh database with the demo data generator loaded, and the command
-// line run against it.
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(base_.isValid());
-        db_ = std::make_unique<testsupport::TestDatabase>("cli");
-        db_->exec("ALTER DATABASE \"" + db_->name() + "\" SET nimbo.sysdate_fixa = '" + kAgora +
-                  "'");
-        db_->exec(leArquivo(std::string(ERPDB_DIR) + "/demo_data.sql"));
-        conexao_.setParams({"SERVER NAME=" + db_->conninfo()});
-        conexao_.open();
-    }
-
-    void TearDown() override {
-        conexao_.close();
-        db_.reset();
-    }
-
-    QString pasta(int empresa) const {
-        return base_.path() + QStringLiteral("/empresa_") + QString::number(empresa);
-    }
-
-    Execucao cli(const QStringList& argumentos) {
-        QProcess p;
-        p.setProgram(QStringLiteral(CLI_PATH));
-        p.setArguments(
-            QStringList{QStringLiteral("--db"), QString::fromStdString(db_->conninfo())} +
-            argumentos);
-        p.start();
-        Execucao r;
-        if (!p.waitForStarted() || !p.waitForFinished(10 * 60 * 1000)) {
-            ADD_FAILURE() << "cli did not run to its end: " << argumentos.join(' ').toStdString();
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << argumentos.join(' ').toStdString();
-        r.status = p.exitCode();
-        r.saida = QString::fromUtf8(p.readAllStandardOutput());
-        r.erros = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
-
-    QTemporaryDir base_;
-    std::unique_ptr<testsupport::TestDatabase> db_;
-    platform::db::Connection conexao_;
-};
 
 class GerarCliTest : public CliTest {
 protected:
@@ -130,17 +63,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        Query q(conexao_);
-        q.setSql("select nimbo_demo.gerar_dados(:S::integer, :N::integer, :P)");
-        q.setParam("S", Value(7));
-        q.setParam("N", Value(kPedidosPorEmpresa));
-        q.setParam("P", Value(base_.path().toStdString()));
-        q.open();
-        // The folders exist, as ./run makes them: the layout 1 and 2 files
-        // are written only into an existing folder.
-        for (int e = 1; e <= 5; ++e) {
-            ASSERT_TRUE(QDir().mkpath(pasta(e)));
-        }
+        geraDemo();
     }
 
     static QStringList gerar(int empresa, const std::vector<long long>& pedidos,

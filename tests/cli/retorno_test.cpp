@@ -1,0 +1,178 @@
+// `cli retorno` run as a program on the demo data: orders exported by `cli
+// gerar`, planned by the route-planner stand-in, and the return brought back
+// as loads of the PathFind company (trips monitored by PathFind) and of the
+// Roadnet company; a return with one bad order imports nothing.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+
+#include <string>
+
+#include "cli_fixture.h"
+#include "platform/db/query.h"
+#include "sim/planejador.h"
+
+namespace {
+
+using platform::db::Query;
+
+class RetornoCliTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        geraDemo();
+    }
+
+    // Exports every order of the company and returns its order file.
+    std::string exporta(int empresa, const QString& prefixo) {
+        const Execucao g = cli({"gerar", "--empresa", QString::number(empresa), "--de",
+                                "01/01/2000", "--ate", "31/12/2099", "--todos"});
+        EXPECT_EQ(g.status, 0) << g.erros.toStdString();
+        for (const QString& a : g.arquivos()) {
+            if (a.section('/', -1).startsWith(prefixo)) {
+                return leArquivo(a.toStdString());
+            }
+        }
+        ADD_FAILURE() << "no order file in " << g.saida.toStdString();
+        return {};
+    }
+
+    std::vector<std::string> placas(int quantas) {
+        Query q(conexao_);
+        q.setSql(
+            "select numero_placa from nimbo_fro.equipamento where ativo_inativo = 'A' "
+            "and length(numero_placa) <= 8 order by codigo_equipamento limit :N");
+        q.setParam("N", platform::Value(quantas));
+        q.open();
+        std::vector<std::string> out;
+        for (int i = 0; i < q.recordCount(); ++i) {
+            out.push_back(q.value(i, 0).toString());
+        }
+        return out;
+    }
+
+    QString grava(const char* nome, const std::string& conteudo) {
+        const QString caminho = base_.filePath(QString::fromUtf8(nome));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo.data(), static_cast<qint64>(conteudo.size()));
+        return caminho;
+    }
+
+    std::string valor(const std::string& sql) {
+        Query q(conexao_);
+        q.setSql(sql);
+        q.open();
+        return q.isEmpty() ? std::string() : q.value(0, 0).toString();
+    }
+
+    Execucao retorno(int empresa, const QString& arquivo) {
+        return cli({"retorno", "--empresa", QString::number(empresa), "--arquivo", arquivo});
+    }
+};
+
+TEST_F(RetornoCliTest, pathFindAndRoadnetReturnsOfTheDemoBecomeLoads) {
+    sim::planejador::OpcoesPathFind p;
+    p.placas = placas(3);
+    p.monitoramento = true;
+    p.polilinha = true;
+    p.porRota = 10;
+    const std::string pedidos3 = exporta(3, QStringLiteral("REMESSA_PEDIDO"));
+    const size_t n3 = sim::planejador::lePedidosPathFind(pedidos3).size();
+    ASSERT_GT(n3, 0u);
+    const std::string pathfind = sim::planejador::planejaPathFind(pedidos3, p);
+    const Execucao r3 = retorno(3, grava("retorno_pathfind.txt", pathfind));
+    ASSERT_EQ(r3.status, 0) << r3.erros.toStdString() << r3.saida.toStdString();
+    EXPECT_TRUE(r3.saida.startsWith(QStringLiteral("retorno "))) << r3.saida.toStdString();
+    const std::string id3 = r3.saida.section(' ', 1).trimmed().toStdString();
+    EXPECT_TRUE(r3.erros.contains(QStringLiteral("Arquivo importado com sucesso!")));
+    EXPECT_EQ(valor("select count(*) = count(p.rota_monitoramento_id) and count(*) = " +
+                    std::to_string(n3) +
+                    " from nimbo_ven.retorno_roteirizador_pedido rp join nimbo_ven.pedido p "
+                    "using (sequencial_pedido) where rp.id_retorno_roteirizador = " +
+                    id3),
+              "1");
+
+    sim::planejador::OpcoesRoadnet o;
+    o.placas = placas(2);
+    o.data = "2026-03-31";
+    const std::string pedidos5 = exporta(5, QStringLiteral("Pedido"));
+    const size_t n5 = sim::planejador::lePedidosRoadnet(pedidos5).size();
+    ASSERT_GT(n5, 4u);
+    const std::string roadnet = sim::planejador::planejaRoadnet(pedidos5, o);
+    const QString arquivo5 = grava("retorno_roadnet.txt", roadnet);
+    const Execucao r5 = retorno(5, arquivo5);
+    ASSERT_EQ(r5.status, 0) << r5.erros.toStdString();
+    const std::string id5 = r5.saida.section(' ', 1).trimmed().toStdString();
+    EXPECT_EQ(valor("select count(distinct p.sequencial_romaneio) || '|' || count(*) "
+                    "from nimbo_ven.retorno_roteirizador_pedido rp join nimbo_ven.pedido p "
+                    "using (sequencial_pedido) where rp.id_retorno_roteirizador = " +
+                    id5),
+              "2|" + std::to_string(n5));
+
+    // The same file again: every order is already on a load.
+    const Execucao deNovo = retorno(5, arquivo5);
+    EXPECT_EQ(deNovo.status, 1);
+    const QStringList linhas = deNovo.saida.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(static_cast<size_t>(linhas.size()), n5);
+    for (const QString& l : linhas) {
+        EXPECT_EQ(l.split(';').size(), 3) << l.toStdString();
+        EXPECT_TRUE(l.contains(QStringLiteral("O pedido já está vinculado ao romaneio")));
+    }
+}
+
+TEST_F(RetornoCliTest, oneBadOrderImportsNothingAndIsListed) {
+    sim::planejador::OpcoesRoadnet o;
+    o.placas = placas(1);
+    o.data = "2026-03-31";
+    std::string roadnet = sim::planejador::planejaRoadnet(exporta(5, QStringLiteral("Pedido")), o);
+    roadnet += o.placas[0] + ";1;99;2026-03-31;987654321;1\r\n";
+    const std::string antes = valor(
+        "select (select count(*) from nimbo_ven.retorno_roteirizador) || '|' || "
+        "count(sequencial_romaneio) from nimbo_ven.pedido");
+    const Execucao r = retorno(5, grava("um_ruim.txt", roadnet));
+    EXPECT_EQ(r.status, 1) << r.erros.toStdString();
+    EXPECT_EQ(r.saida.toStdString(),
+              "987654321;" + o.placas[0] + ";O pedido não é da empresa selecionada.\n");
+    EXPECT_EQ(valor("select (select count(*) from nimbo_ven.retorno_roteirizador) || '|' || "
+                    "count(sequencial_romaneio) from nimbo_ven.pedido"),
+              antes);
+}
+
+TEST_F(RetornoCliTest, failuresAndBadArguments) {
+    struct Caso {
+        QStringList argumentos;
+        int status;
+        const char* erro;
+    };
+    const QString cabecalhoCurto = grava("curto.txt", "HEADER X\r\n");
+    const std::string antes = valor("select count(*) from nimbo_ven.retorno_roteirizador");
+    const Caso casos[] = {
+        {{"retorno", "--empresa", "3", "--arquivo", cabecalhoCurto},
+         3,
+         "Cabeçalho com tamanho diferente de 90"},
+        {{"retorno", "--empresa", "5", "--arquivo", "/nao/existe.txt"},
+         3,
+         "Não foi possível ler o arquivo"},
+        {{"retorno", "--empresa", "5"}, 2, "uso: retorno"},
+        {{"retorno", "--empresa", "x5", "--arquivo", cabecalhoCurto}, 2, "uso: retorno"},
+        {{"retorno", "--arquivo", cabecalhoCurto}, 2, "uso: retorno"},
+        {{"retorno", "--empresa", "1", "--arquivo", cabecalhoCurto}, 2, "layout 1"},
+        {{"retorno", "--empresa", "99", "--arquivo", cabecalhoCurto}, 2, "não permitida"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        const Execucao r = cli(c.argumentos);
+        EXPECT_EQ(r.status, c.status) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.erro))) << r.erros.toStdString();
+        EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    }
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador"), antes);
+}
+
+}  // namespace
