@@ -810,6 +810,10 @@ create index pedido_empresa_emissao_ix on nimbo_ven.pedido (codigo_empresa, data
 create index pedido_empresa_entrega_ix on nimbo_ven.pedido (codigo_empresa, data_entrega);
 create index pedido_empresa_faturamento_ix on nimbo_ven.pedido (codigo_empresa, data_faturamento);
 create index pedido_romaneio_ix on nimbo_ven.pedido (sequencial_romaneio);
+-- nimbo_ven.pkg_romaneio_ajusta_sequencia_pedidos takes the load as numeric, and
+-- bigint = numeric compares as numeric: without this index each call reads
+-- the whole order table twice (500 loads of an import, 500 full scans each way)
+create index pedido_romaneio_numerico_ix on nimbo_ven.pedido ((sequencial_romaneio::numeric));
 create index pedido_cliente_ix on nimbo_ven.pedido (codigo_cliente);
 create index pedido_cliente_remessa_ix on nimbo_ven.pedido (codigo_cliente_remessa);
 create index pedido_local_entrega_ix on nimbo_ven.pedido (sequencial_local_entrega);
@@ -898,7 +902,11 @@ create table nimbo_ven.retorno_roteirizador_pedido (
 );
 comment on table nimbo_ven.retorno_roteirizador_pedido is 'Pedidos vinculados por cada retorno importado, com a ordem de carregamento';
 create index retorno_roteirizador_pedido_retorno_ix on nimbo_ven.retorno_roteirizador_pedido (id_retorno_roteirizador);
-create index retorno_roteirizador_pedido_pedido_ix on nimbo_ven.retorno_roteirizador_pedido (sequencial_pedido);
+-- with the link's id, an order's newest link (nimbo_ven.pkg_romaneio_ajusta_
+-- sequencia_pedidos) is one index probe whatever the statistics say; rows
+-- inserted by the import that reads them are never in the statistics
+create index retorno_roteirizador_pedido_pedido_ix on nimbo_ven.retorno_roteirizador_pedido
+    (sequencial_pedido, id_retorno_roteirizador_pedido);
 
 -- The load and the order of an inconsistency have no foreign keys: the load
 -- may never have been written (unknown vehicle) and the order is 0 for
