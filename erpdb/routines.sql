@@ -688,11 +688,14 @@ comment on function nimbo_ven.pkg_romaneio_desfazer_roteirizados(numeric)
 -- ORDEM_CARREGAMENTO or, when it has none, that of its newest return link.
 create function nimbo_ven.pkg_romaneio_ajusta_sequencia_pedidos(p_romaneio numeric) returns void
 language plpgsql as $$
+declare
+    -- the load as the column's type, so that the index on it serves
+    v_romaneio bigint := p_romaneio;
 begin
     with base as (
         select coalesce(max(p.ordem_entrega), 0) as ultima
           from nimbo_ven.pedido p
-         where p.sequencial_romaneio = p_romaneio
+         where p.sequencial_romaneio = v_romaneio
     ), pendentes as (
         select p.sequencial_pedido,
                coalesce(p.ordem_carregamento,
@@ -702,7 +705,7 @@ begin
                           order by rp.id_retorno_roteirizador_pedido desc
                           limit 1)) as carregamento
           from nimbo_ven.pedido p
-         where p.sequencial_romaneio = p_romaneio
+         where p.sequencial_romaneio = v_romaneio
            and p.ordem_entrega is null
     ), numerados as (
         select x.sequencial_pedido,

@@ -810,10 +810,6 @@ create index pedido_empresa_emissao_ix on nimbo_ven.pedido (codigo_empresa, data
 create index pedido_empresa_entrega_ix on nimbo_ven.pedido (codigo_empresa, data_entrega);
 create index pedido_empresa_faturamento_ix on nimbo_ven.pedido (codigo_empresa, data_faturamento);
 create index pedido_romaneio_ix on nimbo_ven.pedido (sequencial_romaneio);
--- nimbo_ven.pkg_romaneio_ajusta_sequencia_pedidos takes the load as numeric, and
--- bigint = numeric compares as numeric: without this index each call reads
--- the whole order table twice (500 loads of an import, 500 full scans each way)
-create index pedido_romaneio_numerico_ix on nimbo_ven.pedido ((sequencial_romaneio::numeric));
 create index pedido_cliente_ix on nimbo_ven.pedido (codigo_cliente);
 create index pedido_cliente_remessa_ix on nimbo_ven.pedido (codigo_cliente_remessa);
 create index pedido_local_entrega_ix on nimbo_ven.pedido (sequencial_local_entrega);

@@ -281,8 +281,6 @@ struct ImportacaoRetorno::Execucao {
 ImportacaoRetorno::ImportacaoRetorno(Connection& db, platform::ui::Dialogs& dialogs)
     : db_(db), dialogs_(dialogs) {}
 
-ImportacaoRetorno::~ImportacaoRetorno() = default;
-
 ResultadoImportacao ImportacaoRetorno::processaRetorno(const EntradaImportacao& entrada) {
     Execucao e(db_, dialogs_, entrada);
     try {
@@ -590,14 +588,16 @@ void ImportacaoRetorno::Execucao::gravaCargas() {
         "IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, NAO_POSSUI_BO, NAO_POSSUI_CHEQUE, PAGAR_DESCARGA, "
         "PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, LIBERADO, LOCAL_EXPEDICAO, "
         "CODIGO_MODALIDADE_FRETE, USUARIO_VISTO, DATA, DATA_SAIDA, TIPO_TRANSPORTE, FRETE, "
-        "KM_FINAL, CODIGO_VEICULO, VALOR_PEDAGIO, POLYLINE_ROTEIRIZADOR) "
+        "KM_FINAL, CODIGO_VEICULO, VALOR_PEDAGIO, POLYLINE_ROTEIRIZADOR, ID_RETORNO_ROTEIRIZADOR) "
         "SELECT X.ID, :CODIGO_EMPRESA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'L', "
         ":FRETE_PADRAO::text, :USUARIO::text, nimbo.sysdate(), nimbo.sysdate(), 'PR', 'E', "
-        "X.KM, X.VEICULO, X.PEDAGIO, X.POLYLINE "
+        "X.KM, X.VEICULO, X.PEDAGIO, X.POLYLINE, :ID_RETORNO_ROTEIRIZADOR "
         "FROM UNNEST(:IDS::bigint[], :KMS::numeric[], :VEICULOS::bigint[], :PEDAGIOS::numeric[], "
         ":POLYLINES::text[]) AS X(ID, KM, VEICULO, PEDAGIO, POLYLINE) ORDER BY X.ID");
     q.setParam("CODIGO_EMPRESA", Value(static_cast<long long>(entrada.empresa)));
     q.setParam("FRETE_PADRAO", Value(std::move(frete)));
+    // The return that created the load, so that undoing the return finds it.
+    q.setParam("ID_RETORNO_ROTEIRIZADOR", Value(static_cast<long long>(idRetorno)));
     q.setParam("USUARIO", Value(usuario));
     q.setParam("IDS", Value(ids.fecha()));
     q.setParam("KMS", Value(kms.fecha()));

@@ -71,7 +71,7 @@ struct ResultadoImportacao {
 class ImportacaoRetorno {
 public:
     ImportacaoRetorno(platform::db::Connection& db, platform::ui::Dialogs& dialogs);
-    ~ImportacaoRetorno();
+    ~ImportacaoRetorno() = default;
     ImportacaoRetorno(const ImportacaoRetorno&) = delete;
     ImportacaoRetorno& operator=(const ImportacaoRetorno&) = delete;
 
