@@ -177,6 +177,29 @@ platform::DateTime dia(const QString& texto) {
     return platform::DateTime::fromParts(d.year(), d.month(), d.day());
 }
 
+// Makes the company the session's and opens its sales parameter row, as the
+// workspace does when the company is chosen; false (and says so) when the
+// user may not work with it.
+bool abreEmpresa(Connection& db, long long empresa, Query& parametros) {
+    {
+        Query q(db);
+        q.setSql("select nimbo.pkg_nimbo_set_empresa(:E)");
+        q.setParam("E", Value(empresa));
+        q.open();
+    }
+    Query empresas(db, "Q_Empresa");
+    empresas.setSql(integracao::kSqlEmpresas);
+    empresas.open();
+    if (!empresas.locate("CODIGO_EMPRESA", Value(empresa))) {
+        std::fprintf(stderr, "empresa %lld não permitida\n", empresa);
+        return false;
+    }
+    parametros.setSql(integracao::kSqlParametros);
+    parametros.setParam("CODIGO_EMPRESA", Value(empresa));
+    parametros.open();
+    return true;
+}
+
 const char* const kUsoGerar =
     "uso: gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] "
     "(--todos | --pedidos 1,2,3)\n";
@@ -196,23 +219,10 @@ int gerar(Connection& db, const Args& a) {
         std::fprintf(stderr, "%s", kUsoGerar);
         return 2;
     }
-    {
-        Query q(db);
-        q.setSql("select nimbo.pkg_nimbo_set_empresa(:E)");
-        q.setParam("E", Value(*empresa));
-        q.open();
-    }
-    Query empresas(db, "Q_Empresa");
-    empresas.setSql(integracao::kSqlEmpresas);
-    empresas.open();
-    if (!empresas.locate("CODIGO_EMPRESA", Value(*empresa))) {
-        std::fprintf(stderr, "empresa %lld não permitida\n", *empresa);
+    Query parametros(db, "Q_Parametros");
+    if (!abreEmpresa(db, *empresa, parametros)) {
         return 1;
     }
-    Query parametros(db, "Q_Parametros");
-    parametros.setSql(integracao::kSqlParametros);
-    parametros.setParam("CODIGO_EMPRESA", Value(*empresa));
-    parametros.open();
 
     const bool enviados = a.flag("--enviados");
     const integracao::CodigoLayout layout = integracao::codigoLayout(parametros);
@@ -303,23 +313,10 @@ int retorno(Connection& db, const Args& a) {
         std::fprintf(stderr, "%s", kUsoRetorno);
         return 2;
     }
-    {
-        Query q(db);
-        q.setSql("select nimbo.pkg_nimbo_set_empresa(:E)");
-        q.setParam("E", Value(*empresa));
-        q.open();
-    }
-    Query empresas(db, "Q_Empresa");
-    empresas.setSql(integracao::kSqlEmpresas);
-    empresas.open();
-    if (!empresas.locate("CODIGO_EMPRESA", Value(*empresa))) {
-        std::fprintf(stderr, "empresa %lld não permitida\n", *empresa);
+    Query parametros(db, "Q_Parametros");
+    if (!abreEmpresa(db, *empresa, parametros)) {
         return 2;
     }
-    Query parametros(db, "Q_Parametros");
-    parametros.setSql(integracao::kSqlParametros);
-    parametros.setParam("CODIGO_EMPRESA", Value(*empresa));
-    parametros.open();
     if (parametros.isEmpty()) {
         std::fprintf(stderr, "a empresa %lld não tem parâmetros de vendas\n", *empresa);
         return 2;

@@ -270,6 +270,8 @@ struct ImportacaoRetorno::Execucao {
     void verificaRotas();
     void gravaCargas();
     void lancaDespesasPedagio();
+    template <class Grava>
+    void gravaGuardado(const std::vector<const Carga*>& cargasGravar, Grava& grava, int etapa);
     void gravaPedidos();
     void atualizaCoordenadas();
     void preencheChaves();
@@ -712,8 +714,7 @@ void ImportacaoRetorno::Execucao::lancaDespesasPedagio() {
         }
     }
 
-    // New controls: all in one statement; when that fails, one by one so
-    // that each failing load gets the database's own message.
+    // New controls.
     const char* const insereControle =
         "INSERT INTO NIMBO_FRO.LANCAMENTO_DESPESA (SEQUENCIAL_CONTROLE, CODIGO_EQUIPAMENTO, "
         "CODIGO_PROPRIETARIO, DATA_VIAGEM, DATA_FINAL_VIAGEM, QUANTIDADE_ENTREGA, KM_INICIAL, "
@@ -750,28 +751,7 @@ void ImportacaoRetorno::Execucao::lancaDespesasPedagio() {
         q.execSql();
     };
     if (!novos.empty()) {
-        bool todosGravados = false;
-        {
-            PontoSalvo ponto(db);
-            try {
-                insere(novos);
-                ponto.libera();
-                todosGravados = true;
-            } catch (const DbError&) {  // NOLINT(bugprone-empty-catch): retried one by one below
-            }
-        }
-        if (!todosGravados) {
-            for (const Carga* c : novos) {
-                PontoSalvo ponto(db);
-                try {
-                    insere({c});
-                    ponto.libera();
-                } catch (const DbError& e) {
-                    registra(c->rota, kEtapaControle, true, c->id, 0, arquivo.rotas[c->rota].placa,
-                             mensagemBanco(e));
-                }
-            }
-        }
+        gravaGuardado(novos, insere, kEtapaControle);
     }
     const std::map<std::int64_t, std::int64_t> controle = controles();
 
@@ -834,26 +814,32 @@ void ImportacaoRetorno::Execucao::lancaDespesasPedagio() {
         q.setParam("VALORES", Value(valores.fecha()));
         q.execSql();
     };
-    bool itensGravados = false;
+    gravaGuardado(comPedagio, gravaItens, kEtapaItem);
+}
+
+// A write of the toll posting whose failure is an inconsistency of the load:
+// all loads in one statement, and when that fails, one by one so that each
+// failing load gets the database's own message.
+template <class Grava>
+void ImportacaoRetorno::Execucao::gravaGuardado(const std::vector<const Carga*>& cargasGravar,
+                                                Grava& grava, int etapa) {
     {
         PontoSalvo ponto(db);
         try {
-            gravaItens(comPedagio);
+            grava(cargasGravar);
             ponto.libera();
-            itensGravados = true;
+            return;
         } catch (const DbError&) {  // NOLINT(bugprone-empty-catch): retried one by one below
         }
     }
-    if (!itensGravados) {
-        for (const Carga* c : comPedagio) {
-            PontoSalvo ponto(db);
-            try {
-                gravaItens({c});
-                ponto.libera();
-            } catch (const DbError& e) {
-                registra(c->rota, kEtapaItem, true, c->id, 0, arquivo.rotas[c->rota].placa,
-                         mensagemBanco(e));
-            }
+    for (const Carga* c : cargasGravar) {
+        PontoSalvo ponto(db);
+        try {
+            grava({c});
+            ponto.libera();
+        } catch (const DbError& e) {
+            registra(c->rota, etapa, true, c->id, 0, arquivo.rotas[c->rota].placa,
+                     mensagemBanco(e));
         }
     }
 }

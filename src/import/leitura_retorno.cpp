@@ -141,6 +141,15 @@ std::int32_t lePosicao(std::string_view texto, int linha, const char* campo) {
 
 constexpr size_t kTamanhoCabecalho = 90;
 
+// Where the fields of an order line start: the plain layout and the layout
+// of monitored trips (which also carries the route code, the route id and
+// the point of interest).
+struct PosicoesPedido {
+    size_t placa, posicao, cliente, pedido, latitude, longitude;
+};
+constexpr PosicoesPedido kPedidoSimples{8, 17, 20, 44, 62, 73};
+constexpr PosicoesPedido kPedidoMonitorado{35, 44, 47, 71, 105, 116};
+
 bool ehCabecalho(std::string_view linha) {
     return apara(linha.substr(0, 7)) == "HEADER";
 }
@@ -265,30 +274,21 @@ ArquivoRetorno leRetornoPathFind(std::string_view bytes, bool monitoramento,
         }
         PedidoRetorno p;
         p.linha = n;
+        const PosicoesPedido& c = monitoramento ? kPedidoMonitorado : kPedidoSimples;
         if (monitoramento) {
             p.rotaCodigo = dec.texto(campoFixo(l, 1, 9), n);
             p.rotaId = dec.texto(campoFixo(l, 10, 25), n);
-            p.placa = dec.texto(campoFixo(l, 35, 8), n);
-            p.posicao = lePosicao(campoFixo(l, 44, 3), n,
-                                  QT_TRANSLATE_NOOP("LeituraRetorno", "ordem de carregamento"));
-            p.cliente =
-                leInteiro(campoFixo(l, 47, 15), n, QT_TRANSLATE_NOOP("LeituraRetorno", "cliente"));
-            p.pedido =
-                leInteiro(campoFixo(l, 71, 15), n, QT_TRANSLATE_NOOP("LeituraRetorno", "pedido"));
             p.poi = dec.texto(campoFixo(l, 87, 15), n);
-            p.latitude = dec.texto(campoFixo(l, 105, 10), n);
-            p.longitude = dec.texto(campoFixo(l, 116, 10), n);
-        } else {
-            p.placa = dec.texto(campoFixo(l, 8, 8), n);
-            p.posicao = lePosicao(campoFixo(l, 17, 3), n,
-                                  QT_TRANSLATE_NOOP("LeituraRetorno", "ordem de carregamento"));
-            p.cliente =
-                leInteiro(campoFixo(l, 20, 15), n, QT_TRANSLATE_NOOP("LeituraRetorno", "cliente"));
-            p.pedido =
-                leInteiro(campoFixo(l, 44, 15), n, QT_TRANSLATE_NOOP("LeituraRetorno", "pedido"));
-            p.latitude = dec.texto(campoFixo(l, 62, 10), n);
-            p.longitude = dec.texto(campoFixo(l, 73, 10), n);
         }
+        p.placa = dec.texto(campoFixo(l, c.placa, 8), n);
+        p.posicao = lePosicao(campoFixo(l, c.posicao, 3), n,
+                              QT_TRANSLATE_NOOP("LeituraRetorno", "ordem de carregamento"));
+        p.cliente = leInteiro(campoFixo(l, c.cliente, 15), n,
+                              QT_TRANSLATE_NOOP("LeituraRetorno", "cliente"));
+        p.pedido =
+            leInteiro(campoFixo(l, c.pedido, 15), n, QT_TRANSLATE_NOOP("LeituraRetorno", "pedido"));
+        p.latitude = dec.texto(campoFixo(l, c.latitude, 10), n);
+        p.longitude = dec.texto(campoFixo(l, c.longitude, 10), n);
         arquivo.rotas.back().pedidos.push_back(std::move(p));
     }
     return arquivo;

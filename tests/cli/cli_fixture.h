@@ -104,8 +104,21 @@ protected:
     platform::db::Connection conexao_;
 };
 
+// The same with the demo data of five companies generated.
+class CliDemoTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        geraDemo();
+    }
+};
+
 }  // namespace clitest
 
+using clitest::CliDemoTest;
 using clitest::CliTest;
 using clitest::Execucao;
 using clitest::kAgora;

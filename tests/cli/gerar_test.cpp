@@ -56,16 +56,8 @@ QStringList linhasDe(const QString& caminho) {
 // What a run on a layout writes and how its order file reads.
 enum class Formato { Generico, Visilog, PathFind, Roadnet };
 
-class GerarCliTest : public CliTest {
+class GerarCliTest : public CliDemoTest {
 protected:
-    void SetUp() override {
-        CliTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        geraDemo();
-    }
-
     static QStringList gerar(int empresa, const std::vector<long long>& pedidos,
                              bool enviados = false, const QString& de = kDe,
                              const QString& ate = kAte) {

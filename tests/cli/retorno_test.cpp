@@ -18,16 +18,8 @@ namespace {
 
 using platform::db::Query;
 
-class RetornoCliTest : public CliTest {
+class RetornoCliTest : public CliDemoTest {
 protected:
-    void SetUp() override {
-        CliTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        geraDemo();
-    }
-
     // Exports every order of the company and returns its order file.
     std::string exporta(int empresa, const QString& prefixo) {
         const Execucao g = cli({"gerar", "--empresa", QString::number(empresa), "--de",
