@@ -1,6 +1,8 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +30,32 @@ inline double peakRssMiB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// A floor measured in a child process, so that its peak memory is its own:
+// the child sends its figures through a pipe and ends; the parent reads them
+// and takes the child's peak memory (MiB) from its resource use.
+template <class T>
+[[noreturn]] void enviaAoPai(int escrita, const T& dados) {
+    if (write(escrita, &dados, sizeof dados) != static_cast<ssize_t>(sizeof dados)) {
+        _exit(1);
+    }
+    _exit(0);
+}
+
+// False when the child sent nothing or did not end well.
+template <class T>
+bool recebeDoFilho(pid_t filho, int leitura, T& dados, double& picoMiB) {
+    const bool lido = read(leitura, &dados, sizeof dados) == static_cast<ssize_t>(sizeof dados);
+    if (!lido) {
+        std::fprintf(stderr, "floor: the child reported nothing\n");
+    }
+    close(leitura);
+    int estado = 0;
+    rusage uso{};
+    wait4(filho, &estado, 0, &uso);
+    picoMiB = static_cast<double>(uso.ru_maxrss) / 1024.0;
+    return lido && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
 }
 
 // The closing line every benchmark prints; returns the exit status.

@@ -182,21 +182,11 @@ inline Piso medePiso(const testsupport::TestDatabase& db, bool pathfind, const s
             std::fclose(f);
         });
         PQfinish(c);
-        if (write(tubo[1], &p, sizeof p) != static_cast<ssize_t>(sizeof p)) {
-            _exit(1);
-        }
-        _exit(0);
+        bench::enviaAoPai(tubo[1], p);
     }
     close(tubo[1]);
     Piso p;
-    if (read(tubo[0], &p, sizeof p) != static_cast<ssize_t>(sizeof p)) {
-        std::fprintf(stderr, "floor: the child reported nothing\n");
-    }
-    close(tubo[0]);
-    int estado = 0;
-    rusage uso{};
-    wait4(filho, &estado, 0, &uso);
-    p.picoMiB = static_cast<double>(uso.ru_maxrss) / 1024.0;
+    bench::recebeDoFilho(filho, tubo[0], p, p.picoMiB);
     return p;
 }
 

@@ -577,24 +577,13 @@ inline Piso medePiso(const std::string& modelo, const std::string& caminho,
             }
             PQfinish(c);
         }
-        if (write(tubo[1], &p, sizeof p) != static_cast<ssize_t>(sizeof p)) {
-            _exit(1);
-        }
-        _exit(0);
+        bench::enviaAoPai(tubo[1], p);
     }
     close(tubo[1]);
     Piso p;
-    if (read(tubo[0], &p, sizeof p) != static_cast<ssize_t>(sizeof p)) {
-        std::fprintf(stderr, "floor: the child reported nothing\n");
-    }
-    close(tubo[0]);
-    int estado = 0;
-    rusage uso{};
-    wait4(filho, &estado, 0, &uso);
-    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+    if (!bench::recebeDoFilho(filho, tubo[0], p, p.picoMiB)) {
         falha("the floor's process failed");
     }
-    p.picoMiB = static_cast<double>(uso.ru_maxrss) / 1024.0;
     return p;
 }
 

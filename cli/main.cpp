@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -177,6 +178,17 @@ platform::DateTime dia(const QString& texto) {
     return platform::DateTime::fromParts(d.year(), d.month(), d.day());
 }
 
+// An error a command core returned, on standard error.
+void escreveErro(const std::exception_ptr& erro) {
+    try {
+        std::rethrow_exception(erro);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "erro: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "erro desconhecido\n");
+    }
+}
+
 // Makes the company the session's and opens its sales parameter row, as the
 // workspace does when the company is chosen; false (and says so) when the
 // user may not work with it.
@@ -275,13 +287,7 @@ int gerar(Connection& db, const Args& a) {
     const integracao::ResultadoGeracao r =
         integracao::GeracaoRemessa(std::move(servicos), std::move(entrada)).executa();
     if (r.erro) {
-        try {
-            std::rethrow_exception(r.erro);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "erro: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(stderr, "erro desconhecido\n");
-        }
+        escreveErro(r.erro);
     }
     for (const std::string& arquivo : r.arquivos) {
         std::printf("%s\n", arquivo.c_str());
@@ -347,13 +353,7 @@ int retorno(Connection& db, const Args& a) {
     const integracao::ResultadoImportacao r =
         integracao::ImportacaoRetorno(db, dialogos).processaRetorno(entrada);
     if (r.erro) {
-        try {
-            std::rethrow_exception(r.erro);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "erro: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(stderr, "erro desconhecido\n");
-        }
+        escreveErro(r.erro);
         return 3;
     }
     if (r.resultado > 0) {
