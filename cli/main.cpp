@@ -134,7 +134,11 @@ public:
     QString openFile(const platform::ui::FileDialogOptions&) override { return {}; }
 
 private:
-    static void escreve(const char* tipo, const QString& text) {
+    // A carriage return breaks a dialog's line; on a terminal it would
+    // write over the line's start.
+    static void escreve(const char* tipo, QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
         std::fprintf(stderr, "%s: %s\n", tipo, text.toUtf8().constData());
     }
 };
