@@ -215,6 +215,28 @@ struct ArquivoTs {
     QString erro;
 };
 
+// The text of an element. Characters that XML cannot carry (a carriage
+// return, which breaks a line inside a dialog's message) are written by
+// lupdate as <byte value="xd"/>.
+QString textoTs(QXmlStreamReader& xml) {
+    QString texto;
+    while (xml.readNext() != QXmlStreamReader::Invalid) {
+        if (xml.isCharacters()) {
+            texto += xml.text();
+        } else if (xml.isStartElement() && xml.name() == u"byte") {
+            const QString valor = xml.attributes().value(QStringLiteral("value")).toString();
+            bool ok = false;
+            const int codigo =
+                valor.startsWith(u'x') ? valor.mid(1).toInt(&ok, 16) : valor.toInt(&ok);
+            texto += ok ? QChar(codigo) : QChar(u'?');
+            xml.skipCurrentElement();
+        } else if (xml.isEndElement()) {
+            break;
+        }
+    }
+    return texto;
+}
+
 ArquivoTs leTs(const QString& caminho) {
     ArquivoTs ts;
     QFile f(caminho);
@@ -238,11 +260,11 @@ ArquivoTs leTs(const QString& caminho) {
             } else if (nome == u"message") {
                 atual = Entrada{contexto, {}, {}, {}, false};
             } else if (nome == u"source") {
-                atual.origem = xml.readElementText();
+                atual.origem = textoTs(xml);
             } else if (nome == u"translation") {
                 atual.tipo = xml.attributes().value(QStringLiteral("type")).toString();
                 atual.temTraducao = true;
-                atual.traducao = xml.readElementText();
+                atual.traducao = textoTs(xml);
             }
         } else if (xml.isEndElement() && xml.name() == u"message") {
             ts.entradas.push_back(atual);
