@@ -246,6 +246,7 @@ struct ImportacaoRetorno::Execucao {
     std::vector<Carga> cargas;
     std::vector<std::int64_t> idCarga;  // per route, 0 for a route without load
     std::vector<PedidoAceito> aceitos;
+    std::unordered_map<std::int64_t, std::int64_t> vinculados;  // order -> load of this file
     // Monitoring layout: the route id of the file and that of the last order line.
     std::string rotaIdLembrada;
     std::string rotaIdUltima;
@@ -268,6 +269,18 @@ struct ImportacaoRetorno::Execucao {
     void travaEConsultaPedidos();
     void consultaVeiculos();
     void verificaRotas();
+    struct Verificacao {
+        size_t rota;
+        std::int64_t romaneio;
+        std::int64_t pedido;
+        const std::string& placa;
+        const FatoPedido* fato;  // null: not in the database
+    };
+    bool pedidoNaoEhEmpresaCorrente(const Verificacao& v);
+    bool pedidoTemRomaneio(const Verificacao& v);
+    bool pedidoCancelado(const Verificacao& v);
+    std::int64_t codigoVeiculo(size_t rota, int etapa, std::int64_t romaneio,
+                               const std::string& placa);
     void gravaCargas();
     void lancaDespesasPedagio();
     template <class Grava>
@@ -490,6 +503,57 @@ void ImportacaoRetorno::Execucao::consultaVeiculos() {
 
 // Walks the file as the planner reads it: each route starts a load, each
 // order runs the checks in their order and stops at the first that fails.
+// The checks of an order, on what the database said of it and on the loads
+// this file has given so far; each records its inconsistency (counted) and
+// says whether the order fails.
+bool ImportacaoRetorno::Execucao::pedidoNaoEhEmpresaCorrente(const Verificacao& v) {
+    if (v.fato != nullptr && v.fato->daEmpresa) {
+        return false;
+    }
+    registra(v.rota, kEtapaPedidos, true, v.romaneio, v.pedido, v.placa,
+             traduz(kPedidoOutraEmpresa).toStdString());
+    return true;
+}
+
+bool ImportacaoRetorno::Execucao::pedidoTemRomaneio(const Verificacao& v) {
+    std::int64_t ligado = v.fato->romaneio;
+    if (const auto d = vinculados.find(v.pedido); d != vinculados.end()) {
+        ligado = d->second;
+    }
+    if (ligado <= 0) {
+        return false;
+    }
+    registra(v.rota, kEtapaPedidos, true, v.romaneio, v.pedido, v.placa,
+             traduz(kPedidoComRomaneio).arg(ligado).toStdString());
+    return true;
+}
+
+bool ImportacaoRetorno::Execucao::pedidoCancelado(const Verificacao& v) {
+    if (!v.fato->cancelado) {
+        return false;
+    }
+    registra(v.rota, kEtapaPedidos, true, v.romaneio, v.pedido, v.placa,
+             traduz(kPedidoCancelado).toStdString());
+    return true;
+}
+
+// The vehicle of a load by its plate (looked up for the whole file at
+// once); 0 records "Veículo não cadastrado." for the load, not counted: a
+// route without orders still imports.
+std::int64_t ImportacaoRetorno::Execucao::codigoVeiculo(size_t rota, int etapa,
+                                                        std::int64_t romaneio,
+                                                        const std::string& placa) {
+    const auto v = veiculos.find(placa);
+    const std::int64_t codigo = v == veiculos.end() ? 0 : v->second;
+    if (codigo <= 0) {
+        registra(rota, etapa, false, romaneio, 0, placa,
+                 traduz(kVeiculoNaoCadastrado).toStdString());
+    }
+    return codigo;
+}
+
+// Walks the file as the planner reads it: each route starts a load, each
+// order runs the checks in their order and stops at the first that fails.
 void ImportacaoRetorno::Execucao::verificaRotas() {
     size_t comCarga = 0;
     for (const RotaRetorno& r : arquivo.rotas) {
@@ -498,11 +562,7 @@ void ImportacaoRetorno::Execucao::verificaRotas() {
     const std::vector<std::int64_t> ids =
         ProximosValoresSequence(db, "NIMBO_VEN.SQ_ROMANEIO", static_cast<int>(comCarga));
     size_t proximo = 0;
-    std::unordered_map<std::int64_t, std::int64_t> vinculados;  // order -> load of this file
     idCarga.assign(arquivo.rotas.size(), 0);
-    const QString outraEmpresa = traduz(kPedidoOutraEmpresa);
-    const QString cancelado = traduz(kPedidoCancelado);
-    const QString comRomaneio = traduz(kPedidoComRomaneio);
 
     for (size_t ir = 0; ir < arquivo.rotas.size(); ++ir) {
         const RotaRetorno& r = arquivo.rotas[ir];
@@ -511,13 +571,7 @@ void ImportacaoRetorno::Execucao::verificaRotas() {
         if (!r.semCarga) {
             romaneio = ids.at(proximo++);
             idCarga[ir] = romaneio;
-            const auto v = veiculos.find(r.placa);
-            veiculo = v == veiculos.end() ? 0 : v->second;
-            if (veiculo <= 0) {
-                // Recorded but not counted: a route without orders still imports.
-                registra(ir, kEtapaVeiculo, false, romaneio, 0, r.placa,
-                         traduz(kVeiculoNaoCadastrado).toStdString());
-            }
+            veiculo = codigoVeiculo(ir, kEtapaVeiculo, romaneio, r.placa);
             cargas.push_back({ir, romaneio, veiculo});
         }
         for (const PedidoRetorno& p : r.pedidos) {
@@ -529,32 +583,14 @@ void ImportacaoRetorno::Execucao::verificaRotas() {
             }
             // PathFind reports an order under its route's plate, Roadnet
             // under the plate of the order's own line.
-            const std::string& placa = pathFind() ? r.placa : p.placa;
             const auto f = fatos.find(p.pedido);
-            if (f == fatos.end() || !f->second.daEmpresa) {
-                registra(ir, kEtapaPedidos, true, romaneio, p.pedido, placa,
-                         outraEmpresa.toStdString());
+            const Verificacao v{ir, romaneio, p.pedido, pathFind() ? r.placa : p.placa,
+                                f == fatos.end() ? nullptr : &f->second};
+            if (pedidoNaoEhEmpresaCorrente(v) || pedidoTemRomaneio(v) || pedidoCancelado(v)) {
                 continue;
             }
-            std::int64_t ligado = f->second.romaneio;
-            if (const auto v = vinculados.find(p.pedido); v != vinculados.end()) {
-                ligado = v->second;
-            }
-            if (ligado > 0) {
-                registra(ir, kEtapaPedidos, true, romaneio, p.pedido, placa,
-                         comRomaneio.arg(ligado).toStdString());
-                continue;
-            }
-            if (f->second.cancelado) {
-                registra(ir, kEtapaPedidos, true, romaneio, p.pedido, placa,
-                         cancelado.toStdString());
-                continue;
-            }
-            if (veiculo <= 0) {
-                ++contagem;
-                continue;
-            }
-            if (monitoramento() && p.rotaId != rotaIdLembrada) {
+            // No vehicle, or another route id: counted, no row.
+            if (veiculo <= 0 || (monitoramento() && p.rotaId != rotaIdLembrada)) {
                 ++contagem;
                 continue;
             }
@@ -628,10 +664,7 @@ void ImportacaoRetorno::Execucao::lancaDespesasPedagio() {
     }
     // The vehicle is looked up again by the same plate for the posting.
     for (const Carga* c : comPedagio) {
-        if (c->veiculo <= 0) {
-            registra(c->rota, kEtapaVeiculoDespesa, false, c->id, 0, arquivo.rotas[c->rota].placa,
-                     traduz(kVeiculoNaoCadastrado).toStdString());
-        }
+        codigoVeiculo(c->rota, kEtapaVeiculoDespesa, c->id, arquivo.rotas[c->rota].placa);
     }
     const Value empresa(static_cast<long long>(entrada.empresa));
     std::int64_t categoria = 0;
