@@ -13,6 +13,16 @@
 
 namespace bench {
 
+// The seed SQL with every `nome` (a placeholder such as ":pedidos")
+// replaced by `valor`.
+inline std::string substitui(std::string sql, const std::string& nome, const std::string& valor) {
+    for (auto at = sql.find(nome); at != std::string::npos; at = sql.find(nome, at)) {
+        sql.replace(at, nome.size(), valor);
+        at += valor.size();
+    }
+    return sql;
+}
+
 // Best wall time of `runs` calls, in milliseconds.
 inline double bestMs(int runs, const std::function<void()>& fn) {
     double best = 1e300;

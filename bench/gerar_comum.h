@@ -94,14 +94,6 @@ insert into nimbo_ven.item_pedido (sequencial_pedido, sequencial_produto, quanti
 analyze;
 )SQL";
 
-inline std::string substitui(std::string sql, const std::string& nome, const std::string& valor) {
-    for (auto at = sql.find(nome); at != std::string::npos; at = sql.find(nome, at)) {
-        sql.replace(at, nome.size(), valor);
-        at += valor.size();
-    }
-    return sql;
-}
-
 inline int pedidosDoBench() {
     const char* n = std::getenv("ERP_BENCH_PEDIDOS");
     return n && std::atoi(n) > 0 ? std::atoi(n) : 10000;

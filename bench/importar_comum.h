@@ -93,14 +93,6 @@ insert into nimbo_ven.pedido (sequencial_pedido, codigo_empresa, numero_pedido, 
       from generate_series(1, :pedidos) g;
 )SQL";
 
-inline std::string substitui(std::string sql, const std::string& nome, const std::string& valor) {
-    for (auto at = sql.find(nome); at != std::string::npos; at = sql.find(nome, at)) {
-        sql.replace(at, nome.size(), valor);
-        at += valor.size();
-    }
-    return sql;
-}
-
 // ---------------------------------------------------------------- the file
 
 // The orders of the file are spread over the whole table: order k of the

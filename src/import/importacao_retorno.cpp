@@ -186,12 +186,8 @@ struct FatoPedido {
 
 // An accepted order: its link row and its update.
 struct PedidoAceito {
-    std::int64_t pedido;
+    const PedidoRetorno* linha;  // the line that linked it
     std::int64_t romaneio;
-    std::string placa;
-    std::int32_t posicao;
-    std::string rotaCodigo;
-    std::string poi;
 };
 
 // A load to insert.
@@ -244,7 +240,6 @@ struct ImportacaoRetorno::Execucao {
     std::unordered_map<std::int64_t, FatoPedido> fatos;
     std::map<std::string, std::int64_t> veiculos;
     std::vector<Carga> cargas;
-    std::vector<std::int64_t> idCarga;  // per route, 0 for a route without load
     std::vector<PedidoAceito> aceitos;
     std::unordered_map<std::int64_t, std::int64_t> vinculados;  // order -> load of this file
     // Monitoring layout: the route id of the file and that of the last order line.
@@ -562,7 +557,6 @@ void ImportacaoRetorno::Execucao::verificaRotas() {
     const std::vector<std::int64_t> ids =
         ProximosValoresSequence(db, "NIMBO_VEN.SQ_ROMANEIO", static_cast<int>(comCarga));
     size_t proximo = 0;
-    idCarga.assign(arquivo.rotas.size(), 0);
 
     for (size_t ir = 0; ir < arquivo.rotas.size(); ++ir) {
         const RotaRetorno& r = arquivo.rotas[ir];
@@ -570,7 +564,6 @@ void ImportacaoRetorno::Execucao::verificaRotas() {
         std::int64_t veiculo = 0;
         if (!r.semCarga) {
             romaneio = ids.at(proximo++);
-            idCarga[ir] = romaneio;
             veiculo = codigoVeiculo(ir, kEtapaVeiculo, romaneio, r.placa);
             cargas.push_back({ir, romaneio, veiculo});
         }
@@ -595,7 +588,7 @@ void ImportacaoRetorno::Execucao::verificaRotas() {
                 continue;
             }
             vinculados.emplace(p.pedido, romaneio);
-            aceitos.push_back({p.pedido, romaneio, p.placa, p.posicao, p.rotaCodigo, p.poi});
+            aceitos.push_back({&p, romaneio});
         }
     }
 }
@@ -885,14 +878,14 @@ void ImportacaoRetorno::Execucao::gravaPedidos() {
         db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO", static_cast<int>(aceitos.size()));
     Lista idLista, pedidos, romaneios, placas, posicoes, codigos, pois;
     for (size_t i = 0; i < aceitos.size(); ++i) {
-        const PedidoAceito& a = aceitos[i];
+        const PedidoRetorno& p = *aceitos[i].linha;
         idLista.inteiro(ids[i]);
-        pedidos.inteiro(a.pedido);
-        romaneios.inteiro(a.romaneio);
-        placas.texto(a.placa);
-        posicoes.inteiro(a.posicao);
-        codigos.texto(a.rotaCodigo);
-        pois.texto(a.poi);
+        pedidos.inteiro(p.pedido);
+        romaneios.inteiro(aceitos[i].romaneio);
+        placas.texto(p.placa);
+        posicoes.inteiro(p.posicao);
+        codigos.texto(p.rotaCodigo);
+        pois.texto(p.poi);
     }
     {
         Query q(db, "qryRetornoPedido");
@@ -956,24 +949,15 @@ void ImportacaoRetorno::Execucao::atualizaCoordenadas() {
             return;
         }
     }
-    std::set<std::int64_t> aceitosSet;
-    for (const PedidoAceito& a : aceitos) {
-        aceitosSet.insert(a.pedido);
-    }
     std::map<std::int64_t, std::pair<std::string, std::string>> locais, clientes;
-    std::set<std::int64_t> vistos;
-    for (const RotaRetorno& r : arquivo.rotas) {
-        for (const PedidoRetorno& p : r.pedidos) {
-            // Only the line that linked the order (its first in the file).
-            if (!aceitosSet.count(p.pedido) || !vistos.insert(p.pedido).second) {
-                continue;
-            }
-            const std::int64_t local = fatos.at(p.pedido).localEntrega;
-            if (local > 0) {
-                locais[local] = {p.latitude, p.longitude};
-            } else {
-                clientes[p.cliente] = {p.latitude, p.longitude};
-            }
+    // The lines that linked their orders, in file order.
+    for (const PedidoAceito& a : aceitos) {
+        const PedidoRetorno& p = *a.linha;
+        const std::int64_t local = fatos.at(p.pedido).localEntrega;
+        if (local > 0) {
+            locais[local] = {p.latitude, p.longitude};
+        } else {
+            clientes[p.cliente] = {p.latitude, p.longitude};
         }
     }
     const auto atualiza = [&](const std::map<std::int64_t, std::pair<std::string, std::string>>& m,
@@ -1008,15 +992,13 @@ void ImportacaoRetorno::Execucao::preencheChaves() {
     for (const Carga& c : cargas) {
         romaneios.inteiro(c.id);
     }
+    // A route without load can only be the file's first, so the last load
+    // is the last route's.
     Lista ultimos;
-    bool algum = false;
-    if (!arquivo.rotas.empty()) {
-        const std::int64_t ultima = idCarga.back();
-        for (const PedidoAceito& a : aceitos) {
-            if (ultima > 0 && a.romaneio == ultima) {
-                ultimos.inteiro(a.pedido);
-                algum = true;
-            }
+    const std::int64_t ultima = cargas.empty() ? 0 : cargas.back().id;
+    for (const PedidoAceito& a : aceitos) {
+        if (ultima > 0 && a.romaneio == ultima) {
+            ultimos.inteiro(a.linha->pedido);
         }
     }
     Query q(db);
@@ -1025,7 +1007,7 @@ void ImportacaoRetorno::Execucao::preencheChaves() {
         "SELECT 2, unnest(:ROMANEIOS::numeric[]) "
         "UNION ALL SELECT 3, unnest(:PEDIDOS::numeric[])");
     q.setParam("ROMANEIOS", Value(romaneios.fecha()));
-    q.setParam("PEDIDOS", Value(algum ? ultimos.fecha() : std::string("{}")));
+    q.setParam("PEDIDOS", Value(ultimos.fecha()));
     q.execSql();
 }
 
