@@ -4,24 +4,34 @@
 //
 // Runs the module's own code without a person: every message the module
 // would show goes to standard error, results to standard output, and the
-// exit status is non-zero when the module reported a failure.
+// exit status is non-zero when the module reported a failure. Every word of
+// the command line is checked against the command's table of options before
+// the database is touched; a bad one is named on standard error, followed by
+// the command's usage line, and the exit status is 2.
 #include <QApplication>
 #include <QDate>
+#include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "data/datamodule_library.h"
@@ -43,69 +53,237 @@ using platform::Value;
 using platform::db::Connection;
 using platform::db::Query;
 
-struct Args {
-    std::vector<std::string> words;
-    std::string option(const std::string& name, const std::string& fallback = {}) const {
-        for (size_t i = 0; i + 1 < words.size(); ++i) {
-            if (words[i] == name) {
-                return words[i + 1];
-            }
-        }
-        return fallback;
+// ------------------------------------------------------------ Qt's chatter --
+
+QtMessageHandler gManipuladorQt = nullptr;
+
+// Qt's own debug, information and warning lines (the platform plugin's
+// "does not support propagateSizeHints()", the runtime folder of the
+// standard paths, ...) say nothing to whoever runs a command and would mix
+// with the module's lines on standard error. Critical and fatal messages,
+// and anything not Qt's own, still go through.
+void filtraMensagensQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    const bool menor = tipo == QtDebugMsg || tipo == QtInfoMsg || tipo == QtWarningMsg;
+    const bool categoriaDoQt =
+        contexto.category != nullptr && (std::strncmp(contexto.category, "qt.", 3) == 0 ||
+                                         std::strcmp(contexto.category, "qt") == 0);
+    const bool plataforma = texto.startsWith(QStringLiteral("This plugin does not support")) ||
+                            texto.startsWith(QStringLiteral("QStandardPaths: "));
+    if (menor && (categoriaDoQt || plataforma)) {
+        return;
     }
-    bool flag(const std::string& name) const {
-        for (const auto& w : words) {
-            if (w == name) {
-                return true;
-            }
-        }
-        return false;
-    }
+    gManipuladorQt(tipo, contexto, texto);
+}
+
+// ------------------------------------------------------------- arguments --
+
+// A word of the command line that is wrong: the message names it.
+struct ErroDeUso : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
+
+// One option of a command: its name, whether a value follows it, whether
+// the command needs it.
+struct Opcao {
+    const char* nome;
+    bool valor;
+    bool obrigatoria;
+};
+
+// The options given to a command, each known to its table and given once.
+class Args {
+public:
+    bool tem(const std::string& nome) const { return valores_.count(nome) > 0; }
+    std::string valor(const std::string& nome, const std::string& padrao = {}) const {
+        const auto it = valores_.find(nome);
+        return it == valores_.end() ? padrao : it->second;
+    }
+    void define(const std::string& nome, std::string valor) { valores_[nome] = std::move(valor); }
+
+private:
+    std::map<std::string, std::string> valores_;
+};
+
+bool ehOpcao(const std::string& palavra) {
+    return palavra.size() > 2 && palavra.rfind("--", 0) == 0;
+}
+
+// Checks every word against the table: an unknown option, an option given
+// twice, a missing value, a value given to a flag, a stray word or a
+// required option left out is an ErroDeUso naming it. "--nome=valor" is
+// read as "--nome valor".
+Args leOpcoes(const std::vector<Opcao>& tabela, const std::vector<std::string>& palavras) {
+    Args a;
+    for (size_t i = 0; i < palavras.size(); ++i) {
+        const std::string& palavra = palavras[i];
+        if (!ehOpcao(palavra)) {
+            throw ErroDeUso("argumento inesperado: '" + palavra + "'");
+        }
+        const size_t igual = palavra.find('=');
+        const std::string nome = palavra.substr(0, igual);
+        const auto opcao = std::find_if(tabela.begin(), tabela.end(),
+                                        [&nome](const Opcao& o) { return nome == o.nome; });
+        if (opcao == tabela.end()) {
+            throw ErroDeUso("opção desconhecida: " + nome);
+        }
+        if (a.tem(nome)) {
+            throw ErroDeUso(nome + ": informada mais de uma vez");
+        }
+        std::string valor;
+        if (!opcao->valor) {
+            if (igual != std::string::npos) {
+                throw ErroDeUso(nome + ": não leva valor");
+            }
+        } else if (igual != std::string::npos) {
+            valor = palavra.substr(igual + 1);
+        } else if (i + 1 < palavras.size() && !ehOpcao(palavras[i + 1])) {
+            valor = palavras[++i];
+        } else {
+            throw ErroDeUso("falta o valor de " + nome);
+        }
+        a.define(nome, std::move(valor));
+    }
+    for (const Opcao& o : tabela) {
+        if (o.obrigatoria && !a.tem(o.nome)) {
+            throw ErroDeUso(std::string("falta ") + o.nome);
+        }
+    }
+    return a;
+}
+
+// A whole number of [minimo, maximo], all of the text; nothing otherwise.
+std::optional<long long> numeroInteiro(const std::string& texto, long long minimo,
+                                       long long maximo) {
+    if (texto.empty() || texto.size() > 18 ||
+        texto.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const long long n = std::stoll(texto);
+    return n >= minimo && n <= maximo ? std::optional<long long>(n) : std::nullopt;
+}
+
+// A whole positive number, all of the text; nothing otherwise.
+std::optional<long long> numeroPositivo(const std::string& texto) {
+    return numeroInteiro(texto, 1, 999'999'999'999'999'999LL);
+}
+
+// A text of the command line inside a message: quoted, and cut when long.
+std::string citado(const std::string& texto) {
+    constexpr size_t kMaximo = 40;
+    return "'" + (texto.size() > kMaximo ? texto.substr(0, kMaximo) + "..." : texto) + "'";
+}
+
+long long opcaoPositiva(const Args& a, const std::string& nome) {
+    const std::string texto = a.valor(nome);
+    const auto n = numeroPositivo(texto);
+    if (!n) {
+        throw ErroDeUso(nome + ": " + citado(texto) + " não é um número inteiro positivo");
+    }
+    return *n;
+}
+
+// A day of the calendar typed DD/MM/AAAA.
+QDate opcaoData(const Args& a, const std::string& nome) {
+    const std::string texto = a.valor(nome);
+    const QDate d = texto.size() == 10 ? QDate::fromString(QString::fromStdString(texto),
+                                                           QStringLiteral("dd/MM/yyyy"))
+                                       : QDate();
+    if (!d.isValid()) {
+        throw ErroDeUso(nome + ": " + citado(texto) + " não é uma data válida (DD/MM/AAAA)");
+    }
+    return d;
+}
+
+platform::DateTime dia(const QDate& d) {
+    return platform::DateTime::fromParts(d.year(), d.month(), d.day());
+}
+
+// The orders of a list: numbers separated by commas, spaces or line breaks.
+// `onde` says where an item came from, for the message about a bad one.
+std::vector<long long> lePedidos(const std::string& texto,
+                                 const std::function<std::string(size_t linha)>& onde) {
+    std::vector<long long> out;
+    size_t linha = 1;
+    size_t i = 0;
+    while (i < texto.size()) {
+        const char c = texto[i];
+        if (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            linha += c == '\n' ? 1 : 0;
+            ++i;
+            continue;
+        }
+        const size_t fim = texto.find_first_of(", \t\r\n", i);
+        const std::string item =
+            texto.substr(i, fim == std::string::npos ? std::string::npos : fim - i);
+        const auto n = numeroPositivo(item);
+        if (!n) {
+            throw ErroDeUso("--pedidos: " + citado(item) + onde(linha) +
+                            " não é um número de pedido (inteiro positivo)");
+        }
+        out.push_back(*n);
+        i = fim == std::string::npos ? texto.size() : fim;
+    }
+    return out;
+}
+
+// "--pedidos 1,2,3" or "--pedidos @FILE", FILE holding the numbers.
+std::vector<long long> opcaoPedidos(const Args& a) {
+    const std::string valor = a.valor("--pedidos");
+    if (valor.rfind('@', 0) != 0) {
+        auto pedidos = lePedidos(valor, [](size_t) { return std::string(); });
+        if (pedidos.empty()) {
+            throw ErroDeUso("--pedidos: a lista de pedidos está vazia");
+        }
+        return pedidos;
+    }
+    const std::string arquivo = valor.substr(1);
+    if (arquivo.empty()) {
+        throw ErroDeUso("--pedidos: falta o nome do arquivo depois de @");
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(arquivo, ec)) {
+        throw ErroDeUso("--pedidos: não foi possível ler o arquivo " + arquivo + ": é uma pasta");
+    }
+    std::FILE* f = std::fopen(arquivo.c_str(), "rb");
+    if (f == nullptr) {
+        throw ErroDeUso("--pedidos: não foi possível ler o arquivo " + arquivo + ": " +
+                        std::strerror(errno));
+    }
+    std::string texto;
+    char bloco[65536];
+    size_t lidos = 0;
+    while ((lidos = std::fread(bloco, 1, sizeof bloco, f)) > 0) {
+        texto.append(bloco, lidos);
+    }
+    const bool falhou = std::ferror(f) != 0;
+    const int erro = errno;
+    std::fclose(f);
+    if (falhou) {
+        throw ErroDeUso("--pedidos: não foi possível ler o arquivo " + arquivo + ": " +
+                        std::strerror(erro));
+    }
+    auto pedidos = lePedidos(texto, [&arquivo](size_t linha) {
+        return " (linha " + std::to_string(linha) + " de " + arquivo + ")";
+    });
+    if (pedidos.empty()) {
+        throw ErroDeUso("--pedidos: o arquivo " + arquivo + " não tem pedidos");
+    }
+    return pedidos;
+}
+
+// ------------------------------------------------------------- commands --
+
+// What a command runs once its arguments are good; it may still refuse a
+// value that only the database can judge (a company) with an ErroDeUso.
+using Execucao = std::function<int(Connection&)>;
 
 struct Command {
     const char* usage;
     const char* help;
-    std::function<int(Connection&, const Args&)> run;
+    std::vector<Opcao> opcoes;
+    // Reads and checks the values of the options; throws ErroDeUso.
+    std::function<Execucao(const Args&)> prepara;
 };
-
-int demoData(Connection& db, const Args& a) {
-    const long pedidos = std::strtol(a.option("--pedidos", "300").c_str(), nullptr, 10);
-    const long semente = std::strtol(a.option("--semente", "42").c_str(), nullptr, 10);
-    const std::string pasta = a.option("--pasta", ".local/exportacao");
-    if (pedidos <= 0) {
-        std::fprintf(stderr, "--pedidos deve ser um número positivo\n");
-        return 2;
-    }
-    Query q(db);
-    // Whole numbers are bound as bigint; the generator takes integers.
-    q.setSql("select nimbo_demo.gerar_dados(:semente::integer, :pedidos::integer, :pasta)");
-    q.setParam("semente", Value(semente));
-    q.setParam("pedidos", Value(pedidos));
-    q.setParam("pasta", Value(pasta));
-    q.open();
-    std::printf("dados de demonstração gerados: %ld pedidos por empresa (semente %ld)\n", pedidos,
-                semente);
-    // The export folders of the companies, which the fixed-width files and
-    // the spreadsheets need to exist.
-    Query pastas(db);
-    pastas.setSql(
-        "select caminho_gravacao_arquivo_exp from nimbo_ven.parametros "
-        "where coalesce(caminho_gravacao_arquivo_exp, '') <> '' order by codigo_empresa");
-    pastas.open();
-    int status = 0;
-    for (; !pastas.eof(); pastas.next()) {
-        const std::string p = pastas.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
-        std::error_code ec;
-        std::filesystem::create_directories(p, ec);
-        if (ec) {
-            std::fprintf(stderr, "não foi possível criar a pasta %s: %s\n", p.c_str(),
-                         ec.message().c_str());
-            status = 1;
-        }
-    }
-    return status;
-}
 
 // Every message to standard error; confirmations answered Yes.
 class DialogosTerminal : public platform::ui::Dialogs {
@@ -143,45 +321,6 @@ private:
     }
 };
 
-// A whole positive number, all of the text; nothing otherwise.
-std::optional<long long> numeroPositivo(const std::string& texto) {
-    if (texto.empty() || texto.size() > 18 ||
-        texto.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    const long long n = std::stoll(texto);
-    return n > 0 ? std::optional<long long>(n) : std::nullopt;
-}
-
-// "1,2,3": the orders, or nothing when an item is not a positive number.
-std::optional<std::vector<long long>> listaPedidos(const std::string& texto) {
-    std::vector<long long> out;
-    size_t inicio = 0;
-    while (true) {
-        const size_t fim = texto.find(',', inicio);
-        const auto n = numeroPositivo(
-            texto.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio));
-        if (!n) {
-            return std::nullopt;
-        }
-        out.push_back(*n);
-        if (fim == std::string::npos) {
-            return out;
-        }
-        inicio = fim + 1;
-    }
-}
-
-// A day of the calendar typed DD/MM/AAAA.
-bool dataValida(const QString& texto) {
-    return texto.size() == 10 && QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")).isValid();
-}
-
-platform::DateTime dia(const QString& texto) {
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    return platform::DateTime::fromParts(d.year(), d.month(), d.day());
-}
-
 // An error a command core returned, on standard error.
 void escreveErro(const std::exception_ptr& erro) {
     try {
@@ -193,84 +332,230 @@ void escreveErro(const std::exception_ptr& erro) {
     }
 }
 
+// The company must exist and be one the session's user may work with, as
+// the workspace's company box lists them; an ErroDeUso otherwise.
+void confereEmpresa(Connection& db, long long empresa) {
+    Query empresas(db, "Q_Empresa");
+    empresas.setSql(integracao::kSqlEmpresas);
+    empresas.open();
+    if (empresas.locate("CODIGO_EMPRESA", Value(empresa))) {
+        return;
+    }
+    Query existe(db);
+    existe.setSql(
+        "select count(*) as n, session_user::text as usuario from nimbo_fis.empresa "
+        "where codigo_empresa = :E");
+    existe.setParam("E", Value(empresa));
+    existe.open();
+    const std::string quem = "--empresa: empresa " + std::to_string(empresa);
+    if (existe.fieldByName("N").toInt() == 0) {
+        throw ErroDeUso(quem + " não permitida: não existe no banco");
+    }
+    throw ErroDeUso(quem + " não permitida ao usuário " + existe.fieldByName("USUARIO").toString());
+}
+
 // Makes the company the session's and opens its sales parameter row, as the
-// workspace does when the company is chosen; false (and says so) when the
-// user may not work with it.
-bool abreEmpresa(Connection& db, long long empresa, Query& parametros) {
+// workspace does when the company is chosen; an ErroDeUso when the user may
+// not work with it.
+void abreEmpresa(Connection& db, long long empresa, Query& parametros) {
+    confereEmpresa(db, empresa);
     {
         Query q(db);
         q.setSql("select nimbo.pkg_nimbo_set_empresa(:E)");
         q.setParam("E", Value(empresa));
         q.open();
     }
-    Query empresas(db, "Q_Empresa");
-    empresas.setSql(integracao::kSqlEmpresas);
-    empresas.open();
-    if (!empresas.locate("CODIGO_EMPRESA", Value(empresa))) {
-        std::fprintf(stderr, "empresa %lld não permitida\n", empresa);
-        return false;
-    }
     parametros.setSql(integracao::kSqlParametros);
     parametros.setParam("CODIGO_EMPRESA", Value(empresa));
     parametros.open();
-    return true;
 }
 
-const char* const kUsoGerar =
-    "uso: gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] "
-    "(--todos | --pedidos 1,2,3)\n";
+// --- demo-data
+
+struct DemoData {
+    long long pedidos = 300;
+    long long semente = 42;
+    std::string pasta;
+};
+
+// Loads the demo data generator (the schema nimbo_demo) into a database
+// made from erp_template, which does not carry it.
+void instalaGerador(Connection& db) {
+    const std::string arquivo = std::string(ERPDB_DIR) + "/demo_data.sql";
+    std::FILE* f = std::fopen(arquivo.c_str(), "rb");
+    if (f == nullptr) {
+        throw std::runtime_error("não foi possível ler o gerador " + arquivo + ": " +
+                                 std::strerror(errno));
+    }
+    std::string sql;
+    char bloco[65536];
+    size_t lidos = 0;
+    while ((lidos = std::fread(bloco, 1, sizeof bloco, f)) > 0) {
+        sql.append(bloco, lidos);
+    }
+    std::fclose(f);
+    std::fprintf(stderr, "instalando o gerador de dados de demonstração (%s)\n", arquivo.c_str());
+    // Plain statements without parameters, sent as one script: all or nothing.
+    db.exec(sql);
+}
+
+int demoData(Connection& db, const DemoData& d) {
+    {
+        Query banco(db);
+        banco.setSql(
+            "select (to_regclass('nimbo_fis.empresa') is not null)::int as erp, "
+            "(to_regnamespace('nimbo_demo') is not null)::int as gerador");
+        banco.open();
+        if (banco.fieldByName("ERP").toInt() == 0) {
+            std::fprintf(stderr,
+                         "o banco não tem as tabelas do ERP (nimbo_fis.empresa): os dados de "
+                         "demonstração são gerados numa cópia de erp_template\n");
+            return 1;
+        }
+        Query empresas(db);
+        empresas.setSql("select count(*) as n from nimbo_fis.empresa");
+        empresas.open();
+        const long long n = empresas.fieldByName("N").toInt();
+        if (n > 0) {
+            // The generator writes fixed keys and never removes rows: it
+            // only fills a database without companies.
+            std::fprintf(stderr,
+                         "o banco já tem %lld empresa(s): os dados de demonstração só são "
+                         "gerados num banco sem empresas, e nada é apagado. Gere-os numa cópia "
+                         "nova de erp_template (createdb -T erp_template NOME, e --db "
+                         "\"... dbname=NOME\"), ou rode ./run cli demo-data sem --db, que "
+                         "refaz o banco de demonstração erp\n",
+                         n);
+            return 1;
+        }
+        if (banco.fieldByName("GERADOR").toInt() == 0) {
+            instalaGerador(db);
+        }
+    }
+    Query q(db);
+    // Whole numbers are bound as bigint; the generator takes integers.
+    q.setSql("select nimbo_demo.gerar_dados(:semente::integer, :pedidos::integer, :pasta) as r");
+    q.setParam("semente", Value(d.semente));
+    q.setParam("pedidos", Value(d.pedidos));
+    q.setParam("pasta", Value(d.pasta));
+    q.open();
+    std::printf("dados de demonstração gerados: %lld pedidos por empresa (semente %lld)\n",
+                d.pedidos, d.semente);
+    std::printf("%s\n", q.fieldByName("R").toString().c_str());
+    // The export folders of the companies, which the fixed-width files and
+    // the spreadsheets need to exist.
+    Query pastas(db);
+    pastas.setSql(
+        "select caminho_gravacao_arquivo_exp from nimbo_ven.parametros "
+        "where coalesce(caminho_gravacao_arquivo_exp, '') <> '' order by codigo_empresa");
+    pastas.open();
+    int status = 0;
+    for (; !pastas.eof(); pastas.next()) {
+        const std::string p = pastas.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
+        std::error_code ec;
+        std::filesystem::create_directories(p, ec);
+        if (ec) {
+            std::fprintf(stderr, "não foi possível criar a pasta %s: %s\n", p.c_str(),
+                         ec.message().c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+Execucao preparaDemoData(const Args& a) {
+    DemoData d;
+    // The generator takes integers.
+    const auto inteiro = [&a](const std::string& nome, long long minimo, long long padrao) {
+        if (!a.tem(nome)) {
+            return padrao;
+        }
+        const std::string texto = a.valor(nome);
+        const auto n = numeroInteiro(texto, minimo, INT_MAX);
+        if (!n) {
+            throw ErroDeUso(nome + ": " + citado(texto) + " não é um número inteiro entre " +
+                            std::to_string(minimo) + " e " + std::to_string(INT_MAX));
+        }
+        return *n;
+    };
+    d.pedidos = inteiro("--pedidos", 1, d.pedidos);
+    d.semente = inteiro("--semente", 0, d.semente);
+    d.pasta = a.valor("--pasta", ".local/exportacao");
+    if (d.pasta.empty()) {
+        throw ErroDeUso("--pasta: o nome da pasta está vazio");
+    }
+    return [d](Connection& db) { return demoData(db, d); };
+}
+
+// --- gerar
+
+struct Gerar {
+    long long empresa = 0;
+    QDate de;
+    QDate ate;
+    bool enviados = false;
+    bool todos = false;
+    std::vector<long long> pedidos;  // as given, without repeats
+};
+
+// The orders of --pedidos that are not on the list, in one line: how many,
+// and the first of them.
+void escreveForaDaLista(const std::vector<long long>& fora) {
+    if (fora.size() == 1) {
+        std::fprintf(stderr, "pedido %lld não está na lista do período\n", fora.front());
+        return;
+    }
+    constexpr size_t kMostrados = 10;
+    std::string nomes;
+    for (size_t i = 0; i < fora.size() && i < kMostrados; ++i) {
+        nomes += (i == 0 ? "" : ", ") + std::to_string(fora[i]);
+    }
+    if (fora.size() > kMostrados) {
+        nomes += " e mais " + std::to_string(fora.size() - kMostrados);
+    }
+    std::fprintf(stderr, "%zu pedidos não estão na lista do período: %s\n", fora.size(),
+                 nomes.c_str());
+}
 
 // Runs "Gerar" for a company and period on the ticked orders of "Pendentes"
 // (or "Enviados"), through the same run as the workspace's button, and lists
 // the files written.
-int gerar(Connection& db, const Args& a) {
-    const auto empresa = numeroPositivo(a.option("--empresa"));
-    const QString de = QString::fromStdString(a.option("--de"));
-    const QString ate = QString::fromStdString(a.option("--ate"));
-    const bool todos = a.flag("--todos");
-    const bool comLista = a.flag("--pedidos");
-    const auto escolhidos = listaPedidos(a.option("--pedidos"));
-    if (!empresa || !dataValida(de) || !dataValida(ate) || todos == comLista ||
-        (comLista && !escolhidos)) {
-        std::fprintf(stderr, "%s", kUsoGerar);
-        return 2;
-    }
+int gerar(Connection& db, const Gerar& g) {
     Query parametros(db, "Q_Parametros");
-    if (!abreEmpresa(db, *empresa, parametros)) {
-        return 1;
-    }
+    abreEmpresa(db, g.empresa, parametros);
 
-    const bool enviados = a.flag("--enviados");
     const integracao::CodigoLayout layout = integracao::codigoLayout(parametros);
     // Sending (layout 4) takes the pending list, as the workspace does.
-    const auto tipo = enviados && layout != integracao::kLayoutRavex
+    const auto tipo = g.enviados && layout != integracao::kLayoutRavex
                           ? integracao::TipoLista::Enviados
                           : integracao::TipoLista::Pendentes;
     Query lista(db, tipo == integracao::TipoLista::Enviados ? "Q_PedidosEnviados" : "Q_Pedidos");
     lista.setSql(integracao::sqlListaPedidos(tipo));
-    integracao::abreListaPedidos(lista, Value(*empresa), dia(de), dia(ate));
+    integracao::abreListaPedidos(lista, Value(g.empresa), dia(g.de), dia(g.ate));
 
     const int colunaMarca = lista.fieldIndex("SELECIONADO");
     const int colunaPedido = lista.fieldIndex("SEQUENCIAL_PEDIDO");
-    std::set<long long> naLista;
+    const std::unordered_set<long long> escolhidos(g.pedidos.begin(), g.pedidos.end());
+    std::unordered_set<long long> naLista;
     std::vector<int> linhas;
     int marcados = 0;
     for (int linha = 0; linha < lista.recordCount(); ++linha) {
         linhas.push_back(linha);
         const long long pedido = lista.value(linha, colunaPedido).toInt();
         naLista.insert(pedido);
-        if (todos ||
-            std::find(escolhidos->begin(), escolhidos->end(), pedido) != escolhidos->end()) {
+        if (g.todos || escolhidos.count(pedido) > 0) {
             lista.setValue(linha, colunaMarca, Value(1));
             ++marcados;
         }
     }
-    if (comLista) {
-        for (long long p : *escolhidos) {
-            if (!naLista.count(p)) {
-                std::fprintf(stderr, "pedido %lld não está na lista do período\n", p);
-            }
+    std::vector<long long> fora;
+    for (long long p : g.pedidos) {
+        if (naLista.count(p) == 0) {
+            fora.push_back(p);
         }
+    }
+    if (!fora.empty()) {
+        escreveForaDaLista(fora);
     }
     std::fprintf(stderr, "pedidos marcados: %d\n", marcados);
 
@@ -281,7 +566,7 @@ int gerar(Connection& db, const Args& a) {
     if (!parametros.isEmpty()) {
         entrada.pasta = parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
     }
-    entrada.empresa = *empresa;
+    entrada.empresa = g.empresa;
     entrada.lista = &lista;
     entrada.linhas = std::move(linhas);
     DialogosTerminal dialogos;
@@ -308,7 +593,35 @@ int gerar(Connection& db, const Args& a) {
     return r.falhou() ? 1 : 0;
 }
 
-const char* const kUsoRetorno = "uso: retorno --empresa N --arquivo ARQUIVO\n";
+Execucao preparaGerar(const Args& a) {
+    Gerar g;
+    g.empresa = opcaoPositiva(a, "--empresa");
+    g.de = opcaoData(a, "--de");
+    g.ate = opcaoData(a, "--ate");
+    if (g.de > g.ate) {
+        throw ErroDeUso("período invertido: --de " + a.valor("--de") + " é depois de --ate " +
+                        a.valor("--ate"));
+    }
+    g.enviados = a.tem("--enviados");
+    g.todos = a.tem("--todos");
+    if (g.todos && a.tem("--pedidos")) {
+        throw ErroDeUso("--todos e --pedidos não combinam: informe um dos dois");
+    }
+    if (!g.todos && !a.tem("--pedidos")) {
+        throw ErroDeUso("falta --todos ou --pedidos");
+    }
+    if (!g.todos) {
+        std::unordered_set<long long> vistos;
+        for (long long p : opcaoPedidos(a)) {
+            if (vistos.insert(p).second) {
+                g.pedidos.push_back(p);
+            }
+        }
+    }
+    return [g](Connection& db) { return gerar(db, g); };
+}
+
+// --- retorno
 
 // Imports a route-return file as "Processar Retorno" does for the company's
 // layout: PathFind (3, in the monitoring layout when the company's trips are
@@ -316,19 +629,11 @@ const char* const kUsoRetorno = "uso: retorno --empresa N --arquivo ARQUIVO\n";
 // standard output); 1: refused for inconsistencies (one line
 // "pedido;placa;mensagem" each); 3: the import failed (the error on standard
 // error); 2: bad arguments.
-int retorno(Connection& db, const Args& a) {
-    const auto empresa = numeroPositivo(a.option("--empresa"));
-    const std::string arquivo = a.option("--arquivo");
-    if (!empresa || arquivo.empty() || arquivo.rfind("--", 0) == 0) {
-        std::fprintf(stderr, "%s", kUsoRetorno);
-        return 2;
-    }
+int retorno(Connection& db, long long empresa, const std::string& arquivo) {
     Query parametros(db, "Q_Parametros");
-    if (!abreEmpresa(db, *empresa, parametros)) {
-        return 2;
-    }
+    abreEmpresa(db, empresa, parametros);
     if (parametros.isEmpty()) {
-        std::fprintf(stderr, "a empresa %lld não tem parâmetros de vendas\n", *empresa);
+        std::fprintf(stderr, "a empresa %lld não tem parâmetros de vendas\n", empresa);
         return 2;
     }
     integracao::EntradaImportacao entrada;
@@ -344,11 +649,11 @@ int retorno(Connection& db, const Args& a) {
         std::fprintf(stderr,
                      "a empresa %lld usa o layout %lld, que não traz retorno em arquivo "
                      "(só 3, PathFind, e 5, Roadnet)\n",
-                     *empresa, layout);
+                     empresa, layout);
         return 2;
     }
     entrada.caminho = arquivo;
-    entrada.empresa = *empresa;
+    entrada.empresa = empresa;
     entrada.idTipoDespesaPedagio = parametros.fieldByName("ID_TIPO_DESPESA_PEDAGIO").toDouble();
     entrada.fretePadrao = parametros.fieldByName("FRETE_PADRAO").toString();
     entrada.codePage = integracao::ConfiguracaoModulo::carrega().codePage;
@@ -377,93 +682,192 @@ int retorno(Connection& db, const Args& a) {
     return 3;
 }
 
-// One operation of the trip-monitoring window for a load; the on-screen log
-// goes to standard output, one line per entry, prefixed by its colour.
-int monitoramento(Connection& db, const Args& a) {
-    const long empresa = std::strtol(a.option("--empresa", "0").c_str(), nullptr, 10);
-    const long romaneio = std::strtol(a.option("--romaneio", "0").c_str(), nullptr, 10);
-    const std::string operacao = a.option("--operacao");
-    if (empresa <= 0 || romaneio <= 0 || operacao.empty()) {
-        std::fprintf(stderr, "informe --empresa, --romaneio e --operacao envia|resolve|cancela\n");
-        return 2;
+Execucao preparaRetorno(const Args& a) {
+    const long long empresa = opcaoPositiva(a, "--empresa");
+    const std::string arquivo = a.valor("--arquivo");
+    if (arquivo.empty()) {
+        throw ErroDeUso("--arquivo: o nome do arquivo está vazio");
     }
+    return [empresa, arquivo](Connection& db) { return retorno(db, empresa, arquivo); };
+}
+
+// --- monitoramento
+
+// One operation of the trip-monitoring window for a load; the on-screen log
+// goes to standard output, one line per entry, prefixed by its colour. A
+// reason why the operation could not run or broke off ("[erro] ...") goes to
+// standard error.
+int monitoramento(Connection& db, long long empresa, long long romaneio,
+                  const std::string& operacao) {
+    confereEmpresa(db, empresa);
     platform::net::HttpClient http;
-    return integracao::executaMonitoramentoCli(db, http, empresa, romaneio, operacao, std::cout);
+    std::ostringstream log;
+    const int status = integracao::executaMonitoramentoCli(
+        db, http, static_cast<long>(empresa), static_cast<long>(romaneio), operacao, log);
+    std::istringstream linhas(log.str());
+    std::FILE* destino = stdout;
+    for (std::string linha; std::getline(linhas, linha);) {
+        // A line that continues an entry goes where the entry went.
+        if (!linha.empty() && linha.front() == '[') {
+            destino = linha.rfind("[erro] ", 0) == 0 ? stderr : stdout;
+        }
+        std::fprintf(destino, "%s\n", linha.c_str());
+    }
+    return status;
+}
+
+Execucao preparaMonitoramento(const Args& a) {
+    const long long empresa = opcaoPositiva(a, "--empresa");
+    const long long romaneio = opcaoPositiva(a, "--romaneio");
+    const std::string operacao = a.valor("--operacao");
+    if (operacao != "envia" && operacao != "resolve" && operacao != "cancela") {
+        throw ErroDeUso("--operacao: " + citado(operacao) + " não é envia, resolve nem cancela");
+    }
+    return [empresa, romaneio, operacao](Connection& db) {
+        return monitoramento(db, empresa, romaneio, operacao);
+    };
 }
 
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"demo-data",
          {"demo-data [--pedidos N] [--semente S] [--pasta DIR]",
-          "gera os dados de demonstração (N pedidos por empresa) no banco indicado e cria as "
-          "pastas de exportação das empresas em DIR",
-          demoData}},
+          "gera os dados de demonstração (N pedidos por empresa, 300 sem --pedidos; semente 42 "
+          "sem --semente) num banco sem empresas, instalando antes o gerador (esquema "
+          "nimbo_demo) quando o banco é uma cópia de erp_template, e cria as pastas de "
+          "exportação das empresas em DIR (.local/exportacao sem --pasta); nunca apaga dados "
+          "(saída 1 num banco que já tem empresas)",
+          {{"--pedidos", true, false}, {"--semente", true, false}, {"--pasta", true, false}},
+          preparaDemoData}},
         {"gerar",
          {"gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] (--todos | --pedidos "
-          "1,2,3)",
-          "gera os arquivos de exportação dos pedidos marcados (comando Gerar) e lista os arquivos",
-          gerar}},
+          "1,2,3 | --pedidos @ARQUIVO)",
+          "gera os arquivos de exportação dos pedidos marcados (comando Gerar) e lista os "
+          "arquivos; @ARQUIVO lê os pedidos de um arquivo (números separados por vírgulas, "
+          "espaços ou linhas)",
+          {{"--empresa", true, true},
+           {"--de", true, true},
+           {"--ate", true, true},
+           {"--enviados", false, false},
+           {"--todos", false, false},
+           {"--pedidos", true, false}},
+          preparaGerar}},
         {"retorno",
          {"retorno --empresa N --arquivo ARQUIVO",
           "importa o arquivo de retorno do roteirizador (PathFind ou Roadnet, conforme o layout "
           "da empresa) como o comando Processar Retorno (saída 0: importado, \"retorno ID\"; 1: "
           "recusado por inconsistências, uma linha \"pedido;placa;mensagem\" cada; 3: erro; 2: "
           "argumentos inválidos)",
-          retorno}},
+          {{"--empresa", true, true}, {"--arquivo", true, true}},
+          preparaRetorno}},
         {"monitoramento",
          {"monitoramento --empresa N --romaneio R --operacao envia|resolve|cancela",
           "executa a operação de monitoramento da viagem do romaneio e mostra o log (saída 0: "
           "executada sem falha; 1: executada com falha; 2: não pôde ser executada)",
-          monitoramento}},
+          {{"--empresa", true, true}, {"--romaneio", true, true}, {"--operacao", true, true}},
+          preparaMonitoramento}},
     };
     return table;
 }
 
+const char* const kUsoGeral = "uso: cli --db CONNINFO COMANDO [OPÇÕES]";
+
 void usage(FILE* out) {
-    std::fprintf(out, "uso: cli --db CONNINFO COMANDO [OPÇÕES]\n\ncomandos:\n");
+    std::fprintf(out,
+                 "%s\n\nSaída 2 e a mensagem em erro padrão, nomeando o argumento, quando um "
+                 "argumento é inválido.\n\ncomandos:\n",
+                 kUsoGeral);
     for (const auto& [name, c] : commands()) {
         std::fprintf(out, "  %s\n      %s\n", c.usage, c.help);
     }
 }
 
+// A bad word before the command: the message and how to call the program.
+int erroGeral(const std::string& mensagem) {
+    std::fprintf(stderr, "%s\n%s (cli --help lista os comandos)\n", mensagem.c_str(), kUsoGeral);
+    return 2;
+}
+
+// A bad word of a command: the message and the command's usage line.
+int erroDoComando(const Command& c, const std::string& mensagem) {
+    std::fprintf(stderr, "%s\nuso: %s\n", mensagem.c_str(), c.usage);
+    return 2;
+}
+
+bool pedeAjuda(const std::string& palavra) {
+    return palavra == "--help" || palavra == "-h" || palavra == "help";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    gManipuladorQt = qInstallMessageHandler(filtraMensagensQt);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    Args args;
-    for (int i = 1; i < argc; ++i) {
-        args.words.emplace_back(argv[i]);
-    }
-    std::string conninfo;
+
+    // --db may come before or after the command; everything else after it.
+    std::optional<std::string> conninfo;
     std::vector<std::string> rest;
-    for (size_t i = 0; i < args.words.size(); ++i) {
-        if (args.words[i] == "--db" && i + 1 < args.words.size()) {
-            conninfo = args.words[++i];
+    for (int i = 1; i < argc; ++i) {
+        const std::string palavra = argv[i];
+        if (palavra != "--db" && palavra.rfind("--db=", 0) != 0) {
+            rest.push_back(palavra);
+            continue;
+        }
+        if (conninfo) {
+            return erroGeral("--db: informada mais de uma vez");
+        }
+        if (palavra != "--db") {
+            conninfo = palavra.substr(5);
+        } else if (i + 1 < argc && !ehOpcao(argv[i + 1])) {
+            conninfo = argv[++i];
         } else {
-            rest.push_back(args.words[i]);
+            return erroGeral("falta o valor de --db");
         }
     }
-    if (rest.empty() || rest[0] == "--help" || rest[0] == "-h" || rest[0] == "help") {
+    if (rest.empty()) {
+        return erroGeral("falta o comando");
+    }
+    if (pedeAjuda(rest[0])) {
         usage(stdout);
-        return rest.empty() ? 2 : 0;
+        return 0;
     }
     const auto it = commands().find(rest[0]);
     if (it == commands().end()) {
-        std::fprintf(stderr, "comando desconhecido: %s\n\n", rest[0].c_str());
-        usage(stderr);
-        return 2;
+        return erroGeral((ehOpcao(rest[0]) || rest[0].rfind('-', 0) == 0
+                              ? "opção desconhecida: "
+                              : "comando desconhecido: ") +
+                         rest[0]);
     }
+    const Command& comando = it->second;
+    const std::vector<std::string> palavras(rest.begin() + 1, rest.end());
+    if (std::any_of(palavras.begin(), palavras.end(),
+                    [](const std::string& p) { return p == "--help" || p == "-h"; })) {
+        std::printf("uso: %s\n      %s\n", comando.usage, comando.help);
+        return 0;
+    }
+    Execucao executa;
+    try {
+        executa = comando.prepara(leOpcoes(comando.opcoes, palavras));
+    } catch (const ErroDeUso& e) {
+        return erroDoComando(comando, e.what());
+    }
+    if (!conninfo || conninfo->empty()) {
+        return erroGeral(conninfo ? "--db: a conexão está vazia" : "falta --db CONNINFO");
+    }
+
     Connection db;
-    db.setParams({"SERVER NAME=" + conninfo});
+    db.setParams({"SERVER NAME=" + *conninfo});
     try {
         db.open();
         // Scratch rows left by sessions that ended (the module does the same
         // when it connects).
         integracao::LimpaSessoesEncerradas(db);
-        return it->second.run(db, Args{rest});
+        return executa(db);
+    } catch (const ErroDeUso& e) {
+        return erroDoComando(comando, e.what());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
