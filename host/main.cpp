@@ -3,12 +3,15 @@
 //   host [--db CONNINFO] [--idioma 1|2|3] [--empresa N] [--nao-modal]
 //        [--biblioteca PATH] [--captura FILE.png --apos MS [--localizar]]
 //
-// It connects to the database, writes the hand-over rows, loads the library
-// with dlopen and calls DBSync, Ex_F_IntegracaoPedidosRoteirizacao and
-// LibExit, as the ERP does.
+// It checks every argument and the company before it writes anything, then
+// connects to the database, writes the hand-over rows, loads the library with
+// dlopen and calls DBSync, Ex_F_IntegracaoPedidosRoteirizacao and LibExit, as
+// the ERP does. A bad argument exits 2 with a message naming it.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -18,7 +21,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,25 +67,183 @@ std::string semSenha(PGconn* c) {
     return out;
 }
 
+QtMessageHandler gManipuladorQt = nullptr;
+
+// Qt's own debug, information and warning lines (the platform plugin's
+// "does not support propagateSizeHints()", the runtime folder of the
+// standard paths, ...) are noise around the module's messages. Critical and
+// fatal messages, and anything not Qt's own, still go through.
+void filtraMensagensQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    const bool menor = tipo == QtDebugMsg || tipo == QtInfoMsg || tipo == QtWarningMsg;
+    const bool categoriaDoQt =
+        contexto.category != nullptr && (std::strncmp(contexto.category, "qt.", 3) == 0 ||
+                                         std::strcmp(contexto.category, "qt") == 0);
+    const bool plataforma = texto.startsWith(QStringLiteral("This plugin does not support")) ||
+                            texto.startsWith(QStringLiteral("QStandardPaths: "));
+    if (menor && (categoriaDoQt || plataforma)) {
+        return;
+    }
+    gManipuladorQt(tipo, contexto, texto);
+}
+
+// A whole number of [minimo, maximo], all of the text.
+bool inteiro(const QString& texto, long long minimo, long long maximo) {
+    if (texto.isEmpty() || texto.size() > 18) {
+        return false;
+    }
+    for (const QChar c : texto) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    const long long n = texto.toLongLong();
+    return n >= minimo && n <= maximo;
+}
+
+// The options that take a value.
+bool tomaValor(const QString& nome) {
+    for (const char* o : {"db", "idioma", "empresa", "biblioteca", "captura", "apos"}) {
+        if (nome == QLatin1String(o)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What is wrong with the command line, naming the argument; nothing when all
+// of it is good. Looks at the words only: nothing is written before it says
+// yes.
+std::optional<std::string> confereArgumentos(QCommandLineParser& cli) {
+    const QStringList palavras = QCoreApplication::arguments();
+    if (!cli.parse(palavras)) {
+        if (!cli.unknownOptionNames().isEmpty()) {
+            const QString nome = cli.unknownOptionNames().front();
+            return "opção desconhecida: " + QString(nome.size() == 1 ? "-" : "--").toStdString() +
+                   nome.toStdString();
+        }
+        // A value option as the last word, or a value given to a flag.
+        const QString ultima = palavras.size() > 1 ? palavras.back() : QString();
+        const QString nome = ultima.mid(ultima.startsWith(QStringLiteral("--")) ? 2 : 1);
+        if (tomaValor(nome)) {
+            return "falta o valor de --" + nome.toStdString();
+        }
+        for (const QString& p : palavras.mid(1)) {
+            const QString flag = p.section(u'=', 0, 0).mid(2);
+            if (p.startsWith(QStringLiteral("--")) && p.contains(u'=') && !tomaValor(flag)) {
+                return "--" + flag.toStdString() + ": não leva valor";
+            }
+        }
+        return cli.errorText().toStdString();
+    }
+    if (cli.isSet(QStringLiteral("help"))) {
+        return std::nullopt;
+    }
+    if (!cli.positionalArguments().isEmpty()) {
+        return "argumento inesperado: '" + cli.positionalArguments().front().toStdString() + "'";
+    }
+    for (const QString& nome : cli.optionNames()) {
+        if (cli.values(nome).size() > 1) {
+            return "--" + nome.toStdString() + ": informada mais de uma vez";
+        }
+    }
+    const auto valor = [&cli](const char* nome) { return cli.value(QString::fromLatin1(nome)); };
+    const auto citado = [](const QString& t) { return "'" + t.toStdString() + "'"; };
+    if (valor("idioma") != QStringLiteral("1") && valor("idioma") != QStringLiteral("2") &&
+        valor("idioma") != QStringLiteral("3")) {
+        return "--idioma: " + citado(valor("idioma")) +
+               " não é 1 (português), 2 (espanhol) nem 3 (inglês)";
+    }
+    if (!inteiro(valor("empresa"), 1, 999'999'999'999'999'999LL)) {
+        return "--empresa: " + citado(valor("empresa")) + " não é um número inteiro positivo";
+    }
+    if (valor("db").trimmed().isEmpty()) {
+        return "--db: a conexão está vazia";
+    }
+    if (valor("biblioteca").isEmpty()) {
+        return "--biblioteca: o caminho está vazio";
+    }
+    const bool captura = cli.isSet(QStringLiteral("captura"));
+    if (!captura && cli.isSet(QStringLiteral("apos"))) {
+        return "--apos só vale com --captura";
+    }
+    if (!captura && cli.isSet(QStringLiteral("localizar"))) {
+        return "--localizar só vale com --captura";
+    }
+    if (captura) {
+        if (valor("captura").isEmpty()) {
+            return "--captura: o nome do arquivo está vazio";
+        }
+        const QFileInfo arquivo(valor("captura"));
+        if (!arquivo.absoluteDir().exists()) {
+            return "--captura: a pasta " + arquivo.absolutePath().toStdString() + " não existe";
+        }
+        if (!inteiro(valor("apos"), 0, 3'600'000)) {
+            return "--apos: " + citado(valor("apos")) +
+                   " não é um número de milissegundos (0 a 3600000)";
+        }
+    }
+    return std::nullopt;
+}
+
+// The company must exist and be one the connection's user may work with (the
+// module's company box lists only those); what is wrong otherwise.
+std::optional<std::string> confereEmpresa(PGconn* c, const std::string& empresa) {
+    const char* valores[] = {empresa.c_str()};
+    PGresult* r = PQexecParams(c,
+                               "select (select count(*) from nimbo_fis.empresa "
+                               "         where codigo_empresa = $1::numeric), "
+                               "       nimbo.permissao_empresa($1::numeric), session_user",
+                               1, nullptr, valores, nullptr, nullptr, 0);
+    std::optional<std::string> erro;
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        erro = std::string("não foi possível conferir a empresa: ") + PQresultErrorMessage(r);
+        while (!erro->empty() && erro->back() == '\n') {
+            erro->pop_back();
+        }
+    } else if (std::strcmp(PQgetvalue(r, 0, 0), "0") == 0) {
+        erro = "--empresa: empresa " + empresa + " não existe no banco";
+    } else if (std::strcmp(PQgetvalue(r, 0, 1), "1") != 0) {
+        erro = "--empresa: empresa " + empresa + " não permitida ao usuário " + PQgetvalue(r, 0, 2);
+    }
+    PQclear(r);
+    return erro;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    gManipuladorQt = qInstallMessageHandler(filtraMensagensQt);
     auto app = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("host");
     QCommandLineParser cli;
-    cli.setApplicationDescription("ERP de teste: abre a Integração Roteirização");
+    cli.setApplicationDescription(
+        "ERP de teste: abre a Integração Roteirização.\n\n"
+        "Confere todos os argumentos e a empresa (que precisa existir e ser permitida ao "
+        "usuário da conexão) antes de gravar qualquer coisa no banco; depois grava as linhas "
+        "de passagem (*BDE* em nimbo.nimbo_session), carrega a biblioteca e chama DBSync, "
+        "Ex_F_IntegracaoPedidosRoteirizacao e LibExit.\n\n"
+        "Saída 0: a janela foi fechada (ou a captura foi salva); 1: a captura falhou; 2: "
+        "argumento inválido, empresa inexistente ou não permitida, conexão ou biblioteca que "
+        "falhou (a mensagem vai para o erro padrão).");
     cli.addHelpOption();
     cli.addOptions({
-        {"db", "Conexão libpq (conninfo).", "conninfo", "dbname=erp"},
-        {"idioma", "Idioma: 1 português, 2 espanhol, 3 inglês.", "n", "1"},
-        {"empresa", "Empresa padrão da sessão.", "n", "1"},
+        {"db", "Conexão libpq (conninfo); padrão: dbname=erp.", "conninfo", "dbname=erp"},
+        {"idioma", "Idioma da janela: 1 português (padrão), 2 espanhol, 3 inglês.", "1|2|3", "1"},
+        {"empresa", "Empresa da sessão (número inteiro positivo; padrão 1).", "n", "1"},
         {"nao-modal", "Abre a janela sem bloquear (sem conferir o relógio)."},
         {"biblioteca", "Caminho da biblioteca do módulo.", "path", MODULE_LIBRARY_PATH},
-        {"captura", "Salva uma imagem da janela e encerra.", "png"},
-        {"apos", "Milissegundos antes da captura.", "ms", "1500"},
-        {"localizar", "Na captura, pressiona Localizar antes de tirar a imagem."},
+        {"captura", "Abre a janela sem tela, salva uma imagem dela em FILE.png e encerra.",
+         "FILE.png"},
+        {"apos", "Com --captura: milissegundos antes da captura (padrão 1500).", "ms", "1500"},
+        {"localizar", "Com --captura: pressiona Localizar antes de tirar a imagem."},
     });
-    cli.process(*app);
+    if (const std::optional<std::string> erro = confereArgumentos(cli)) {
+        std::fprintf(stderr, "host: %s\nhost --help mostra as opções\n", erro->c_str());
+        return 2;
+    }
+    if (cli.isSet("help")) {
+        cli.showHelp(0);
+    }
+    const std::string empresa = cli.value("empresa").toStdString();
 
     PGconn* conn = PQconnectdb(cli.value("db").toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK) {
@@ -88,23 +251,15 @@ int main(int argc, char** argv) {
         PQfinish(conn);
         return 2;
     }
-    const char* user = PQuser(conn);
-    const bool rows = exec(conn,
-                           "insert into nimbo.nimbo_session (name, c_value, n_value) values "
-                           "('*BDE*SERVER NAME', $1, 1), ('*BDE*USER NAME', $2, 2), "
-                           "('*BDE*LANGUAGE', $3, 3), ('*BDE*DEFAULT COMPANY', $4, 4)",
-                           {semSenha(conn), user ? user : "", cli.value("idioma").toStdString(),
-                            cli.value("empresa").toStdString()}) &&
-                      exec(conn, "select nimbo.pkg_nimbo_set_empresa($1::numeric)",
-                           {cli.value("empresa").toStdString()});
-    if (!rows) {
+    if (const std::optional<std::string> erro = confereEmpresa(conn, empresa)) {
+        std::fprintf(stderr, "host: %s\n", erro->c_str());
         PQfinish(conn);
         return 2;
     }
-
+    // The library before the hand-over rows: a wrong path writes nothing.
     void* lib = dlopen(cli.value("biblioteca").toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
-        std::fprintf(stderr, "host: %s\n", dlerror());
+        std::fprintf(stderr, "host: --biblioteca: %s\n", dlerror());
         PQfinish(conn);
         return 2;
     }
@@ -112,9 +267,23 @@ int main(int argc, char** argv) {
     auto abre = reinterpret_cast<AbreFn>(dlsym(lib, "Ex_F_IntegracaoPedidosRoteirizacao"));
     auto libExit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
     if (!dbSync || !abre || !libExit) {
-        std::fprintf(stderr, "host: a biblioteca não exporta as três entradas\n");
+        std::fprintf(stderr, "host: --biblioteca: a biblioteca não exporta as três entradas\n");
         dlclose(lib);
         PQfinish(conn);
+        return 2;
+    }
+
+    const char* user = PQuser(conn);
+    const bool rows =
+        exec(conn,
+             "insert into nimbo.nimbo_session (name, c_value, n_value) values "
+             "('*BDE*SERVER NAME', $1, 1), ('*BDE*USER NAME', $2, 2), "
+             "('*BDE*LANGUAGE', $3, 3), ('*BDE*DEFAULT COMPANY', $4, 4)",
+             {semSenha(conn), user ? user : "", cli.value("idioma").toStdString(), empresa}) &&
+        exec(conn, "select nimbo.pkg_nimbo_set_empresa($1::numeric)", {empresa});
+    if (!rows) {
+        PQfinish(conn);
+        dlclose(lib);
         return 2;
     }
 
