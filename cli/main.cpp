@@ -480,9 +480,19 @@ Execucao preparaDemoData(const Args& a) {
     };
     d.pedidos = inteiro("--pedidos", 1, d.pedidos);
     d.semente = inteiro("--semente", 0, d.semente);
-    d.pasta = a.valor("--pasta", ".local/exportacao");
-    if (d.pasta.empty()) {
+    const std::string pasta = a.valor("--pasta", ".local/exportacao");
+    if (pasta.empty()) {
         throw ErroDeUso("--pasta: o nome da pasta está vazio");
+    }
+    // The companies keep the folder and the module writes into it from
+    // wherever it runs: an absolute path, without a closing separator.
+    std::error_code ec;
+    d.pasta = std::filesystem::absolute(pasta, ec).lexically_normal().string();
+    if (ec) {
+        throw ErroDeUso("--pasta: " + citado(pasta) + ": " + ec.message());
+    }
+    while (d.pasta.size() > 1 && d.pasta.back() == '/') {
+        d.pasta.pop_back();
     }
     return [d](Connection& db) { return demoData(db, d); };
 }
@@ -735,7 +745,8 @@ const std::map<std::string, Command>& commands() {
           "gera os dados de demonstração (N pedidos por empresa, 300 sem --pedidos; semente 42 "
           "sem --semente) num banco sem empresas, instalando antes o gerador (esquema "
           "nimbo_demo) quando o banco é uma cópia de erp_template, e cria as pastas de "
-          "exportação das empresas em DIR (.local/exportacao sem --pasta); nunca apaga dados "
+          "exportação das empresas em DIR (.local/exportacao sem --pasta; guardada como caminho "
+          "absoluto); nunca apaga dados "
           "(saída 1 num banco que já tem empresas)",
           {{"--pedidos", true, false}, {"--semente", true, false}, {"--pasta", true, false}},
           preparaDemoData}},

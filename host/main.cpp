@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
         {"empresa", "Empresa da sessão (número inteiro positivo; padrão 1).", "n", "1"},
         {"nao-modal", "Abre a janela sem bloquear (sem conferir o relógio)."},
         {"biblioteca", "Caminho da biblioteca do módulo.", "path", MODULE_LIBRARY_PATH},
-        {"captura", "Abre a janela sem tela, salva uma imagem dela em FILE.png e encerra.",
+        {"captura", "Abre a janela sem bloquear, salva uma imagem dela em FILE.png e encerra.",
          "FILE.png"},
         {"apos", "Com --captura: milissegundos antes da captura (padrão 1500).", "ms", "1500"},
         {"localizar", "Com --captura: pressiona Localizar antes de tirar a imagem."},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -43,10 +44,11 @@ protected:
     }
 
     // A program run with the environment of the test, minus the variables
-    // named.
+    // named, in the folder given (the test's own by default).
     Execucao roda(const QString& programa, const QStringList& argumentos,
-                  const QStringList& semVariaveis = {}) {
+                  const QStringList& semVariaveis = {}, const QString& pasta = {}) {
         QProcess p;
+        p.setWorkingDirectory(pasta);
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         for (const QString& v : semVariaveis) {
             ambiente.remove(v);
@@ -201,17 +203,23 @@ TEST_F(ArgumentosCliTest, badArguments_exitTwoNamingTheArgument) {
 // nothing.
 TEST_F(ArgumentosCliTest, demoData_installsTheGeneratorAndNeverFillsADatabaseWithCompanies) {
     db_->exec("drop schema nimbo_demo cascade");
-    const QString raiz = base_.filePath(QStringLiteral("exportacao"));
-    const QStringList argumentos{QStringLiteral("demo-data"), QStringLiteral("--pedidos"),
-                                 QStringLiteral("4"), QStringLiteral("--pasta"), raiz};
-    const Execucao r = cli(argumentos);
+    // A relative folder is kept as an absolute path.
+    const QStringList argumentos{QStringLiteral("--db"),       conninfo(),
+                                 QStringLiteral("demo-data"),  QStringLiteral("--pedidos"),
+                                 QStringLiteral("4"),          QStringLiteral("--pasta"),
+                                 QStringLiteral("exportacao/")};
+    const Execucao r = roda(QStringLiteral(CLI_PATH), argumentos, {}, base_.path());
     ASSERT_EQ(r.status, 0) << r.erros.toStdString();
     EXPECT_TRUE(r.erros.contains(QStringLiteral("instalando o gerador"))) << r.erros.toStdString();
     EXPECT_TRUE(r.saida.contains(QStringLiteral("4 pedidos por empresa (semente 42)")))
         << r.saida.toStdString();
     EXPECT_EQ(valor("select count(*) from nimbo_ven.pedido"), "20");
+    EXPECT_EQ(valor("select caminho_gravacao_arquivo_exp from nimbo_ven.parametros "
+                    "where codigo_empresa = 2"),
+              base_.filePath(QStringLiteral("exportacao/empresa_2")).toStdString());
+    EXPECT_TRUE(QDir(base_.filePath(QStringLiteral("exportacao/empresa_2"))).exists());
 
-    const Execucao deNovo = cli(argumentos);
+    const Execucao deNovo = roda(QStringLiteral(CLI_PATH), argumentos, {}, base_.path());
     EXPECT_EQ(deNovo.status, 1);
     EXPECT_TRUE(deNovo.erros.contains(QStringLiteral("o banco já tem 5 empresa(s)")))
         << deNovo.erros.toStdString();
