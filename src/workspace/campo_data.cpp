@@ -2,6 +2,10 @@
 
 #include "platform/text/dateformat.h"
 
+#include <QCoreApplication>
+
+#include <stdexcept>
+
 namespace integracao {
 
 CampoData::CampoData(const QString& nome, QWidget* parent) : QLineEdit(parent) {
@@ -11,7 +15,16 @@ CampoData::CampoData(const QString& nome, QWidget* parent) : QLineEdit(parent) {
 }
 
 platform::DateTime CampoData::data() const {
-    return platform::text::strToDate(text().toStdString()).datePart();
+    try {
+        return platform::text::strToDate(text().toStdString()).datePart();
+    } catch (const std::invalid_argument&) {
+        const QString nome = rotulo_.isEmpty() ? objectName() : rotulo_;
+        throw std::invalid_argument(
+            QCoreApplication::translate("CampoData",
+                                        "%1: \"%2\" não é uma data válida (DD/MM/AAAA).")
+                .arg(nome, text())
+                .toStdString());
+    }
 }
 
 void CampoData::defineData(platform::DateTime valor) {

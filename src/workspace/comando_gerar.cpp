@@ -1,6 +1,7 @@
 #include "workspace/comando_gerar.h"
 
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <exception>
 
@@ -17,6 +18,11 @@ namespace integracao {
 
 void ComandoGerar::B_GerarClick() {
     TF_IntegracaoPedidosRoteirizacao& j = janela_;
+    // The button is disabled where it does not act; a click that reaches
+    // here anyway (a shortcut) does nothing either.
+    if (!j.B_Gerar->isEnabled() || j.pgPrincipal->currentWidget() != j.tabPedidos) {
+        return;
+    }
     j.pnlProgressBar->start(QString(), 0);
     j.pnlProgressBar->repaintNow();
 

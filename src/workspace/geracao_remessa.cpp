@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <limits>
@@ -67,6 +68,13 @@ constexpr const char* kSqlAtualizaClienteIntegracao =
     "ON CONFLICT (CODIGO_CLIENTE) DO UPDATE SET SITUACAO_INTEGRACAO = "
     "EXCLUDED.SITUACAO_INTEGRACAO, NOME_ARQUIVO = EXCLUDED.NOME_ARQUIVO";
 
+// The ticked orders that belong to another company than the one the run is
+// for (a list loaded before the company was changed, for example).
+constexpr const char* kSqlPedidosOutraEmpresa =
+    "SELECT SEQUENCIAL_PEDIDO FROM NIMBO_VEN.PEDIDO "
+    "WHERE SEQUENCIAL_PEDIDO = ANY(CAST(:SEQUENCIAIS_PEDIDO AS BIGINT[])) "
+    "AND CODIGO_EMPRESA IS DISTINCT FROM :CODIGO_EMPRESA ORDER BY SEQUENCIAL_PEDIDO";
+
 constexpr const char* kSqlVerificaClienteIntegrado =
     "SELECT SITUACAO_INTEGRACAO FROM NIMBO_VEN.CLIENTE_INTEGRACAO "
     "WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE";
@@ -114,6 +122,49 @@ struct CamposIntegracao {
     }
 };
 
+// What the writers show while a run goes on: their failures, warnings and
+// questions at once; their success messages are held back, for the run ends
+// with one message that says everything that was written.
+class DialogosDaRemessa : public platform::ui::Dialogs {
+public:
+    explicit DialogosDaRemessa(platform::ui::Dialogs& inner) : inner_(inner) {}
+
+    void message(const QString& text) override { inner_.message(text); }
+    void information(const QString&, const QString& = {}) override {}
+    void warning(const QString& text, const QString& title = {}) override {
+        inner_.warning(text, title);
+    }
+    void error(const QString& text, const QString& title = {}) override {
+        inner_.error(text, title);
+    }
+    bool confirm(const QString& text, const QString& title = {}) override {
+        return inner_.confirm(text, title);
+    }
+    platform::ui::Button messageBox(const QString& title, const QString& text,
+                                    platform::ui::Icon icon,
+                                    const std::vector<platform::ui::Button>& buttons) override {
+        return inner_.messageBox(title, text, icon, buttons);
+    }
+    QString saveFile(const platform::ui::FileDialogOptions& o) override {
+        return inner_.saveFile(o);
+    }
+    QString openFile(const platform::ui::FileDialogOptions& o) override {
+        return inner_.openFile(o);
+    }
+
+private:
+    platform::ui::Dialogs& inner_;
+};
+
+// The files of a run, one per line, as the planner finds them in the folder.
+QString listaArquivos(const std::vector<std::string>& arquivos) {
+    QString out;
+    for (const std::string& a : arquivos) {
+        out += QStringLiteral("\r\n") + QString::fromStdString(a);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool ResultadoGeracao::falhou() const {
@@ -132,8 +183,9 @@ bool ResultadoGeracao::falhou() const {
 // shipment queries.
 struct GeracaoRemessa::Ambiente {
     Ambiente(ServicosGeracao& s, platform::ui::Dialogs& dialogos)
-        : remessa{s.db, dialogos, s.progresso, s.codePage}, consultas(s.db) {}
+        : retidos(dialogos), remessa{s.db, retidos, s.progresso, s.codePage}, consultas(s.db) {}
 
+    DialogosDaRemessa retidos;
     AmbienteRemessa remessa;
     ConsultasRemessa consultas;
 };
@@ -144,17 +196,23 @@ GeracaoRemessa::GeracaoRemessa(ServicosGeracao servicos, EntradaGeracao entrada)
 GeracaoRemessa::~GeracaoRemessa() = default;
 
 ResultadoGeracao GeracaoRemessa::executa() {
+    bool concluiu = false;
     try {
         if (entrada_.layout == kLayoutRavex) {
             // Sending through the trip-monitoring service is later work.
             avisaComandoPendente(dialogos_, QCoreApplication::translate(
                                                 "TF_IntegracaoPedidosRoteirizacao", "Enviar"));
-        } else {
+        } else if (confereAntesDeConfirmar()) {
             const bool pendentes = entrada_.aba == AbaGeracao::Pendentes;
-            resultado_.confirmado =
-                dialogos_.confirm(traduz(pendentes ? kConfirmaPendentes : kConfirmaEnviados));
+            const QString pergunta = traduz(pendentes ? kConfirmaPendentes : kConfirmaEnviados) +
+                                     QStringLiteral("\r\n\r\n") +
+                                     traduz(kConfirmaQuantidade)
+                                         .arg(static_cast<int>(linhasMarcadas().size()))
+                                         .arg(QString::fromStdString(apara(entrada_.pasta)));
+            resultado_.confirmado = dialogos_.confirm(pergunta);
             if (resultado_.confirmado) {
                 gera();
+                concluiu = true;
             }
         }
     } catch (const platform::Abort&) {
@@ -165,14 +223,99 @@ ResultadoGeracao GeracaoRemessa::executa() {
     if (ambiente_) {
         resultado_.arquivos = ambiente_->remessa.gravados;
     }
+    if (resultado_.confirmado) {
+        // Also after an error, when files were written: the planner learns
+        // which, and how many orders were recorded, before the error itself.
+        try {
+            informaResultado(concluiu);
+        } catch (...) {
+            if (!resultado_.erro) {
+                resultado_.erro = std::current_exception();
+            }
+        }
+    }
     resultado_.mensagens = dialogos_.calls();
     return std::move(resultado_);
 }
 
-void GeracaoRemessa::gera() {
+bool GeracaoRemessa::confereAntesDeConfirmar() {
     if (entrada_.lista == nullptr) {
         throw std::logic_error("Gerar sem lista de pedidos");
     }
+    platform::db::Query& lista = *entrada_.lista;
+    std::vector<std::int64_t> marcados;
+    const int colunaMarca = lista.active() ? lista.fieldIndex("SELECIONADO") : -1;
+    const int colunaPedido = lista.active() ? lista.fieldIndex("SEQUENCIAL_PEDIDO") : -1;
+    if (colunaMarca >= 0 && colunaPedido >= 0) {
+        for (int linha = 0; linha < lista.recordCount(); ++linha) {
+            if (lista.value(linha, colunaMarca).toInt() == 1) {
+                marcados.push_back(lista.value(linha, colunaPedido).toInt());
+            }
+        }
+    }
+    if (marcados.empty()) {
+        dialogos_.error(traduz(kSelecioneUmPedido));
+        return false;
+    }
+    if (apara(entrada_.pasta).empty()) {
+        dialogos_.error(traduz(kCaminhoNaoConfigurado));
+        return false;
+    }
+    // A list read for another company (the company box changed after it was
+    // loaded) would send that company's orders to this one's planner.
+    std::string numeros = "{";
+    for (std::size_t i = 0; i < marcados.size(); ++i) {
+        numeros += (i ? "," : "") + std::to_string(marcados[i]);
+    }
+    platform::db::Query q(servicos_.db);
+    q.setSql(kSqlPedidosOutraEmpresa);
+    q.setParam("SEQUENCIAIS_PEDIDO", numeros + "}");
+    q.setParam("CODIGO_EMPRESA", entrada_.empresa);
+    q.open();
+    if (!q.isEmpty()) {
+        QStringList outros;
+        for (; !q.eof(); q.next()) {
+            if (outros.size() == 10) {
+                outros << QStringLiteral("…");
+                break;
+            }
+            outros << QString::number(q.fieldByName("SEQUENCIAL_PEDIDO").toInt());
+        }
+        dialogos_.error(traduz(kPedidosDeOutraEmpresa).arg(outros.join(QStringLiteral(", "))));
+        return false;
+    }
+    return true;
+}
+
+void GeracaoRemessa::informaResultado(bool concluiu) {
+    const std::vector<std::string>& arquivos = resultado_.arquivos;
+    resultado_.mensagens = dialogos_.calls();
+    const bool falhou = resultado_.falhou();
+    if (arquivos.empty() && !concluiu) {
+        // The step that stopped the run has said why nothing was written.
+        return;
+    }
+    const QString gravados = arquivos.empty() ? traduz(kNenhumArquivoGravado)
+                                              : traduz(kArquivosGravados) + listaArquivos(arquivos);
+    if (resultado_.pedidosRegistrados > 0 && !falhou && concluiu) {
+        dialogos_.information(
+            TraduzRemessa(arquivos.size() == 1 ? kArquivoGerado : kArquivosGerados) +
+            QStringLiteral("\r\n") +
+            traduz(kPedidosRegistrados).arg(resultado_.pedidosRegistrados) +
+            QStringLiteral("\r\n\r\n") + gravados);
+        return;
+    }
+    QString texto = traduz(kNenhumPedidoRegistrado);
+    if (resultado_.pedidosRegistrados > 0) {
+        texto = traduz(kPedidosRegistrados).arg(resultado_.pedidosRegistrados);
+        if (resultado_.pedidosRegistrados < static_cast<int>(linhasMarcadas().size())) {
+            texto += QStringLiteral(" ") + traduz(kOutrosContinuam);
+        }
+    }
+    dialogos_.warning(texto + QStringLiteral("\r\n\r\n") + gravados);
+}
+
+void GeracaoRemessa::gera() {
     const CodigoLayout layout = entrada_.layout;
     if (layout == kLayoutGenerico) {
         geraGenerico();
@@ -247,7 +390,6 @@ void GeracaoRemessa::geraGenerico() {
         const std::string nome = GeraArquivoLista(remessa, pasta, pedidos);
         if (remessa.gravou(CaminhoArquivo(pasta, nome))) {
             AtualizaPedidosIntegracao(pedidos, nome);
-            dialogos_.information(TraduzRemessa(kArquivoGerado));
         }
     }
 }
@@ -294,7 +436,6 @@ void GeracaoRemessa::geraVisilog() {
         const std::string nome = GeraArquivoLista(remessa, pasta, pedidos);
         if (!nome.empty() && remessa.gravou(CaminhoArquivo(pasta, nome))) {
             AtualizaPedidosIntegracao(pedidos, nome);
-            dialogos_.information(TraduzRemessa(kArquivoGerado));
         }
     }
 }

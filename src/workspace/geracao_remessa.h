@@ -110,6 +110,12 @@ public:
 private:
     struct Ambiente;
 
+    // Something ticked, a folder and only orders of the run's company: says
+    // why not (and nothing is asked) otherwise.
+    bool confereAntesDeConfirmar();
+    // The one message a confirmed run ends with: what was written and how
+    // many orders were recorded, or why nothing was.
+    void informaResultado(bool concluiu);
     void gera();
     void geraGenerico();
     void geraVisilog();
@@ -148,6 +154,23 @@ inline const char* const kCaminhoNaoConfigurado = QT_TRANSLATE_NOOP(
     "ComandoGerar",
     "OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos "
     "Parâmetros Venda aba \"Roteirização\". Por favor verifique.");
+inline const char* const kConfirmaQuantidade =
+    QT_TRANSLATE_NOOP("ComandoGerar", "Pedidos marcados: %1. Pasta: %2");
+inline const char* const kPedidosDeOutraEmpresa = QT_TRANSLATE_NOOP(
+    "ComandoGerar",
+    "OPERAÇÃO NÃO PERMITIDA! Os pedidos %1 não são da empresa selecionada. Clique em Localizar "
+    "para listar os pedidos da empresa e marque-os novamente.");
+inline const char* const kPedidosRegistrados =
+    QT_TRANSLATE_NOOP("ComandoGerar", "Pedidos registrados como enviados: %1.");
+inline const char* const kNenhumPedidoRegistrado = QT_TRANSLATE_NOOP(
+    "ComandoGerar",
+    "Nenhum pedido foi registrado como enviado: os pedidos marcados continuam na lista.");
+inline const char* const kOutrosContinuam =
+    QT_TRANSLATE_NOOP("ComandoGerar", "Os demais pedidos marcados continuam na lista.");
+inline const char* const kArquivosGravados =
+    QT_TRANSLATE_NOOP("ComandoGerar", "Arquivos gravados:");
+inline const char* const kNenhumArquivoGravado =
+    QT_TRANSLATE_NOOP("ComandoGerar", "Nenhum arquivo foi gravado.");
 inline const char* const kPedidoForaDaFaixa = QT_TRANSLATE_NOOP(
     "ComandoGerar", "O pedido %1 não cabe no conjunto de valores (número inteiro de 32 bits).");
 

@@ -108,6 +108,10 @@ QWidget* TF_IntegracaoPedidosRoteirizacao::montaAbaPedidos() {
     cmbEmpresa = new CaixaEmpresa(Q_Empresa, pnlTop);
     edtDataInicial = new CampoData(QStringLiteral("edtDataInicial"), pnlTop);
     edtDataFinal = new CampoData(QStringLiteral("edtDataFinal"), pnlTop);
+    edtDataInicial->defineRotulo(
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Data inicial"));
+    edtDataFinal->defineRotulo(
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Data final"));
     auto* topo = new QHBoxLayout(pnlTop);
     topo->addWidget(new QLabel(
         QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Empresa"), pnlTop));
@@ -166,9 +170,11 @@ void TF_IntegracaoPedidosRoteirizacao::conectaEventos() {
             tabPedidosShow();
         }
         pgPrincipalChange();
+        atualizaGerar();
     });
     conecta(tbCargaInicial->pgCargaInicial, &QTabWidget::currentChanged, this,
             &T::pgCargaInicialChange);
+    conecta(pgPedidos, &QTabWidget::currentChanged, this, &T::atualizaGerar);
 
     AbaPendentes* p = tabPedidoPendente;
     conecta(p->b_SelecionarTodos, &QToolButton::clicked, this, &T::b_SelecionarTodosClick);
@@ -278,38 +284,90 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
     tbCargaInicial->cxDtInicialCargaDados->defineData(
         DataHoraServidor(db).datePart().addDays(-360));
     tbCargaInicial->cxDtFinalCargaDados->defineData(DataHoraServidor(db).datePart());
-    aplicaLayoutAoMostrar();
     pgPrincipal->setCurrentWidget(tabPedidos);
     pgPedidos->setCurrentWidget(tabPedidoPendente);
+    atualizaGerar();
     pnlProgressBar->hide();
 }
 
-void TF_IntegracaoPedidosRoteirizacao::aplicaLayoutAoMostrar() {
+void TF_IntegracaoPedidosRoteirizacao::aplicaLayout() {
     const CodigoLayout codigo = layoutExportacao();
     const QString titulo = tituloLayout(codigo);
-    if (!titulo.isEmpty()) {
-        setWindowTitle(titulo);
+    setWindowTitle(titulo.isEmpty()
+                       ? QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                                     "Integração Roteirização")
+                       : titulo);
+    // Ravex sends instead of writing files, and takes only vehicles in its
+    // initial load; every other layout gets back what Ravex changed.
+    const bool ravex = codigo == kLayoutRavex;
+    const QString enviar =
+        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Enviar");
+    B_Gerar->setText(
+        ravex ? enviar : QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "&Gerar"));
+    B_Gerar->setToolTip(
+        ravex ? QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                            "Enviar os pedidos marcados ao roteirizador")
+              : QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                            "Gerar Arquivo Exportação"));
+    tbCargaInicial->btnCargaVeiculos->setText(
+        ravex ? enviar : QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"));
+    tbCargaInicial->mostraSubAba(tbCargaInicial->tbProdutos, !ravex);
+    tbCargaInicial->mostraSubAba(tbCargaInicial->tbCargaClientes, !ravex);
+    tbCargaInicial->mostraSubAba(tbCargaInicial->tbVeiculos, true);
+    tbCargaInicial->cxGridVeiculos->setColumnVisible(tbCargaInicial->colunaIdRavex, ravex);
+    atualizaGerar();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::atualizaGerar() {
+    // Gerar acts on the ticks of "Pendentes" and "Enviados" (Ravex sends the
+    // pending list from any of them); anywhere else it would act on a list
+    // the planner does not see.
+    bool age = false;
+    if (pgPrincipal->currentWidget() == tabPedidos) {
+        QWidget* aba = pgPedidos->currentWidget();
+        age = layoutExportacao() == kLayoutRavex || aba == tabPedidoPendente ||
+              aba == tabPedidoEnviado;
     }
-    if (codigo == kLayoutRavex) {
-        // The Gerar command tells the sending mode apart by this caption's
-        // text: it compares with the same translated caption.
-        B_Gerar->setText(QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Enviar"));
-        tbCargaInicial->btnCargaVeiculos->setText(
-            QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Enviar"));
-        tbCargaInicial->mostraSubAba(tbCargaInicial->tbProdutos, false);
-        tbCargaInicial->mostraSubAba(tbCargaInicial->tbCargaClientes, false);
-        tbCargaInicial->cxGridVeiculos->setColumnVisible(tbCargaInicial->colunaIdRavex, true);
-    } else if (codigo == kLayoutRoadnet) {
-        pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), true);
-    }
+    B_Gerar->setEnabled(age);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::fechaListas() {
+    Q_Pedidos().close();
+    Q_PedidosInconsistente().close();
+    Q_PedidosEnviados().close();
+    qryRetorno().close();
+    qryProdutos().close();
+    qryVeiculos().close();
+    Q_CargaIinicialCliente().close();
 }
 
 // ---- company and parameters ----
 
 void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {
+    // The lists belong to the company they were read for: they go with it,
+    // and come back for the new one when the planner had them open.
+    const bool listasAbertas = Q_Pedidos().active() || Q_PedidosInconsistente().active() ||
+                               Q_PedidosEnviados().active() || qryRetorno().active();
+    const bool cargaAberta =
+        qryProdutos().active() || qryVeiculos().active() || Q_CargaIinicialCliente().active();
+    fechaListas();
     Q_Parametros.close();
     Q_Parametros.setParam("CODIGO_EMPRESA", cmbEmpresa->keyValue());
     Q_Parametros.open();
+    if (pgPrincipal->currentWidget() == tbCargaInicial) {
+        if (!pgPrincipal->isTabVisible(pgPrincipal->indexOf(tbCargaInicial))) {
+            pgPrincipal->setCurrentWidget(tabPedidos);
+        } else if (cargaAberta) {
+            pgPrincipalChange();
+        }
+    }
+    if (listasAbertas && pgPrincipal->currentWidget() == tabPedidos) {
+        if (!pgPedidos->isTabVisible(pgPedidos->currentIndex())) {
+            pgPedidos->setCurrentWidget(tabPedidoPendente);
+        }
+        B_LocalizarClick();
+    }
+    atualizaGerar();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::mostraBotaoBarra(QToolButton* botao, bool visivel) {
@@ -331,6 +389,7 @@ void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
     mostraBotaoBarra(B_ProcessarRetorno, ofereceRetorno(codigo));
     pgPedidos->setTabVisible(pgPedidos->indexOf(tabPedidoRoteirizado), ofereceRetorno(codigo));
     pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), ofereceCargaInicial(codigo));
+    aplicaLayout();
 }
 
 // ---- the lists ----
@@ -351,7 +410,14 @@ ListaPedidos* TF_IntegracaoPedidosRoteirizacao::listaAtiva() const {
 
 void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
     if (pgPrincipal->currentWidget() == tbCargaInicial) {
+        if (!periodoValido(*tbCargaInicial->cxDtInicialCargaDados,
+                           *tbCargaInicial->cxDtFinalCargaDados)) {
+            return;
+        }
         LocalizaClientesCarga();
+        return;
+    }
+    if (!periodoValido(*edtDataInicial, *edtDataFinal)) {
         return;
     }
     if (ListaPedidos* lista = listaAtiva()) {
@@ -360,6 +426,21 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
     tabPedidoRoteirizado->reabre();
     pnlProgressBar->hide();
     QApplication::processEvents();
+}
+
+bool TF_IntegracaoPedidosRoteirizacao::periodoValido(const CampoData& inicio,
+                                                     const CampoData& fim) {
+    const platform::DateTime de = inicio.data();
+    const platform::DateTime ate = fim.data();
+    if (ate < de) {
+        modulo_.dialogs().warning(
+            QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
+                                        "O período começa (%1) depois de terminar (%2). Corrija "
+                                        "as datas e clique em Localizar novamente.")
+                .arg(inicio.text(), fim.text()));
+        return false;
+    }
+    return true;
 }
 
 void TF_IntegracaoPedidosRoteirizacao::qryRetornoBeforeOpen() {

@@ -154,7 +154,14 @@ protected:
 private:
     QWidget* montaAbaPedidos();
     void conectaEventos();
-    void aplicaLayoutAoMostrar();
+    // Title, captions, tabs and columns of the selected company's layout
+    // code, set both ways (a company change may leave any layout for any).
+    void aplicaLayout();
+    // Gerar is enabled on the tabs where it acts.
+    void atualizaGerar();
+    void fechaListas();
+    // The period's start is not after its end; says so otherwise.
+    bool periodoValido(const CampoData& inicio, const CampoData& fim);
     void mostraBotaoBarra(QToolButton* botao, bool visivel);
     ListaPedidos* listaAtiva() const;
     void avisaPendente(const QString& comando);

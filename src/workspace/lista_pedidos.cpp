@@ -1,6 +1,9 @@
 #include "workspace/lista_pedidos.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,7 +35,8 @@ ListaPedidos::ListaPedidos(TipoLista tipo, platform::db::Connection& db, const Q
       tipo_(tipo),
       consulta_(db, nomeConsulta.toStdString()),
       grade_(new platform::ui::DataGrid(this)),
-      corpo_(new QVBoxLayout(this)) {
+      corpo_(new QVBoxLayout(this)),
+      rodape_(new QLabel(this)) {
     setObjectName(nomeAba);
     consulta_.setObjectName(nomeConsulta);
     consulta_.setSql(sqlListaPedidos(tipo));
@@ -42,6 +46,21 @@ ListaPedidos::ListaPedidos(TipoLista tipo, platform::db::Connection& db, const Q
     corpo_->setContentsMargins(0, 0, 0, 0);
     corpo_->setSpacing(0);
     corpo_->addWidget(grade_, 1);
+    rodape_->setObjectName(nomeGrade + QStringLiteral("Totais"));
+    rodape_->setContentsMargins(6, 3, 6, 3);
+    rodape_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    corpo_->addWidget(rodape_);
+    // The totals follow every change of the rows shown or of their ticks.
+    for (QAbstractItemModel* m :
+         {static_cast<QAbstractItemModel*>(grade_->model()), grade_->view()->model()}) {
+        connect(m, &QAbstractItemModel::modelReset, this, &ListaPedidos::atualizaTotais);
+        connect(m, &QAbstractItemModel::layoutChanged, this, &ListaPedidos::atualizaTotais);
+        connect(m, &QAbstractItemModel::rowsInserted, this, &ListaPedidos::atualizaTotais);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, &ListaPedidos::atualizaTotais);
+        connect(m, &QAbstractItemModel::dataChanged, this, &ListaPedidos::atualizaTotais);
+    }
+    grade_->view()->installEventFilter(this);
+    atualizaTotais();
 }
 
 ListaPedidos::~ListaPedidos() {
@@ -120,27 +139,107 @@ void ListaPedidos::marca(int valor) {
     if (colunaSelecionado_ < 0) {
         return;
     }
+    const int atual = grade_->currentRow();
     if (valor == 1) {
         grade_->checkAll(colunaSelecionado_);
     } else {
         grade_->uncheckAll(colunaSelecionado_);
     }
-    focaUltimaVisivel();
+    mantemLinhaAtual(atual);
+    atualizaTotais();
 }
 
 void ListaPedidos::inverte() {
     if (colunaSelecionado_ < 0) {
         return;
     }
+    const int atual = grade_->currentRow();
     grade_->invertChecks(colunaSelecionado_);
-    focaUltimaVisivel();
+    mantemLinhaAtual(atual);
+    atualizaTotais();
 }
 
-void ListaPedidos::focaUltimaVisivel() {
-    const int n = grade_->visibleRowCount();
-    if (n > 0) {
-        grade_->setCurrentRow(grade_->visibleRows().back());
+void ListaPedidos::mantemLinhaAtual(int linha) {
+    const std::vector<int> visiveis = grade_->visibleRows();
+    if (visiveis.empty()) {
+        return;
     }
+    const bool visivel = std::find(visiveis.begin(), visiveis.end(), linha) != visiveis.end();
+    grade_->setCurrentRow(visivel ? linha : visiveis.front());
+}
+
+bool ListaPedidos::eventFilter(QObject* objeto, QEvent* evento) {
+    // Space ticks the focused row from any of its cells, as a click on its
+    // box does.
+    if (objeto == grade_->view() && evento->type() == QEvent::KeyPress && colunaSelecionado_ >= 0) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Space && tecla->modifiers() == Qt::NoModifier) {
+            const int linha = grade_->currentRow();
+            if (linha >= 0) {
+                grade_->setChecked(linha, colunaSelecionado_,
+                                   !grade_->isChecked(linha, colunaSelecionado_));
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+TotaisPedidos ListaPedidos::totaisListados() const {
+    return listados_;
+}
+
+TotaisPedidos ListaPedidos::totaisMarcados() const {
+    return marcados_;
+}
+
+void ListaPedidos::atualizaTotais() {
+    listados_ = {};
+    marcados_ = {};
+    if (consulta_.active()) {
+        const int peso = consulta_.fieldIndex("TOTAL_PESO");
+        const int volume = consulta_.fieldIndex("TOTAL_QTDE");
+        const int valor = consulta_.fieldIndex("VALOR_TOTAL");
+        const int marca = consulta_.fieldIndex("SELECIONADO");
+        const auto numero = [this](int linha, int coluna) {
+            return coluna < 0 ? 0.0 : consulta_.value(linha, coluna).toDouble();
+        };
+        const int linhas = consulta_.recordCount();
+        for (int linha : grade_->visibleRows()) {
+            // While the list is read again the grid may still hold the rows
+            // of before; its reset follows and counts again.
+            if (linha >= linhas) {
+                continue;
+            }
+            TotaisPedidos parcela{1, numero(linha, peso), numero(linha, volume),
+                                  numero(linha, valor)};
+            for (TotaisPedidos* t : {&listados_, &marcados_}) {
+                if (t == &marcados_ && (marca < 0 || consulta_.value(linha, marca).toInt() != 1)) {
+                    continue;
+                }
+                t->pedidos += parcela.pedidos;
+                t->peso += parcela.peso;
+                t->volume += parcela.volume;
+                t->valor += parcela.valor;
+            }
+        }
+    }
+    const auto texto = [](const char* rotulo, const TotaisPedidos& t) {
+        const auto fmt = [](const char* mascara, double v) {
+            return QString::fromStdString(platform::text::formatFloat(mascara, v));
+        };
+        return QCoreApplication::translate("ListaPedidos",
+                                           "%1: %2 pedidos · Peso %3 · Volume %4 · Valor %5")
+            .arg(QCoreApplication::translate("ListaPedidos", rotulo))
+            .arg(t.pedidos)
+            .arg(fmt("##,##0.00", t.peso), fmt("##,##0", t.volume), fmt("##,##0.00", t.valor));
+    };
+    QString linha = texto(QT_TRANSLATE_NOOP("ListaPedidos", "Listados"), listados_);
+    if (colunaSelecionado_ >= 0) {
+        linha += QStringLiteral("      ") +
+                 texto(QT_TRANSLATE_NOOP("ListaPedidos", "Marcados"), marcados_);
+    }
+    rodape_->setText(linha);
 }
 
 }  // namespace integracao

@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "workspace/sql_pedidos.h"
 
+class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
@@ -28,6 +29,14 @@ struct ColunaGrade {
     const char* legenda;
     bool visivel = true;
     int larguraMinima = 0;
+};
+
+// Number of orders and the sums a planner weighs a truck against.
+struct TotaisPedidos {
+    int pedidos = 0;
+    double peso = 0;    // TOTAL_PESO
+    double volume = 0;  // TOTAL_QTDE
+    double valor = 0;   // VALOR_TOTAL
 };
 
 // One tab page of the order page control: its list query, bound to a grid
@@ -57,10 +66,15 @@ public:
 
     // SELECIONADO set to `valor` (1 or 0), or inverted, on every row the
     // grid shows, first to last, each posted into the list's client-side
-    // cache; the focused row ends on the last of them. Rows the grid's
-    // filters hide keep their ticks.
+    // cache; the focused row stays where it was. Rows the grid's filters
+    // hide keep their ticks.
     void marca(int valor);
     void inverte();
+    // The rows the grid shows, and those of them ticked, as the footer
+    // under the grid shows them (updated on every tick, filter and reload).
+    TotaisPedidos totaisListados() const;
+    TotaisPedidos totaisMarcados() const;
+    QLabel* rodape() const { return rodape_; }
     // The grid column of the tick, -1 for a list without one.
     int colunaSelecionado() const { return colunaSelecionado_; }
 
@@ -76,14 +90,20 @@ protected:
                        QStyle::StandardPixmap glifo, const QString& legenda = {});
     QVBoxLayout* corpo() const { return corpo_; }
 
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
-    void focaUltimaVisivel();
+    void mantemLinhaAtual(int linha);
+    void atualizaTotais();
 
     TipoLista tipo_;
     platform::db::Query consulta_;
     platform::ui::DataGrid* grade_;
     QVBoxLayout* corpo_;
     int colunaSelecionado_ = -1;
+    QLabel* rodape_;
+    TotaisPedidos listados_;
+    TotaisPedidos marcados_;
 };
 
 }  // namespace integracao

@@ -22,6 +22,14 @@ namespace wstest {
 namespace {
 
 using platform::Value;
+using platform::ui::TextMatch;
+
+TextMatch contem(const char* texto) {
+    return TextMatch::contains(QString::fromUtf8(texto));
+}
+TextMatch contem(const std::string& texto) {
+    return contem(texto.c_str());
+}
 
 // The "Gerar" command end to end on company 1: the layout code and export
 // folder of its parameter row are set per case; the server clock is pinned at
@@ -111,32 +119,24 @@ protected:
 
 struct CasoLayout {
     int layout;
-    std::vector<const char*> mensagens;  // after the confirmation
     std::set<std::string> arquivos;
     std::string arquivoPedidos;  // the name recorded in NOME_ARQUIVO
     bool caminhoCompleto;        // NOME_ARQUIVO holds the folder too
 };
 
+// One question that says how many orders go to which folder, then one
+// message that lists every file written and the orders recorded: the
+// writers' own success messages are not shown one by one.
 TEST_F(GerarTest, gerarPendentes_writesFilesAndMovesTickedOrdersToEnviados) {
     const std::vector<CasoLayout> casos = {
-        {1,
-         {"Arquivo gerado com sucesso!"},
-         {"CLI31032026_100000.txt", "PED31032026_100000.txt"},
-         "PED31032026_100000.txt",
-         false},
-        {2,
-         {"Arquivo gerado com sucesso!"},
-         {"CLI31032026_100000.xls", "PED31032026_100000.xls"},
-         "PED31032026_100000.xls",
-         false},
+        {1, {"CLI31032026_100000.txt", "PED31032026_100000.txt"}, "PED31032026_100000.txt", false},
+        {2, {"CLI31032026_100000.xls", "PED31032026_100000.xls"}, "PED31032026_100000.xls", false},
         {3,
-         {"Arquivos gerados com sucesso!"},
          {"REMESSA_CLIENTE-31-03-2026.txt", "REMESSA_PRODUTO-31-03-2026.txt",
           "REMESSA_PEDIDO-31-03-2026.txt"},
          "REMESSA_PEDIDO-31-03-2026.txt",
          true},
         {5,
-         {"Arquivo gerado com sucesso!", "Arquivos gerados com sucesso!"},
          {"REMESSA_CLIENTE-31-03-2026.txt", "Pedido-31-03-2026.txt", "Produto-31-03-2026.txt"},
          "Pedido-31-03-2026.txt",
          true},
@@ -150,12 +150,21 @@ TEST_F(GerarTest, gerarPendentes_writesFilesAndMovesTickedOrdersToEnviados) {
         const std::vector<long long> marcados = marca(*j.cxGridPendentes, 2);
         ASSERT_EQ(marcados.size(), 2u);
 
-        dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
-        for (const char* m : caso.mensagens) {
-            dialogs_.expectInformation(m);
-        }
+        dialogs_.expectConfirm(true, contem(integracao::kConfirmaPendentes));
+        dialogs_.expectInformation(contem("Arquivos gerados com sucesso!"));
         j.B_Gerar->click();
         EXPECT_TRUE(dialogs_.verifyDone());
+        const QString pergunta = dialogs_.texts(platform::ui::DialogKind::Confirm).back();
+        EXPECT_TRUE(
+            pergunta.contains(QStringLiteral("Pedidos marcados: 2. Pasta: ") + pasta.path()))
+            << pergunta.toStdString();
+        const QString resultado = dialogs_.texts(platform::ui::DialogKind::Information).back();
+        EXPECT_TRUE(resultado.contains(QStringLiteral("Pedidos registrados como enviados: 2.")))
+            << resultado.toStdString();
+        for (const std::string& a : caso.arquivos) {
+            EXPECT_TRUE(resultado.contains(pasta.filePath(QString::fromStdString(a))))
+                << a << " in " << resultado.toStdString();
+        }
 
         EXPECT_EQ(arquivosEm(pasta), caso.arquivos);
         std::set<std::string> nomes;
@@ -186,8 +195,8 @@ TEST_F(GerarTest, gerarEnviados_rewritesTheRowWithThePathFindOrderFile) {
     const std::vector<long long> marcados = marca(*j.cxGridEnviados, 1);
     ASSERT_EQ(marcados.size(), 1u);
 
-    dialogs_.expectConfirm(true, integracao::kConfirmaEnviados);
-    dialogs_.expectInformation("Arquivos gerados com sucesso!");
+    dialogs_.expectConfirm(true, contem(integracao::kConfirmaEnviados));
+    dialogs_.expectInformation(contem("Arquivos gerados com sucesso!"));
     j.B_Gerar->click();
 
     EXPECT_TRUE(arquivosEm(pasta).count("REMESSA_PEDIDO-31-03-2026.txt"));
@@ -233,9 +242,9 @@ TEST_F(GerarTest, integrationRowFails_keepsTheRowsBeforeItAndShowsTheError) {
     executa("select set_config('teste.bloqueia', :P, false)",
             {{"P", Value(std::to_string(naOrdem[1]))}});
 
-    dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
-    dialogs_.expectInformation("Arquivo gerado com sucesso!");
-    dialogs_.expectInformation("Arquivos gerados com sucesso!");
+    dialogs_.expectConfirm(true, contem(integracao::kConfirmaPendentes));
+    // What was written and recorded, then the error.
+    dialogs_.expectWarning(contem("Pedidos registrados como enviados: 1."));
     platform::ui::ModalInterceptor modal;
     modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     modal.thenAccept();
@@ -278,9 +287,8 @@ TEST_F(GerarTest, batchFailsInsideTheHostsTransaction_rowsWrittenOneByOne) {
         {});
 
     modulo_->db().exec("BEGIN");
-    dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
-    dialogs_.expectInformation("Arquivo gerado com sucesso!");
-    dialogs_.expectInformation("Arquivos gerados com sucesso!");
+    dialogs_.expectConfirm(true, contem(integracao::kConfirmaPendentes));
+    dialogs_.expectInformation(contem("Arquivos gerados com sucesso!"));
     j.B_Gerar->click();
     ASSERT_TRUE(modulo_->db().inTransaction());
     modulo_->db().exec("COMMIT");
@@ -342,8 +350,8 @@ TEST_F(GerarTest, twoSessionsAtOnce_eachRunExportsOnlyItsOwnOrders) {
     entrada.empresa = 1;
     entrada.lista = minha.get();
     entrada.linhas = {0, 1};
-    dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
-    dialogs_.expectInformation("Arquivos gerados com sucesso!");
+    dialogs_.expectConfirm(true, contem(integracao::kConfirmaPendentes));
+    dialogs_.expectInformation(contem("Pedidos registrados como enviados: 1."));
     const integracao::ResultadoGeracao r =
         integracao::GeracaoRemessa({modulo_->db(), dialogs_, progresso, "WINDOWS-1252"},
                                    std::move(entrada))
@@ -372,7 +380,9 @@ TEST_F(GerarTest, twoSessionsAtOnce_eachRunExportsOnlyItsOwnOrders) {
     EXPECT_EQ(chave.field(0).toInt(), dele);
 }
 
-TEST_F(GerarTest, gerarWithoutTicksOrFolder_refusesAndWritesNothing) {
+// Nothing ticked or no folder: the run says so before asking anything, on
+// every layout.
+TEST_F(GerarTest, gerarWithoutTicksOrFolder_refusesBeforeAskingAndWritesNothing) {
     struct Caso {
         bool comPasta;
         bool marcaPedido;
@@ -382,7 +392,7 @@ TEST_F(GerarTest, gerarWithoutTicksOrFolder_refusesAndWritesNothing) {
         {true, false, integracao::kSelecioneUmPedido},
         {false, true, integracao::kCaminhoNaoConfigurado},
     };
-    for (int layout : {3, 5}) {
+    for (int layout : {1, 2, 3, 5}) {
         for (const Caso& caso : casos) {
             SCOPED_TRACE("layout " + std::to_string(layout) + " " + caso.erro);
             QTemporaryDir pasta;
@@ -391,7 +401,6 @@ TEST_F(GerarTest, gerarWithoutTicksOrFolder_refusesAndWritesNothing) {
             if (caso.marcaPedido) {
                 marca(*j.cxGridPendentes, 1);
             }
-            dialogs_.expectConfirm(true, integracao::kConfirmaPendentes);
             dialogs_.expectError(caso.erro);
             j.B_Gerar->click();
             EXPECT_TRUE(dialogs_.verifyDone());
@@ -402,6 +411,90 @@ TEST_F(GerarTest, gerarWithoutTicksOrFolder_refusesAndWritesNothing) {
             SetUp();
         }
     }
+}
+
+// A folder that cannot hold files: every layout ends with a message that
+// says why, never with a success, and the orders stay pending.
+TEST_F(GerarTest, gerarIntoAFolderThatCannotBeMade_endsWithTheReasonAndRecordsNothing) {
+    QTemporaryDir base;
+    QFile bloqueio(base.filePath(QStringLiteral("bloqueio")));
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    const QString pasta = bloqueio.fileName() + QStringLiteral("/exportacao");
+    for (int layout : {1, 2, 3}) {
+        SCOPED_TRACE("layout " + std::to_string(layout));
+        configura(layout, pasta);
+        TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&pendentes);
+        const std::vector<long long> marcados = marca(*j.cxGridPendentes, 1);
+        dialogs_.expectConfirm(true, contem(integracao::kConfirmaPendentes));
+        platform::ui::ModalInterceptor modal;
+        if (layout == 1) {
+            // The fixed-width writer stops the run: its error reaches the
+            // error window.
+            modal.thenAccept();
+        } else if (layout == 2) {
+            dialogs_.expectWarning(contem("Erro ao Salvar o arquivo no caminho"));
+            dialogs_.expectWarning(contem("Erro ao Salvar o arquivo no caminho"));
+            dialogs_.expectWarning(contem(integracao::kNenhumPedidoRegistrado));
+        } else {
+            // Each PathFind writer (clients, products, orders) says why.
+            for (const char* assunto : {"clientes", "produtos", "pedidos"}) {
+                dialogs_.expectError(contem(std::string("arquivo de remessa para ") + assunto));
+            }
+            dialogs_.expectWarning(contem(integracao::kNenhumPedidoRegistrado));
+        }
+        j.B_Gerar->click();
+        EXPECT_TRUE(dialogs_.verifyDone());
+        if (layout == 1) {
+            ASSERT_EQ(modal.shown().size(), 1u);
+            EXPECT_TRUE(
+                modulo_->F_Erro->sMensagemTecnica.contains("Não foi possível criar o arquivo"))
+                << modulo_->F_Erro->sMensagemTecnica.toStdString();
+        }
+        for (const QString& t : dialogs_.texts(platform::ui::DialogKind::Information)) {
+            EXPECT_FALSE(t.contains(QStringLiteral("sucesso"))) << t.toStdString();
+        }
+        EXPECT_TRUE(integrados().empty());
+        EXPECT_GE(linhaDe(j.Q_Pedidos(), marcados.front()), 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A list read for one company and Gerar run for another (the lists of the
+// window follow the company box, but a list handed to the run directly does
+// not): the run refuses before asking, names the orders and writes nothing.
+TEST_F(GerarTest, tickedOrdersOfAnotherCompany_refusedBeforeAnythingIsWritten) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    configura(3, pasta.path());
+    platform::db::Query lista(modulo_->db());
+    lista.setSql(integracao::sqlListaPedidos(integracao::TipoLista::Pendentes));
+    integracao::abreListaPedidos(lista, Value(std::int64_t{1}),
+                                 platform::DateTime::fromParts(2026, 3, 1),
+                                 platform::DateTime::fromParts(2026, 3, 31));
+    ASSERT_GE(lista.recordCount(), 1);
+    lista.setValue(0, lista.fieldIndex("SELECIONADO"), Value(std::int64_t{1}));
+    const long long pedido = lista.value(0, lista.fieldIndex("SEQUENCIAL_PEDIDO")).toInt();
+
+    integracao::EntradaGeracao entrada;
+    entrada.layout = 3;
+    entrada.pasta = pasta.path().toStdString();
+    entrada.empresa = 4;
+    entrada.lista = &lista;
+    entrada.linhas = {0};
+    integracao::ProgressoNulo progresso;
+    dialogs_.expectError(contem("OPERAÇÃO NÃO PERMITIDA! Os pedidos " + std::to_string(pedido) +
+                                " não são da empresa selecionada"));
+    const integracao::ResultadoGeracao r =
+        integracao::GeracaoRemessa({modulo_->db(), dialogs_, progresso, "WINDOWS-1252"},
+                                   std::move(entrada))
+            .executa();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_FALSE(r.confirmado);
+    EXPECT_TRUE(r.falhou());
+    EXPECT_TRUE(arquivosEm(pasta).empty());
+    EXPECT_TRUE(integrados().empty());
 }
 
 }  // namespace

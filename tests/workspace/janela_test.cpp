@@ -3,16 +3,22 @@
 #include <QLabel>
 #include <QTabBar>
 
+#include <algorithm>
+
 #include "fixture.h"
+#include "forms/erro.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/progress_panel.h"
 #include "workspace/aba_carga_inicial.h"
 #include "workspace/aba_pendentes.h"
 #include "workspace/aba_roteirizados.h"
 #include "workspace/comando_pendente.h"
+#include "workspace/geracao_remessa.h"
 
 using namespace wstest;
 using integracao::textoComandoPendente;
 using platform::Value;
+using platform::ui::TextMatch;
 
 namespace {
 
@@ -76,40 +82,117 @@ TEST_F(JanelaTest, layoutCodeDecidesTitleTabsAndCommandsWhenShown) {
     }
 }
 
-TEST_F(JanelaTest, companyChangeReloadsParametersButNotTitleCaptionsOrLists) {
+// A company change applies the new company's layout both ways (title,
+// captions, tabs, columns) and reloads the lists that were open for it, so
+// that no command acts on another company's rows.
+TEST_F(JanelaTest, companyChangeAppliesTheNewLayoutAndReloadsTheLists) {
     auto& j = abre(2);  // Ravex
     periodo("01/03/2026", "31/03/2026");
-    escolheEmpresa(1);
+    escolheEmpresa(1);  // PathFind
+    EXPECT_EQ(j.windowTitle(), "Integração Pedidos Pathfind");
+    EXPECT_EQ(j.B_Gerar->text(), "&Gerar");
+    EXPECT_EQ(j.tbCargaInicial->btnCargaVeiculos->text(), "Gerar Carga");
+    EXPECT_TRUE(abaVisivel(j.tbCargaInicial->pgCargaInicial, j.tbCargaInicial->tbProdutos));
+    EXPECT_TRUE(abaVisivel(j.tbCargaInicial->pgCargaInicial, j.tbCargaInicial->tbCargaClientes));
+    EXPECT_FALSE(
+        j.tbCargaInicial->cxGridVeiculos->isColumnVisible(j.tbCargaInicial->colunaIdRavex));
+    // Nothing was open: nothing is read.
+    EXPECT_FALSE(j.Q_Pedidos().active());
     localiza(j.tabPedidoPendente);
-    const auto antes = pedidos(j.Q_Pedidos());
-    ASSERT_FALSE(antes.empty());
+    const auto daEmpresa1 = pedidos(j.Q_Pedidos());
+    ASSERT_FALSE(daEmpresa1.empty());
+    j.tabPedidoPendente->b_SelecionarTodos->click();
 
     escolheEmpresa(4);  // generic router
     EXPECT_EQ(j.Q_Parametros.fieldByName("CODIGO_EMPRESA").toInt(), 4);
-    EXPECT_EQ(j.Q_Empresa.fieldByName("CODIGO_EMPRESA").toInt(), 4);
     EXPECT_EQ(j.cmbEmpresa->keyValue().toInt(), 4);
+    EXPECT_EQ(j.windowTitle(), "Integração Pedidos Roteirizador");
     EXPECT_FALSE(j.B_ProcessarRetorno->isVisible());
     EXPECT_FALSE(abaVisivel(j.pgPedidos, j.tabPedidoRoteirizado));
     EXPECT_FALSE(abaVisivel(j.pgPrincipal, j.tbCargaInicial));
-    // what showing set stays: title, "Enviar", the hidden initial-load tabs
+    // The list was read again, for company 4, and the ticks went with it.
+    ASSERT_TRUE(j.Q_Pedidos().active());
+    for (long long p : pedidos(j.Q_Pedidos())) {
+        EXPECT_EQ(std::count(daEmpresa1.begin(), daEmpresa1.end(), p), 0) << p;
+    }
+    EXPECT_TRUE(marcadas(*j.cxGridPendentes).empty());
+    // Gerar finds nothing ticked: nothing of company 1 is exported.
+    dialogs_.expectError(integracao::kSelecioneUmPedido);
+    j.B_Gerar->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    platform::db::Query integrados(modulo_->db());
+    integrados.setSql(
+        "select count(*) from nimbo_ven.pedido_integracao where id_pedido_integracao > 7");
+    integrados.open();
+    EXPECT_EQ(integrados.field(0).toInt(), 0);
+
+    escolheEmpresa(2);  // back to Ravex
     EXPECT_EQ(j.windowTitle(), "Integração Pedidos Ravex 2.0");
     EXPECT_EQ(j.B_Gerar->text(), "Enviar");
     EXPECT_EQ(j.tbCargaInicial->btnCargaVeiculos->text(), "Enviar");
     EXPECT_FALSE(abaVisivel(j.tbCargaInicial->pgCargaInicial, j.tbCargaInicial->tbProdutos));
-    // the list keeps its rows until the next Localizar
-    EXPECT_EQ(pedidos(j.Q_Pedidos()), antes);
-
-    escolheEmpresa(3);  // Roadnet
-    EXPECT_TRUE(j.B_ProcessarRetorno->isVisible());
-    EXPECT_TRUE(abaVisivel(j.pgPedidos, j.tabPedidoRoteirizado));
-    EXPECT_TRUE(abaVisivel(j.pgPrincipal, j.tbCargaInicial));
-    EXPECT_EQ(j.windowTitle(), "Integração Pedidos Ravex 2.0");
+    EXPECT_TRUE(j.tbCargaInicial->cxGridVeiculos->isColumnVisible(j.tbCargaInicial->colunaIdRavex));
 
     escolheEmpresa(7);  // no parameter row
     EXPECT_TRUE(j.Q_Parametros.isEmpty());
+    EXPECT_EQ(j.windowTitle(), "Integração Roteirização");
     EXPECT_FALSE(j.B_ProcessarRetorno->isVisible());
-    localiza(j.tabPedidoPendente);
     EXPECT_TRUE(pedidos(j.Q_Pedidos()).empty());
+}
+
+// Gerar is enabled only where it acts: "Pendentes" and "Enviados" of the
+// order tab (any order tab on Ravex, which sends the pending list).
+TEST_F(JanelaTest, gerarIsEnabledOnlyOnTheTabsItActsOn) {
+    struct Caso {
+        int empresa;
+        bool pendentes, inconsistentes, enviados, roteirizados, cargaInicial;
+    };
+    const Caso casos[] = {
+        {1, true, false, true, false, false},
+        {3, true, false, true, false, false},
+        {2, true, true, true, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE("empresa " + std::to_string(c.empresa));
+        delete janela_;
+        auto& j = abre(c.empresa);
+        clicaAba(j.pgPedidos, j.tabPedidoPendente);
+        EXPECT_EQ(j.B_Gerar->isEnabled(), c.pendentes);
+        clicaAba(j.pgPedidos, j.tabPedidosInconsistente);
+        EXPECT_EQ(j.B_Gerar->isEnabled(), c.inconsistentes);
+        clicaAba(j.pgPedidos, j.tabPedidoEnviado);
+        EXPECT_EQ(j.B_Gerar->isEnabled(), c.enviados);
+        clicaAba(j.pgPedidos, j.tabPedidoRoteirizado);
+        EXPECT_EQ(j.B_Gerar->isEnabled(), c.roteirizados);
+        clicaAba(j.pgPedidos, j.tabPedidoPendente);
+        clicaAba(j.pgPrincipal, j.tbCargaInicial);
+        EXPECT_EQ(j.B_Gerar->isEnabled(), c.cargaInicial);
+        // A click that reaches the command anyway exports nothing.
+        j.B_Gerar->click();
+        clicaAba(j.pgPrincipal, j.tabPedidos);
+        EXPECT_TRUE(j.B_Gerar->isEnabled());
+    }
+}
+
+// The period is checked before anything is read: a start after the end, or
+// a day that does not exist, is refused with a message naming it.
+TEST_F(JanelaTest, localizarRefusesAReversedPeriodAndNamesABadDate) {
+    auto& j = abre(1);
+    periodo("31/03/2026", "01/03/2026");
+    dialogs_.expectWarning(TextMatch::contains(QStringLiteral("31/03/2026")));
+    localiza(j.tabPedidoPendente);
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_FALSE(j.Q_Pedidos().active());
+
+    periodo("31/02/2026", "31/03/2026");
+    platform::ui::ModalInterceptor modal;
+    modal.thenAccept();
+    localiza(j.tabPedidoPendente);
+    ASSERT_EQ(modal.shown().size(), 1u);
+    EXPECT_TRUE(modulo_->F_Erro->sMensagemTecnica.contains(
+        QStringLiteral("Data inicial: \"31/02/2026\" não é uma data válida")))
+        << modulo_->F_Erro->sMensagemTecnica.toStdString();
+    EXPECT_FALSE(j.Q_Pedidos().active());
 }
 
 TEST_F(JanelaTest, companyBoxListsThePermittedCompaniesByTheirCodeText) {

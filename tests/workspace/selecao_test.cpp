@@ -2,6 +2,7 @@
 // the Excel buttons.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -60,10 +61,12 @@ TEST_F(SelecaoTest, selectionButtonsOfPendentesActOnTheRowsTheFilterShows) {
     ASSERT_LT(static_cast<int>(centro.size()), n);
 
     g.setColumnFilter(bairro, QStringLiteral("Centro"));
+    g.setCurrentRow(centro[1]);
     aba->b_SelecionarTodos->click();
     EXPECT_EQ(marcadas(g), centro);
-    EXPECT_EQ(g.currentRow(), centro.back());
-    EXPECT_EQ(j.Q_Pedidos().recNo(), centro.back() + 1);
+    // The planner's place in the list stays where it was.
+    EXPECT_EQ(g.currentRow(), centro[1]);
+    EXPECT_EQ(j.Q_Pedidos().recNo(), centro[1] + 1);
     EXPECT_EQ(j.Q_Pedidos().value(centro.front(), 0), Value(1));  // posted into the cache
 
     g.clearFilters();
@@ -78,6 +81,65 @@ TEST_F(SelecaoTest, selectionButtonsOfPendentesActOnTheRowsTheFilterShows) {
     EXPECT_EQ(marcadas(g), centro);
     // nothing reached the database
     EXPECT_EQ(j.Q_Pedidos().sql().find("UPDATE"), std::string::npos);
+}
+
+// The footer counts the orders shown and those ticked, with their weight,
+// volume and value, after every tick, filter and selection button; Space
+// ticks the focused row from any of its cells.
+TEST_F(SelecaoTest, footerTotalsFollowTicksFiltersAndSpace) {
+    auto& j = *janela_;
+    auto* aba = j.tabPedidoPendente;
+    localiza(aba);
+    platform::ui::DataGrid& g = *j.cxGridPendentes;
+    Query& q = j.Q_Pedidos();
+    const auto soma = [&](const std::vector<int>& linhas) {
+        integracao::TotaisPedidos t;
+        for (int r : linhas) {
+            ++t.pedidos;
+            t.peso += q.value(r, q.fieldIndex("TOTAL_PESO")).toDouble();
+            t.volume += q.value(r, q.fieldIndex("TOTAL_QTDE")).toDouble();
+            t.valor += q.value(r, q.fieldIndex("VALOR_TOTAL")).toDouble();
+        }
+        return t;
+    };
+    const auto confere = [](const integracao::TotaisPedidos& a,
+                            const integracao::TotaisPedidos& b) {
+        EXPECT_EQ(a.pedidos, b.pedidos);
+        EXPECT_DOUBLE_EQ(a.peso, b.peso);
+        EXPECT_DOUBLE_EQ(a.volume, b.volume);
+        EXPECT_DOUBLE_EQ(a.valor, b.valor);
+    };
+    const int n = q.recordCount();
+    ASSERT_GT(n, 2);
+    std::vector<int> todas = todasMenos(n, {});
+    confere(aba->totaisListados(), soma(todas));
+    ASSERT_GT(aba->totaisListados().peso, 0.0);
+    confere(aba->totaisMarcados(), {});
+
+    // Space on a cell that is not the box ticks the row, a second one unticks.
+    const int nome = g.columnIndex("cxGridPendentesDBTVColumn2");
+    g.setCurrentRow(2);
+    g.setCurrentColumn(nome);
+    g.view()->setFocus();
+    QTest::keyClick(g.view(), Qt::Key_Space);
+    EXPECT_EQ(marcadas(g), std::vector<int>{2});
+    confere(aba->totaisMarcados(), soma({2}));
+    EXPECT_TRUE(aba->rodape()->text().contains(QStringLiteral("Marcados: 1 pedidos")))
+        << aba->rodape()->text().toStdString();
+    QTest::keyClick(g.view(), Qt::Key_Space);
+    EXPECT_TRUE(marcadas(g).empty());
+
+    // A filter narrows what is listed; the ticks of hidden rows do not count.
+    aba->b_SelecionarTodos->click();
+    confere(aba->totaisMarcados(), soma(todas));
+    const std::vector<int> centro = linhasCom(g, nome, "Centro");
+    g.setColumnFilter(nome, QStringLiteral("Centro"));
+    confere(aba->totaisListados(), soma(centro));
+    confere(aba->totaisMarcados(), soma(centro));
+    aba->b_DesmarcarTodos->click();
+    confere(aba->totaisMarcados(), {});
+    g.clearFilters();
+    confere(aba->totaisMarcados(), soma(todasMenos(n, centro)));
 }
 
 TEST_F(SelecaoTest, selectionButtonsOfEnviadosActOnTheirOwnList) {
