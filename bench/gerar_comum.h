@@ -218,12 +218,9 @@ inline int executa(const char* nome, int layout, int argc, char** argv) {
         janela->tabPedidoPendente->b_SelecionarTodos->click();
         QApplication::processEvents();
         dialogs.expectConfirm(true);
-        if (pathfind) {
-            dialogs.expectInformation(QStringLiteral("Arquivos gerados com sucesso!"));
-        } else {
-            dialogs.expectInformation(QStringLiteral("Arquivo gerado com sucesso!"));
-            dialogs.expectInformation(QStringLiteral("Arquivos gerados com sucesso!"));
-        }
+        // One message at the end lists the files written.
+        dialogs.expectInformation(
+            platform::ui::TextMatch::contains(QStringLiteral("Arquivos gerados com sucesso!")));
     };
     prepara();
     const int marcados = janela->cxGridPendentes->visibleRowCount();

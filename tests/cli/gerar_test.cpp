@@ -451,8 +451,8 @@ TEST_F(GerarCliTest, gerarWithOrdersOutsideThePeriod_failsAndWritesNothing) {
         const char* mensagem;  // the module's, or the command line's own
     };
     const std::vector<Caso> casos = {
-        {1, "nenhum pedido marcado"},  // layouts 1 and 2 end without a message
-        {2, "nenhum pedido marcado"},
+        {1, integracao::kSelecioneUmPedido},
+        {2, integracao::kSelecioneUmPedido},
         {3, integracao::kSelecioneUmPedido},
         {5, integracao::kSelecioneUmPedido},
     };
