@@ -132,6 +132,13 @@
     </message>
 </context>
 <context>
+    <name>CampoData</name>
+    <message>
+        <source>%1: &quot;%2&quot; não é uma data válida (DD/MM/AAAA).</source>
+        <translation>%1: &quot;%2&quot; is not a valid date (DD/MM/YYYY).</translation>
+    </message>
+</context>
+<context>
     <name>ComandoGerar</name>
     <message>
         <source>Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?</source>
@@ -152,6 +159,34 @@
     <message>
         <source>O pedido %1 não cabe no conjunto de valores (número inteiro de 32 bits).</source>
         <translation>Order %1 does not fit in the value set (32-bit whole number).</translation>
+    </message>
+    <message>
+        <source>Pedidos marcados: %1. Pasta: %2</source>
+        <translation>Ticked orders: %1. Folder: %2</translation>
+    </message>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! Os pedidos %1 não são da empresa selecionada. Clique em Localizar para listar os pedidos da empresa e marque-os novamente.</source>
+        <translation>OPERATION NOT ALLOWED! Orders %1 do not belong to the selected company. Click Find to list the company&apos;s orders and tick them again.</translation>
+    </message>
+    <message>
+        <source>Pedidos registrados como enviados: %1.</source>
+        <translation>Orders recorded as sent: %1.</translation>
+    </message>
+    <message>
+        <source>Nenhum pedido foi registrado como enviado: os pedidos marcados continuam na lista.</source>
+        <translation>No order was recorded as sent: the ticked orders remain in the list.</translation>
+    </message>
+    <message>
+        <source>Os demais pedidos marcados continuam na lista.</source>
+        <translation>The other ticked orders remain in the list.</translation>
+    </message>
+    <message>
+        <source>Arquivos gravados:</source>
+        <translation>Files written:</translation>
+    </message>
+    <message>
+        <source>Nenhum arquivo foi gravado.</source>
+        <translation>No file was written.</translation>
     </message>
 </context>
 <context>
@@ -360,6 +395,22 @@
     <message>
         <source>Imprimir</source>
         <translation>Print</translation>
+    </message>
+    <message>
+        <source>%1: %2 pedidos · Peso %3 · Volume %4 · Valor %5</source>
+        <translation>%1: %2 orders · Weight %3 · Volume %4 · Value %5</translation>
+    </message>
+    <message>
+        <source>Listados</source>
+        <translation>Listed</translation>
+    </message>
+    <message>
+        <source>Marcados</source>
+        <translation>Ticked</translation>
+    </message>
+    <message>
+        <source>Bloqueado na SEFAZ</source>
+        <translation>Blocked at SEFAZ</translation>
     </message>
 </context>
 <context>
@@ -921,6 +972,22 @@ The following error occurred: %2</translation>
     <message>
         <source>Integração Pedidos Roadnet</source>
         <translation>Roadnet order integration</translation>
+    </message>
+    <message>
+        <source>Data inicial</source>
+        <translation>Start date</translation>
+    </message>
+    <message>
+        <source>Data final</source>
+        <translation>End date</translation>
+    </message>
+    <message>
+        <source>Enviar os pedidos marcados ao roteirizador</source>
+        <translation>Send the ticked orders to the route planner</translation>
+    </message>
+    <message>
+        <source>O período começa (%1) depois de terminar (%2). Corrija as datas e clique em Localizar novamente.</source>
+        <translation>The period starts (%1) after it ends (%2). Correct the dates and click Find again.</translation>
     </message>
 </context>
 <context>

@@ -132,6 +132,13 @@
     </message>
 </context>
 <context>
+    <name>CampoData</name>
+    <message>
+        <source>%1: &quot;%2&quot; não é uma data válida (DD/MM/AAAA).</source>
+        <translation>%1: &quot;%2&quot; no es una fecha válida (DD/MM/AAAA).</translation>
+    </message>
+</context>
+<context>
     <name>ComandoGerar</name>
     <message>
         <source>Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?</source>
@@ -152,6 +159,34 @@
     <message>
         <source>O pedido %1 não cabe no conjunto de valores (número inteiro de 32 bits).</source>
         <translation>El pedido %1 no cabe en el conjunto de valores (número entero de 32 bits).</translation>
+    </message>
+    <message>
+        <source>Pedidos marcados: %1. Pasta: %2</source>
+        <translation>Pedidos marcados: %1. Carpeta: %2</translation>
+    </message>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! Os pedidos %1 não são da empresa selecionada. Clique em Localizar para listar os pedidos da empresa e marque-os novamente.</source>
+        <translation>¡OPERACIÓN NO PERMITIDA! Los pedidos %1 no son de la empresa seleccionada. Haga clic en Buscar para listar los pedidos de la empresa y márquelos de nuevo.</translation>
+    </message>
+    <message>
+        <source>Pedidos registrados como enviados: %1.</source>
+        <translation>Pedidos registrados como enviados: %1.</translation>
+    </message>
+    <message>
+        <source>Nenhum pedido foi registrado como enviado: os pedidos marcados continuam na lista.</source>
+        <translation>Ningún pedido fue registrado como enviado: los pedidos marcados siguen en la lista.</translation>
+    </message>
+    <message>
+        <source>Os demais pedidos marcados continuam na lista.</source>
+        <translation>Los demás pedidos marcados siguen en la lista.</translation>
+    </message>
+    <message>
+        <source>Arquivos gravados:</source>
+        <translation>Archivos grabados:</translation>
+    </message>
+    <message>
+        <source>Nenhum arquivo foi gravado.</source>
+        <translation>No se grabó ningún archivo.</translation>
     </message>
 </context>
 <context>
@@ -360,6 +395,22 @@
     <message>
         <source>Imprimir</source>
         <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>%1: %2 pedidos · Peso %3 · Volume %4 · Valor %5</source>
+        <translation>%1: %2 pedidos · Peso %3 · Volumen %4 · Valor %5</translation>
+    </message>
+    <message>
+        <source>Listados</source>
+        <translation>Listados</translation>
+    </message>
+    <message>
+        <source>Marcados</source>
+        <translation>Marcados</translation>
+    </message>
+    <message>
+        <source>Bloqueado na SEFAZ</source>
+        <translation>Bloqueado en la SEFAZ</translation>
     </message>
 </context>
 <context>
@@ -921,6 +972,22 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Integração Pedidos Roadnet</source>
         <translation>Integración de pedidos con Roadnet</translation>
+    </message>
+    <message>
+        <source>Data inicial</source>
+        <translation>Fecha inicial</translation>
+    </message>
+    <message>
+        <source>Data final</source>
+        <translation>Fecha final</translation>
+    </message>
+    <message>
+        <source>Enviar os pedidos marcados ao roteirizador</source>
+        <translation>Enviar los pedidos marcados al ruteador</translation>
+    </message>
+    <message>
+        <source>O período começa (%1) depois de terminar (%2). Corrija as datas e clique em Localizar novamente.</source>
+        <translation>El período empieza (%1) después de terminar (%2). Corrija las fechas y haga clic en Buscar de nuevo.</translation>
     </message>
 </context>
 <context>

@@ -164,27 +164,34 @@ void TDataModule_Library::defineIdioma(int idioma) {
         }
         t->reset();
     }
-    if (idioma == 1 || !temAplicacao) {
-        return;  // Portuguese is the language of the source texts
+    if (!temAplicacao) {
+        return;
     }
-    const QString sufixo = idioma == 2 ? QStringLiteral("es") : QStringLiteral("en");
-    const QString nome = QStringLiteral("integracao_roteirizacao_") + sufixo;
-    const QStringList pastas =
-        pastaTraducoes_.isEmpty()
-            ? QStringList{QCoreApplication::applicationDirPath(),
-                          QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}
-            : QStringList{pastaTraducoes_};
-    auto t = std::make_unique<QTranslator>();
-    for (const QString& pasta : pastas) {
-        if (t->load(nome, pasta)) {
-            QCoreApplication::installTranslator(t.get());
-            translator_ = std::move(t);
-            break;
+    if (idioma != 1) {
+        const QString sufixo = idioma == 2 ? QStringLiteral("es") : QStringLiteral("en");
+        const QString nome = QStringLiteral("integracao_roteirizacao_") + sufixo;
+        const QStringList pastas = pastaTraducoes_.isEmpty()
+                                       ? QStringList{QCoreApplication::applicationDirPath(),
+                                                     QCoreApplication::applicationDirPath() +
+                                                         QStringLiteral("/translations")}
+                                       : QStringList{pastaTraducoes_};
+        auto t = std::make_unique<QTranslator>();
+        for (const QString& pasta : pastas) {
+            if (t->load(nome, pasta)) {
+                QCoreApplication::installTranslator(t.get());
+                translator_ = std::move(t);
+                break;
+            }
         }
     }
-    // Qt's own texts (standard buttons of file dialogs and the print preview).
+    // Qt's own texts (standard buttons, file dialogs, the print preview) in
+    // the language the module speaks: Brazilian Portuguese too (Qt's source
+    // texts are English), and when the module's translation is missing.
+    const QString sufixoQt = !translator_  ? QStringLiteral("pt_BR")
+                             : idioma == 2 ? QStringLiteral("es")
+                                           : QStringLiteral("en");
     auto qt = std::make_unique<QTranslator>();
-    if (qt->load(QStringLiteral("qtbase_") + sufixo,
+    if (qt->load(QStringLiteral("qtbase_") + sufixoQt,
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt.get());
         qtTranslator_ = std::move(qt);

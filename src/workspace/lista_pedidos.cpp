@@ -26,6 +26,10 @@ platform::ui::Formatter mascaraNumero(const char* mascara) {
     };
 }
 
+// The registration state the inconsistent list shows (see sql_pedidos.cpp).
+[[maybe_unused]] const char* const kBloqueadoSefaz =
+    QT_TRANSLATE_NOOP("ListaPedidos", "Bloqueado na SEFAZ");
+
 }  // namespace
 
 ListaPedidos::ListaPedidos(TipoLista tipo, platform::db::Connection& db, const QString& nomeAba,
@@ -127,6 +131,16 @@ void ListaPedidos::aplicaFormatos() {
             grade_->setColumnFormat(c, mascaraNumero("##,##0.00"));
         } else if (campo == QLatin1String("TOTAL_QTDE")) {
             grade_->setColumnFormat(c, mascaraNumero("##,##0"));
+        } else if (campo == QLatin1String("SITUACAO_SINTEGRA")) {
+            // The list's own words for the registration state, in the user's
+            // language.
+            grade_->setColumnFormat(c, [](const platform::Value& v) -> QString {
+                if (v.isNull()) {
+                    return {};
+                }
+                const std::string texto = v.toString();
+                return QCoreApplication::translate("ListaPedidos", texto.c_str());
+            });
         }
     }
 }

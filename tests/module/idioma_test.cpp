@@ -39,13 +39,15 @@ struct TextosIdioma {
     const char* colunaCliente;  // grid column RAZAO_SOCIAL of the pending orders
     const char* tituloErro;     // error window, created before DBSync
     const char* avisoRelogio;   // warning of the modal entry when the clocks disagree
+    const char* botaoSalvarQt;  // Qt's own standard button (file dialogs)
 };
 
 const TextosIdioma kPortugues{
     1,           "Integração Roteirização",
     "Pendentes", "&Gerar",
     "&Sair",     "Razão Social",
-    "Mensagem",  "Data/hora do servidor é muito diferente do computador local."};
+    "Mensagem",  "Data/hora do servidor é muito diferente do computador local.",
+    "Salvar"};
 const TextosIdioma kEspanhol{2,
                              "Integración de ruteo",
                              "Pendientes",
@@ -53,12 +55,14 @@ const TextosIdioma kEspanhol{2,
                              "&Salir",
                              "Razón social",
                              "Mensaje",
-                             "La fecha/hora del servidor es muy diferente de la del equipo local."};
+                             "La fecha/hora del servidor es muy diferente de la del equipo local.",
+                             "Guardar"};
 const TextosIdioma kIngles{
     3,         "Routing integration",
     "Pending", "&Generate",
     "E&xit",   "Company name",
-    "Message", "The server date/time is very different from the local computer's."};
+    "Message", "The server date/time is very different from the local computer's.",
+    "Save"};
 
 }  // namespace
 
@@ -115,6 +119,9 @@ protected:
         ASSERT_GE(coluna, 0);
         EXPECT_EQ(grade.column(coluna).options.caption, QString::fromUtf8(t.colunaCliente));
         EXPECT_EQ(modulo_->F_Erro->windowTitle(), QString::fromUtf8(t.tituloErro));
+        // Qt's own dialogs speak the user's language, Portuguese included.
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"),
+                  QString::fromUtf8(t.botaoSalvarQt));
         delete &janela;
         dialogs_.expectWarning(t.avisoRelogio);
         modulo_->Ex_F_IntegracaoPedidosRoteirizacao(true);
