@@ -39,6 +39,7 @@
 #include "import/importacao_retorno.h"
 #include "monitoring/monitoramento_cli.h"
 #include "platform/core/datetime.h"
+#include "platform/core/erro_sistema.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/net/http_client.h"
@@ -247,7 +248,7 @@ std::vector<long long> opcaoPedidos(const Args& a) {
     std::FILE* f = std::fopen(arquivo.c_str(), "rb");
     if (f == nullptr) {
         throw ErroDeUso("--pedidos: não foi possível ler o arquivo " + arquivo + ": " +
-                        std::strerror(errno));
+                        platform::textoErroSistemaUtf8(errno).c_str());
     }
     std::string texto;
     char bloco[65536];
@@ -260,7 +261,7 @@ std::vector<long long> opcaoPedidos(const Args& a) {
     std::fclose(f);
     if (falhou) {
         throw ErroDeUso("--pedidos: não foi possível ler o arquivo " + arquivo + ": " +
-                        std::strerror(erro));
+                        platform::textoErroSistemaUtf8(erro).c_str());
     }
     auto pedidos = lePedidos(texto, [&arquivo](size_t linha) {
         return " (linha " + std::to_string(linha) + " de " + arquivo + ")";
@@ -385,7 +386,7 @@ void instalaGerador(Connection& db) {
     std::FILE* f = std::fopen(arquivo.c_str(), "rb");
     if (f == nullptr) {
         throw std::runtime_error("não foi possível ler o gerador " + arquivo + ": " +
-                                 std::strerror(errno));
+                                 platform::textoErroSistemaUtf8(errno).c_str());
     }
     std::string sql;
     char bloco[65536];
@@ -456,7 +457,7 @@ int demoData(Connection& db, const DemoData& d) {
         std::filesystem::create_directories(p, ec);
         if (ec) {
             std::fprintf(stderr, "não foi possível criar a pasta %s: %s\n", p.c_str(),
-                         ec.message().c_str());
+                         platform::textoErroSistemaUtf8(ec).c_str());
             status = 1;
         }
     }
@@ -489,7 +490,7 @@ Execucao preparaDemoData(const Args& a) {
     std::error_code ec;
     d.pasta = std::filesystem::absolute(pasta, ec).lexically_normal().string();
     if (ec) {
-        throw ErroDeUso("--pasta: " + citado(pasta) + ": " + ec.message());
+        throw ErroDeUso("--pasta: " + citado(pasta) + ": " + platform::textoErroSistemaUtf8(ec));
     }
     while (d.pasta.size() > 1 && d.pasta.back() == '/') {
         d.pasta.pop_back();

@@ -102,7 +102,7 @@ bool inteiro(const QString& texto, long long minimo, long long maximo) {
 
 // The options that take a value.
 bool tomaValor(const QString& nome) {
-    for (const char* o : {"db", "idioma", "empresa", "biblioteca", "captura", "apos"}) {
+    for (const char* o : {"db", "idioma", "empresa", "biblioteca", "captura", "apos", "clicar"}) {
         if (nome == QLatin1String(o)) {
             return true;
         }
@@ -168,6 +168,12 @@ std::optional<std::string> confereArgumentos(QCommandLineParser& cli) {
     }
     if (!captura && cli.isSet(QStringLiteral("localizar"))) {
         return "--localizar só vale com --captura";
+    }
+    if (!captura && cli.isSet(QStringLiteral("clicar"))) {
+        return "--clicar só vale com --captura";
+    }
+    if (cli.isSet(QStringLiteral("clicar")) && valor("clicar").isEmpty()) {
+        return "--clicar: o nome do botão está vazio";
     }
     if (captura) {
         if (valor("captura").isEmpty()) {
@@ -235,6 +241,10 @@ int main(int argc, char** argv) {
          "FILE.png"},
         {"apos", "Com --captura: milissegundos antes da captura (padrão 1500).", "ms", "1500"},
         {"localizar", "Com --captura: pressiona Localizar antes de tirar a imagem."},
+        {"clicar",
+         "Com --captura: depois de Localizar, pressiona o botão de nome NOME (por exemplo "
+         "btnExportaExcel); a imagem é a do diálogo que ele abrir, se abrir um.",
+         "NOME"},
     });
     if (const std::optional<std::string> erro = confereArgumentos(cli)) {
         std::fprintf(stderr, "host: %s\nhost --help mostra as opções\n", erro->c_str());
@@ -293,21 +303,40 @@ int main(int argc, char** argv) {
     if (!captura.isEmpty()) {
         // Headless run: open modeless, take a picture of the window, leave.
         abre(nullptr, 0);
+        // The size of a planner's screen, whatever the offscreen one is.
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible()) {
+                    w->setWindowState(Qt::WindowNoState);
+                    w->resize(1280, 760);
+                }
+            }
+        });
+        const auto clica = [](const QString& nome) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* botao = w->findChild<QAbstractButton*>(nome);
+                if (w->isVisible() && botao) {
+                    botao->click();
+                    return;
+                }
+            }
+            std::fprintf(stderr, "host: botão %s não encontrado\n", nome.toUtf8().constData());
+        };
         if (cli.isSet("localizar")) {
             // Press the button as the planner would, once the window is up.
-            QTimer::singleShot(0, [] {
-                for (QWidget* w : QApplication::topLevelWidgets()) {
-                    auto* localizar = w->findChild<QAbstractButton*>(QStringLiteral("B_Localizar"));
-                    if (w->isVisible() && localizar) {
-                        localizar->click();
-                        return;
-                    }
-                }
-                std::fprintf(stderr, "host: botão Localizar não encontrado\n");
-            });
+            QTimer::singleShot(0, [clica] { clica(QStringLiteral("B_Localizar")); });
+        }
+        if (cli.isSet("clicar")) {
+            // Later, so that the list is there; a dialog it opens runs its
+            // own loop, in which the picture below is taken.
+            const QString nome = cli.value("clicar");
+            QTimer::singleShot(200, [clica, nome] { clica(nome); });
         }
         QTimer::singleShot(cli.value("apos").toInt(), [&] {
-            QWidget* janela = QApplication::activeWindow();
+            QWidget* janela = QApplication::activeModalWidget();
+            if (!janela) {
+                janela = QApplication::activeWindow();
+            }
             if (!janela) {
                 const auto tops = QApplication::topLevelWidgets();
                 for (QWidget* w : tops) {

@@ -412,6 +412,10 @@
         <source>Bloqueado na SEFAZ</source>
         <translation>Blocked at SEFAZ</translation>
     </message>
+    <message>
+        <source>Em vermelho: pedidos cancelados ou reprovados depois do envio</source>
+        <translation>In red: orders cancelled or rejected after they were sent</translation>
+    </message>
 </context>
 <context>
     <name>MarcaRegistrosCarga</name>
@@ -708,6 +712,57 @@ The following error occurred: %2</translation>
     <message>
         <source>veículos</source>
         <translation>vehicles</translation>
+    </message>
+</context>
+<context>
+    <name>Sistema</name>
+    <message>
+        <source>arquivo ou pasta inexistente</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>permissão negada</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>parte do caminho não é uma pasta</source>
+        <translation>part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>é uma pasta</source>
+        <translation>is a folder</translation>
+    </message>
+    <message>
+        <source>o arquivo já existe</source>
+        <translation>the file already exists</translation>
+    </message>
+    <message>
+        <source>não há espaço livre no disco</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>a cota de disco acabou</source>
+        <translation>the disk quota is exhausted</translation>
+    </message>
+    <message>
+        <source>o disco é somente leitura</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>nome de arquivo longo demais</source>
+        <translation>file name too long</translation>
+    </message>
+    <message>
+        <source>erro de entrada e saída</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>arquivos abertos demais</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>o arquivo está em uso</source>
+        <translation>the file is in use</translation>
     </message>
 </context>
 <context>

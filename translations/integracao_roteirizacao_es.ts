@@ -412,6 +412,10 @@
         <source>Bloqueado na SEFAZ</source>
         <translation>Bloqueado en la SEFAZ</translation>
     </message>
+    <message>
+        <source>Em vermelho: pedidos cancelados ou reprovados depois do envio</source>
+        <translation>En rojo: pedidos cancelados o rechazados después del envío</translation>
+    </message>
 </context>
 <context>
     <name>MarcaRegistrosCarga</name>
@@ -708,6 +712,57 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>veículos</source>
         <translation>vehículos</translation>
+    </message>
+</context>
+<context>
+    <name>Sistema</name>
+    <message>
+        <source>arquivo ou pasta inexistente</source>
+        <translation>archivo o carpeta inexistente</translation>
+    </message>
+    <message>
+        <source>permissão negada</source>
+        <translation>permiso denegado</translation>
+    </message>
+    <message>
+        <source>parte do caminho não é uma pasta</source>
+        <translation>parte de la ruta no es una carpeta</translation>
+    </message>
+    <message>
+        <source>é uma pasta</source>
+        <translation>es una carpeta</translation>
+    </message>
+    <message>
+        <source>o arquivo já existe</source>
+        <translation>el archivo ya existe</translation>
+    </message>
+    <message>
+        <source>não há espaço livre no disco</source>
+        <translation>no hay espacio libre en el disco</translation>
+    </message>
+    <message>
+        <source>a cota de disco acabou</source>
+        <translation>se agotó la cuota de disco</translation>
+    </message>
+    <message>
+        <source>o disco é somente leitura</source>
+        <translation>el disco es de solo lectura</translation>
+    </message>
+    <message>
+        <source>nome de arquivo longo demais</source>
+        <translation>nombre de archivo demasiado largo</translation>
+    </message>
+    <message>
+        <source>erro de entrada e saída</source>
+        <translation>error de entrada y salida</translation>
+    </message>
+    <message>
+        <source>arquivos abertos demais</source>
+        <translation>demasiados archivos abiertos</translation>
+    </message>
+    <message>
+        <source>o arquivo está em uso</source>
+        <translation>el archivo está en uso</translation>
     </message>
 </context>
 <context>

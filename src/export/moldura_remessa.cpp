@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "data/datamodule_library.h"
+#include "platform/core/erro_sistema.h"
 #include "platform/db/query.h"
 #include "platform/text/dateformat.h"
 #include "platform/text/utf8.h"
@@ -67,7 +68,7 @@ std::string EscolheArquivoRemessa(const std::string& pasta, const std::string& b
         if (ec && ec != std::errc::no_such_file_or_directory) {
             throw std::runtime_error(erro(
                 QT_TRANSLATE_NOOP("Remessa", "Não foi possível verificar o arquivo \"%1\": %2"),
-                {caminho, ec.message()}));
+                {caminho, platform::textoErroSistemaUtf8(ec)}));
         }
         if (!existe) {
             return caminho;
@@ -91,7 +92,7 @@ ArquivoRemessa::ArquivoRemessa(std::string caminho, const platform::text::CodePa
         }
         throw std::runtime_error(
             erro(QT_TRANSLATE_NOOP("Remessa", "Não foi possível criar o arquivo \"%1\": %2"),
-                 {caminho_, std::strerror(codigo)}));
+                 {caminho_, platform::textoErroSistemaUtf8(codigo)}));
     }
 }
 
@@ -108,7 +109,7 @@ void ArquivoRemessa::grava(std::string_view bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), arquivo_) != bytes.size()) {
         throw std::runtime_error(
             erro(QT_TRANSLATE_NOOP("Remessa", "Não foi possível gravar o arquivo \"%1\": %2"),
-                 {caminho_, std::strerror(errno)}));
+                 {caminho_, platform::textoErroSistemaUtf8(errno)}));
     }
 }
 
@@ -149,7 +150,7 @@ void ArquivoRemessa::fecha() {
     if (std::fclose(f) != 0 || falhou) {
         throw std::runtime_error(
             erro(QT_TRANSLATE_NOOP("Remessa", "Não foi possível gravar o arquivo \"%1\": %2"),
-                 {caminho_, std::strerror(errno)}));
+                 {caminho_, platform::textoErroSistemaUtf8(errno)}));
     }
 }
 
@@ -179,7 +180,7 @@ void MolduraRemessa::criaPasta(const std::string& pasta) {
     if (ec) {
         throw std::runtime_error(
             erro(QT_TRANSLATE_NOOP("Remessa", "Não foi possível criar a pasta \"%1\": %2"),
-                 {pasta, ec.message()}));
+                 {pasta, platform::textoErroSistemaUtf8(ec)}));
     }
     if (!fs::is_directory(pasta, ec)) {
         throw std::runtime_error(erro(QT_TRANSLATE_NOOP("Remessa",

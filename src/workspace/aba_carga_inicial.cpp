@@ -109,15 +109,17 @@ QWidget* AbaCargaInicial::montaAbaProdutos() {
     btnSelecionarTodosProdutos =
         botao(aba, "btnSelecionarTodosProdutos",
               QCoreApplication::translate("AbaCargaInicial", "Selecionar Todos"),
-              QStyle::SP_DialogApplyButton);
+              QStyle::SP_DialogApplyButton,
+              QCoreApplication::translate("AbaCargaInicial", "Selecionar Todos"));
     btnDesmarcarTodosProdutos =
         botao(aba, "btnDesmarcarTodosProdutos",
               QCoreApplication::translate("AbaCargaInicial", "Desmarcar Todos"),
-              QStyle::SP_DialogResetButton);
-    btnInverterSelecaoProdutos =
-        botao(aba, "btnInverterSelecaoProdutos",
-              QCoreApplication::translate("AbaCargaInicial", "Inverter Seleção"),
-              QStyle::SP_BrowserReload);
+              QStyle::SP_DialogResetButton,
+              QCoreApplication::translate("AbaCargaInicial", "Desmarcar Todos"));
+    btnInverterSelecaoProdutos = botao(
+        aba, "btnInverterSelecaoProdutos",
+        QCoreApplication::translate("AbaCargaInicial", "Inverter Seleção"), QStyle::SP_ArrowRight,
+        QCoreApplication::translate("AbaCargaInicial", "Inverter Seleção"));
     btnCargaProdutos = botao(
         aba, "btnCargaProdutos", QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"),
         QStyle::SP_DialogSaveButton, QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"));
@@ -161,15 +163,17 @@ QWidget* AbaCargaInicial::montaAbaVeiculos() {
     btnSelecionarTodosVeiculos =
         botao(aba, "btnSelecionarTodosVeiculos",
               QCoreApplication::translate("AbaCargaInicial", "Selecionar Todos"),
-              QStyle::SP_DialogApplyButton);
+              QStyle::SP_DialogApplyButton,
+              QCoreApplication::translate("AbaCargaInicial", "Selecionar Todos"));
     btnDesmarcarTodosVeiculos =
         botao(aba, "btnDesmarcarTodosVeiculos",
               QCoreApplication::translate("AbaCargaInicial", "Desmarcar Todos"),
-              QStyle::SP_DialogResetButton);
-    btnInverterSelecaoVeiculos =
-        botao(aba, "btnInverterSelecaoVeiculos",
-              QCoreApplication::translate("AbaCargaInicial", "Inverter Seleção"),
-              QStyle::SP_BrowserReload);
+              QStyle::SP_DialogResetButton,
+              QCoreApplication::translate("AbaCargaInicial", "Desmarcar Todos"));
+    btnInverterSelecaoVeiculos = botao(
+        aba, "btnInverterSelecaoVeiculos",
+        QCoreApplication::translate("AbaCargaInicial", "Inverter Seleção"), QStyle::SP_ArrowRight,
+        QCoreApplication::translate("AbaCargaInicial", "Inverter Seleção"));
     btnCargaVeiculos = botao(
         aba, "btnCargaVeiculos", QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"),
         QStyle::SP_DialogSaveButton, QCoreApplication::translate("AbaCargaInicial", "Gerar Carga"));
@@ -238,8 +242,10 @@ void AbaCargaInicial::abreListaAtiva() {
     QWidget* ativa = pgCargaInicial->currentWidget();
     if (ativa == tbProdutos && !qryProdutos.active()) {
         qryProdutos.open();
+        cxGridProdutos->fitColumnWidths();
     } else if (ativa == tbVeiculos && !qryVeiculos.active()) {
         qryVeiculos.open();
+        cxGridVeiculos->fitColumnWidths();
     }
 }
 

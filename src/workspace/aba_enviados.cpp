@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,14 +65,17 @@ AbaEnviados::AbaEnviados(platform::db::Connection& db, QWidget* parent)
     b_SelecionarTodosEnviados =
         botao(pnlBotoesSelecaoEnviados, QStringLiteral("b_SelecionarTodosEnviados"),
               QCoreApplication::translate("ListaPedidos", "Selecionar Todos"),
-              QStyle::SP_DialogApplyButton);
+              QStyle::SP_DialogApplyButton,
+              QCoreApplication::translate("ListaPedidos", "Selecionar Todos"));
     b_DesmarcarTodosEnviados =
         botao(pnlBotoesSelecaoEnviados, QStringLiteral("b_DesmarcarTodosEnviados"),
               QCoreApplication::translate("ListaPedidos", "Desmarcar Todos"),
-              QStyle::SP_DialogResetButton);
+              QStyle::SP_DialogResetButton,
+              QCoreApplication::translate("ListaPedidos", "Desmarcar Todos"));
     b_InverterSelecaoEnviados = botao(
         pnlBotoesSelecaoEnviados, QStringLiteral("b_InverterSelecaoEnviados"),
-        QCoreApplication::translate("ListaPedidos", "Inverter Seleção"), QStyle::SP_BrowserReload);
+        QCoreApplication::translate("ListaPedidos", "Inverter Seleção"), QStyle::SP_ArrowRight,
+        QCoreApplication::translate("ListaPedidos", "Inverter Seleção"));
     SpeedButton1 =
         botao(pnlBotoesSelecaoEnviados, QStringLiteral("SpeedButton1"),
               QCoreApplication::translate("ListaPedidos", "Gerar arquivo de Conferência no Excel"),
@@ -80,6 +84,15 @@ AbaEnviados::AbaEnviados(platform::db::Connection& db, QWidget* parent)
          {b_SelecionarTodosEnviados, b_DesmarcarTodosEnviados, b_InverterSelecaoEnviados}) {
         botoes->addWidget(b);
     }
+    // What the red rows mean.
+    lblLegenda = new QLabel(
+        QCoreApplication::translate(
+            "ListaPedidos", "Em vermelho: pedidos cancelados ou reprovados depois do envio"),
+        pnlBotoesSelecaoEnviados);
+    lblLegenda->setObjectName(QStringLiteral("lblLegendaEnviados"));
+    lblLegenda->setStyleSheet(QStringLiteral("color: red;"));
+    botoes->addSpacing(16);
+    botoes->addWidget(lblLegenda);
     botoes->addStretch(1);
     botoes->addWidget(SpeedButton1);
     corpo()->addWidget(pnlBotoesSelecaoEnviados);

@@ -7,6 +7,7 @@
 #include "workspace/lista_pedidos.h"
 
 class QFrame;
+class QLabel;
 
 namespace integracao {
 
@@ -27,6 +28,8 @@ public:
     QToolButton* b_DesmarcarTodosEnviados;
     QToolButton* b_InverterSelecaoEnviados;
     QToolButton* SpeedButton1;
+    // What the red rows mean.
+    QLabel* lblLegenda;
 };
 
 }  // namespace integracao

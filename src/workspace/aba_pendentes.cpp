@@ -67,13 +67,16 @@ AbaPendentes::AbaPendentes(platform::db::Connection& db, QWidget* parent)
     botoes->setContentsMargins(2, 2, 2, 2);
     b_SelecionarTodos = botao(pnlBotoesSelecao, QStringLiteral("b_SelecionarTodos"),
                               QCoreApplication::translate("ListaPedidos", "Selecionar Todos"),
-                              QStyle::SP_DialogApplyButton);
+                              QStyle::SP_DialogApplyButton,
+                              QCoreApplication::translate("ListaPedidos", "Selecionar Todos"));
     b_DesmarcarTodos = botao(pnlBotoesSelecao, QStringLiteral("b_DesmarcarTodos"),
                              QCoreApplication::translate("ListaPedidos", "Desmarcar Todos"),
-                             QStyle::SP_DialogResetButton);
+                             QStyle::SP_DialogResetButton,
+                             QCoreApplication::translate("ListaPedidos", "Desmarcar Todos"));
     b_InverterSelecao = botao(pnlBotoesSelecao, QStringLiteral("b_InverterSelecao"),
                               QCoreApplication::translate("ListaPedidos", "Inverter Seleção"),
-                              QStyle::SP_BrowserReload);
+                              QStyle::SP_ArrowRight,
+                              QCoreApplication::translate("ListaPedidos", "Inverter Seleção"));
     btnExportaExcel =
         botao(pnlBotoesSelecao, QStringLiteral("btnExportaExcel"),
               QCoreApplication::translate("ListaPedidos", "Gerar arquivo de Conferência no Excel"),

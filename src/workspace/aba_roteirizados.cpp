@@ -103,6 +103,7 @@ AbaRoteirizados::~AbaRoteirizados() {
 void AbaRoteirizados::reabre() {
     qryRetorno.close();
     qryRetorno.open();
+    cxGridRota->fitColumnWidths();
 }
 
 }  // namespace integracao

@@ -8,6 +8,8 @@ CaixaEmpresa::CaixaEmpresa(platform::db::Query& empresas, QWidget* parent)
     : QComboBox(parent), empresas_(empresas) {
     setObjectName(QStringLiteral("cmbEmpresa"));
     setMinimumWidth(320);
+    // As wide as the longest company name.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(&empresas_, &platform::db::Query::dataReset, this, &CaixaEmpresa::recarrega);
     connect(this, &QComboBox::activated, this, &CaixaEmpresa::escolhida);
 }

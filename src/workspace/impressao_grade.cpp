@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <algorithm>
@@ -130,6 +131,10 @@ QPrintPreviewDialog* ImpressaoGrade::abrePrevia(QWidget* dono, QObject* contexto
                          executaProtegido(previa, [&] { imprime(*impressora); });
                      });
     previa->showMaximized();
+    // The page as wide as the window, where the planner can read it.
+    if (auto* pagina = previa->findChild<QPrintPreviewWidget*>()) {
+        pagina->fitToWidth();
+    }
     return previa;
 }
 

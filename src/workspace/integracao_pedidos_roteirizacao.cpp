@@ -576,6 +576,7 @@ void TF_IntegracaoPedidosRoteirizacao::LocalizaClientesCarga() {
     q.setParam("DATA_FATURAMENTO_INICIAL", tbCargaInicial->cxDtInicialCargaDados->data());
     q.setParam("DATA_FATURAMENTO_FINAL", tbCargaInicial->cxDtFinalCargaDados->data());
     q.open();
+    tbCargaInicial->cxGridClientes->fitColumnWidths();
 }
 
 // ---- commands of later work ----

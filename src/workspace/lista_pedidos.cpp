@@ -63,6 +63,10 @@ ListaPedidos::ListaPedidos(TipoLista tipo, platform::db::Connection& db, const Q
         connect(m, &QAbstractItemModel::rowsRemoved, this, &ListaPedidos::atualizaTotais);
         connect(m, &QAbstractItemModel::dataChanged, this, &ListaPedidos::atualizaTotais);
     }
+    // Columns as wide as their captions (in the user's language) and their
+    // rows ask, once the list is read.
+    connect(grade_->model(), &QAbstractItemModel::modelReset, this,
+            [this] { grade_->fitColumnWidths(); });
     grade_->view()->installEventFilter(this);
     atualizaTotais();
 }
@@ -109,6 +113,7 @@ void ListaPedidos::defineLarguras(std::initializer_list<std::pair<const char*, i
 QToolButton* ListaPedidos::botao(QWidget* painel, const QString& nome, const QString& dica,
                                  QStyle::StandardPixmap glifo, const QString& legenda) {
     auto* b = new QToolButton(painel);
+    b->setMinimumHeight(24);
     b->setObjectName(nome);
     b->setToolTip(dica);
     b->setIcon(style()->standardIcon(glifo));

@@ -447,9 +447,12 @@ TEST_F(GerarTest, gerarIntoAFolderThatCannotBeMade_endsWithTheReasonAndRecordsNo
         EXPECT_TRUE(dialogs_.verifyDone());
         if (layout == 1) {
             ASSERT_EQ(modal.shown().size(), 1u);
-            EXPECT_TRUE(
-                modulo_->F_Erro->sMensagemTecnica.contains("Não foi possível criar o arquivo"))
-                << modulo_->F_Erro->sMensagemTecnica.toStdString();
+            // The system's reason in the user's language too.
+            for (const char* parte :
+                 {"Não foi possível criar o arquivo", "parte do caminho não é uma pasta"}) {
+                EXPECT_TRUE(modulo_->F_Erro->sMensagemTecnica.contains(QString::fromUtf8(parte)))
+                    << modulo_->F_Erro->sMensagemTecnica.toStdString();
+            }
         }
         for (const QString& t : dialogs_.texts(platform::ui::DialogKind::Information)) {
             EXPECT_FALSE(t.contains(QStringLiteral("sucesso"))) << t.toStdString();

@@ -1,7 +1,10 @@
 // The window: layout codes, the company box, the period, the tabs and the
 // commands that later work fills in.
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabBar>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -138,6 +141,29 @@ TEST_F(JanelaTest, companyChangeAppliesTheNewLayoutAndReloadsTheLists) {
     EXPECT_EQ(j.windowTitle(), "Integração Roteirização");
     EXPECT_FALSE(j.B_ProcessarRetorno->isVisible());
     EXPECT_TRUE(pedidos(j.Q_Pedidos()).empty());
+}
+
+// Every column of a list is at least as wide as its caption once the list
+// is read, whatever the caption's language makes of it.
+TEST_F(JanelaTest, listColumnsAreAsWideAsTheirCaptions) {
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    for (QWidget* aba : {static_cast<QWidget*>(j.tabPedidoPendente),
+                         static_cast<QWidget*>(j.tabPedidosInconsistente),
+                         static_cast<QWidget*>(j.tabPedidoEnviado)}) {
+        localiza(aba);
+    }
+    for (platform::ui::DataGrid* g :
+         {j.cxGridPendentes, j.cxGridInconsistentes, j.cxGridEnviados}) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        const QFontMetrics fm(g->view()->horizontalHeader()->font());
+        for (int c = 0; c < g->columnCount(); ++c) {
+            if (g->isColumnVisible(c) && !g->column(c).options.caption.isEmpty()) {
+                EXPECT_GT(g->columnWidth(c), fm.horizontalAdvance(g->column(c).options.caption))
+                    << g->column(c).options.caption.toStdString();
+            }
+        }
+    }
 }
 
 // Gerar is enabled only where it acts: "Pendentes" and "Enviados" of the

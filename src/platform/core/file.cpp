@@ -1,5 +1,7 @@
 #include "platform/core/file.h"
 
+#include "platform/core/erro_sistema.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -39,7 +41,7 @@ std::string readFileLimited(const std::string& path, std::uintmax_t maxBytes) {
     std::error_code ec;
     const fs::file_status estado = fs::status(path, ec);
     if (ec) {
-        naoLido(path, ec.message());
+        naoLido(path, textoErroSistemaUtf8(ec));
     }
     if (!fs::is_regular_file(estado)) {
         naoLido(path,
@@ -51,7 +53,7 @@ std::string readFileLimited(const std::string& path, std::uintmax_t maxBytes) {
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        naoLido(path, std::strerror(errno));
+        naoLido(path, textoErroSistemaUtf8(errno));
     }
     // Read to the end, not to the size measured: a file that grew since is
     // read whole or refused, never cut.
@@ -64,7 +66,7 @@ std::string readFileLimited(const std::string& path, std::uintmax_t maxBytes) {
         }
     }
     if (in.bad()) {
-        naoLido(path, std::strerror(errno));
+        naoLido(path, textoErroSistemaUtf8(errno));
     }
     return conteudo;
 }

@@ -1,11 +1,13 @@
 #include "platform/ui/data_grid.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -287,6 +289,39 @@ void DataGrid::setColumnWidth(int column, int width) {
 
 int DataGrid::columnWidth(int column) const {
     return view_->columnWidth(column);
+}
+
+void DataGrid::fitColumnWidths(int maxWidth, int sampleRows) {
+    QHeaderView* header = view_->horizontalHeader();
+    const QFontMetrics cabecalho(header->font());
+    const QFontMetrics celulas(view_->font());
+    // Caption margins, the sort arrow and the cell's own padding.
+    const int margem = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int seta = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    // Rows of the query as it is now (the view may still hold older ones).
+    std::vector<int> rows;
+    const int total = query() && query()->active() ? query()->recordCount() : 0;
+    for (int r : visibleRows()) {
+        if (r < total) {
+            rows.push_back(r);
+        }
+    }
+    const int amostra = std::min(static_cast<int>(rows.size()), std::max(sampleRows, 0));
+    for (int c = 0; c < columnCount(); ++c) {
+        const GridColumn& coluna = column(c);
+        if (!coluna.options.visible || coluna.options.checkBox) {
+            continue;
+        }
+        int largura = cabecalho.horizontalAdvance(coluna.options.caption) + margem + seta + 8;
+        for (int i = 0; i < amostra; ++i) {
+            largura =
+                std::max(largura, celulas.horizontalAdvance(displayText(rows[i], c)) + margem + 8);
+        }
+        largura = std::min(largura, std::max(maxWidth, columnWidth(c)));
+        if (largura > columnWidth(c)) {
+            setColumnWidth(c, largura);
+        }
+    }
 }
 
 void DataGrid::setColumnAlignment(int column, Qt::Alignment alignment) {
