@@ -218,6 +218,17 @@ std::optional<std::string> confereEmpresa(PGconn* c, const std::string& empresa)
 
 int main(int argc, char** argv) {
     gManipuladorQt = qInstallMessageHandler(filtraMensagensQt);
+    // The help needs no screen: on a machine without one it is printed
+    // offscreen instead of failing to find a display.
+    const bool semTela = qEnvironmentVariableIsEmpty("DISPLAY") &&
+                         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    for (int i = 1; semTela && i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help" || a == "--help-all") {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
     auto app = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("host");
     QCommandLineParser cli;
