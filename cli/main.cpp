@@ -40,6 +40,7 @@
 #include "monitoring/monitoramento_cli.h"
 #include "platform/core/datetime.h"
 #include "platform/core/erro_sistema.h"
+#include "platform/core/mensagens_qt.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/net/http_client.h"
@@ -53,28 +54,6 @@ namespace {
 using platform::Value;
 using platform::db::Connection;
 using platform::db::Query;
-
-// ------------------------------------------------------------ Qt's chatter --
-
-QtMessageHandler gManipuladorQt = nullptr;
-
-// Qt's own debug, information and warning lines (the platform plugin's
-// "does not support propagateSizeHints()", the runtime folder of the
-// standard paths, ...) say nothing to whoever runs a command and would mix
-// with the module's lines on standard error. Critical and fatal messages,
-// and anything not Qt's own, still go through.
-void filtraMensagensQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
-    const bool menor = tipo == QtDebugMsg || tipo == QtInfoMsg || tipo == QtWarningMsg;
-    const bool categoriaDoQt =
-        contexto.category != nullptr && (std::strncmp(contexto.category, "qt.", 3) == 0 ||
-                                         std::strcmp(contexto.category, "qt") == 0);
-    const bool plataforma = texto.startsWith(QStringLiteral("This plugin does not support")) ||
-                            texto.startsWith(QStringLiteral("QStandardPaths: "));
-    if (menor && (categoriaDoQt || plataforma)) {
-        return;
-    }
-    gManipuladorQt(tipo, contexto, texto);
-}
 
 // ------------------------------------------------------------- arguments --
 
@@ -813,7 +792,7 @@ bool pedeAjuda(const std::string& palavra) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    gManipuladorQt = qInstallMessageHandler(filtraMensagensQt);
+    platform::silenciaMensagensQt();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

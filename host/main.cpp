@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/mensagens_qt.h"
+
 namespace {
 
 using DBSyncFn = void (*)(void*, void*, void*);
@@ -65,25 +67,6 @@ std::string semSenha(PGconn* c) {
     }
     PQconninfoFree(opts);
     return out;
-}
-
-QtMessageHandler gManipuladorQt = nullptr;
-
-// Qt's own debug, information and warning lines (the platform plugin's
-// "does not support propagateSizeHints()", the runtime folder of the
-// standard paths, ...) are noise around the module's messages. Critical and
-// fatal messages, and anything not Qt's own, still go through.
-void filtraMensagensQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
-    const bool menor = tipo == QtDebugMsg || tipo == QtInfoMsg || tipo == QtWarningMsg;
-    const bool categoriaDoQt =
-        contexto.category != nullptr && (std::strncmp(contexto.category, "qt.", 3) == 0 ||
-                                         std::strcmp(contexto.category, "qt") == 0);
-    const bool plataforma = texto.startsWith(QStringLiteral("This plugin does not support")) ||
-                            texto.startsWith(QStringLiteral("QStandardPaths: "));
-    if (menor && (categoriaDoQt || plataforma)) {
-        return;
-    }
-    gManipuladorQt(tipo, contexto, texto);
 }
 
 // A whole number of [minimo, maximo], all of the text.
@@ -217,7 +200,7 @@ std::optional<std::string> confereEmpresa(PGconn* c, const std::string& empresa)
 }  // namespace
 
 int main(int argc, char** argv) {
-    gManipuladorQt = qInstallMessageHandler(filtraMensagensQt);
+    platform::silenciaMensagensQt();
     // The help needs no screen: on a machine without one it is printed
     // offscreen instead of failing to find a display.
     const bool semTela = qEnvironmentVariableIsEmpty("DISPLAY") &&
