@@ -1886,6 +1886,13 @@ begin
 
     drop table if exists t_demo_cidade, t_demo_produto, t_demo_empresa, t_demo_cliente, t_demo_transportadora,
         t_demo_veiculo, t_demo_papel, t_demo_carga_pedido, t_demo_pedido, t_demo_item, t_demo_carga, t_demo_nota, t_demo_cte;
+    -- The statistics of what was written: without them the planner takes the
+    -- new rows for a handful (autovacuum comes later, and never to the small
+    -- tables) and the module's lists get plans made for three orders. The
+    -- ERP's schemas only: the catalogs would double the time on small data.
+    execute (select 'analyze ' || string_agg(format('%I.%I', t.schemaname, t.tablename), ', ')
+               from pg_tables t
+              where t.schemaname like 'nimbo%');
     return v_resumo;
 end;
 $$;
