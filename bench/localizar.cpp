@@ -1,19 +1,29 @@
-// Localizar at scale: a period holding 20,000 pending orders of 5 items each
-// (plus as many orders outside it). Times the button until the pending grid
-// holds every row and has painted, beside the same SELECT run alone through
-// libpq (the floor), and the peak memory; then times grid interactions at
-// that size: scrolling page by page, ticking rows one by one with the mouse
-// path, "Selecionar Todos" and "Inverter Seleção".
+// Localizar at scale: the demo data of 100,000 orders (20,000 per company,
+// nimbo_demo.gerar_dados, which gathers the statistics at its end), the
+// clock at 31/03/2026 10:00 and company 1, which filters by issue date, over
+// its default period (the last 30 days). Times the button until the pending
+// grid holds every row and has painted, beside a plain reference query over
+// the same tables: the company's closed orders of the period with the status
+// it routes, with their customers, delivery places, representatives and the
+// item sums of one grouped pass. Also times the list's SELECT alone through
+// libpq and the peak memory; then times grid interactions at that size:
+// scrolling page by page, ticking rows one by one with the mouse path,
+// "Selecionar Todos" and "Inverter Seleção".
 #include <libpq-fe.h>
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_util.h"
 #include "platform/db/query.h"
@@ -27,64 +37,57 @@
 
 namespace {
 
-constexpr int kPedidos = 20000;
+constexpr int kPedidosPorEmpresa = 20000;
+// The workspace's clock and the period that it opens with.
+const char* const kAgora = "2026-03-31 10:00:00";
+const char* const kInicio = "2026-03-01 00:00:00";
+const char* const kFim = "2026-03-31 00:00:00";
 
-// Company 1 filters by issue date; its orders of March 2026 are pending, those
-// of February lie outside the period; one in ten customers receives at a
-// delivery place, one in fifty orders is already sent (besides
-// bench::kCadastrosComuns).
-const char* const kDados = R"SQL(
-insert into nimbo_ven.parametros (codigo_empresa, layout_exportacao_dados, roteirizar_pedidos,
-    roteirizar_pedidos_filtro) values (1, 3, 'L', 'E');
-insert into nimbo_fin.representante (codigo_representante, razao_social, nome_fantasia)
-    select g, 'Representante ' || g, 'Rep ' || g from generate_series(1, 30) g;
-insert into nimbo_ven.categoria_pedido (sequencial_categoria_pedido, descricao,
-    consulta_sit_cliente_sefaz) values (1, 'Venda', 1);
-insert into nimbo_fin.cliente (codigo_cliente, razao_social, nome_fantazia, cgc, endereco,
-    numero, bairro, cidade, uf, cep, id_entidade, sequencial_regiao_venda,
-    sequencial_tipo_cliente, id_setor_entrega)
-    select g, 'Cliente Comercial ' || g || ' Ltda', 'Fantasia do cliente ' || g,
-           lpad(g::text, 14, '0'), 'Rua ' || g, (g % 900)::text, 'Bairro ' || (g % 97),
-           'Cidade ' || (g % 50), case when g % 7 = 0 then 'MG' else 'SP' end,
-           lpad((g * 7)::text, 5, '0') || '-000', g, 1 + g % 20, 1, 1 + g % 10
-      from generate_series(1, 2000) g;
-insert into nimbo_fin.local_entrega (sequencial_local_entrega, codigo_cliente, endereco, numero,
-    bairro, cidade, uf, cep)
-    select g, g * 10, 'Rodovia ' || g, null, 'Distrito ' || g, 'Cidade ' || g, 'MG', '38000-000'
-      from generate_series(1, 200) g;
-insert into nimbo_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material,
-    codigo_unidade_medida, codigo_unidade_peso, peso_liquido)
-    select g, 'P' || g, 'Produto ' || g, 1, case when g % 3 = 0 then 'KG' else 'CX' end,
-           case when g % 2 = 0 then 'KG' end, 0.5 + g % 9
-      from generate_series(1, 50) g;
-insert into nimbo_ven.pedido (sequencial_pedido, codigo_empresa, numero_pedido, codigo_cliente,
-    sequencial_local_entrega, codigo_representante, sequencial_categoria_pedido, situacao,
-    fechado, data_emissao, data_entrega, observacao_pedido)
-    select g, 1, g, 1 + g % 2000,
-           case when g % 10 = 0 and (1 + g % 2000) % 10 = 0 then (1 + g % 2000) / 10 end,
-           1 + g % 30, 1, 'L', 1,
-           case when g <= :n then timestamp '2026-03-01' + (g % 31) * interval '1 day'
-                else timestamp '2026-02-01' + (g % 28) * interval '1 day' end,
-           timestamp '2026-04-01', case when g % 4 = 0 then 'Entregar de manhã' end
-      from generate_series(1, 2 * :n) g;
-insert into nimbo_ven.item_pedido (sequencial_pedido, sequencial_produto, quantidade,
-    tipo_unidade_medida, valor_unitario, peso_medio_estoque, expedido, quantidade_expedido,
-    quantidade_peso, modo_embarque)
-    select p, 1 + (p * 5 + i) % 50, 1 + (p + i) % 12, case when i % 2 = 0 then 'U' else 'K' end,
-           2.5 + i, case when i = 3 then 1.5 end, case when p % 3 = 0 then 1 else 0 end,
-           case when p % 3 = 0 then (p + i) % 12 end, null, 'N'
-      from generate_series(1, 2 * :n) p, generate_series(1, 5) i;
-insert into nimbo_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido,
-    situacao_pedido, situacao_integracao, nome_arquivo)
-    select g, g * 50, 'L', 'E', 'PEDIDOS.txt' from generate_series(1, 2 * :n / 50) g;
-analyze;
+// The reference: plain joins and one grouped pass over the items of the
+// company's orders of the period. $1 company, $2 and $3 the period.
+const char* const kReferencia = R"SQL(
+SELECT PD.SEQUENCIAL_PEDIDO, PD.SITUACAO, PD.DATA_EMISSAO, PD.DATA_ENTREGA, PD.OBSERVACAO_PEDIDO,
+       C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.NOME_FANTAZIA, C.CGC, C.ENDERECO, C.NUMERO, C.BAIRRO,
+       C.CIDADE, C.UF, C.CEP, L.ENDERECO AS ENDERECO_LOCAL, L.NUMERO AS NUMERO_LOCAL,
+       L.BAIRRO AS BAIRRO_LOCAL, L.CIDADE AS CIDADE_LOCAL, L.UF AS UF_LOCAL, L.CEP AS CEP_LOCAL,
+       RP.CODIGO_REPRESENTANTE, RP.NOME_FANTASIA, T.QUANTIDADE, T.PESO, T.VALOR
+  FROM NIMBO_VEN.PEDIDO PD
+  JOIN NIMBO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = PD.CODIGO_CLIENTE
+  LEFT JOIN NIMBO_FIN.LOCAL_ENTREGA L ON L.SEQUENCIAL_LOCAL_ENTREGA = PD.SEQUENCIAL_LOCAL_ENTREGA
+  JOIN NIMBO_FIN.REPRESENTANTE RP ON RP.CODIGO_REPRESENTANTE = PD.CODIGO_REPRESENTANTE
+  JOIN (SELECT IT.SEQUENCIAL_PEDIDO, SUM(IT.QUANTIDADE) AS QUANTIDADE,
+               SUM(IT.QUANTIDADE * COALESCE(IT.PESO_MEDIO_ESTOQUE, 0)) AS PESO,
+               SUM(IT.QUANTIDADE * IT.VALOR_UNITARIO) AS VALOR
+          FROM NIMBO_VEN.PEDIDO P
+          JOIN NIMBO_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
+         WHERE P.CODIGO_EMPRESA = $1 AND P.DATA_EMISSAO BETWEEN $2 AND $3
+         GROUP BY IT.SEQUENCIAL_PEDIDO) T ON T.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO
+ WHERE PD.CODIGO_EMPRESA = $1 AND PD.DATA_EMISSAO BETWEEN $2 AND $3
+   AND PD.FECHADO = 1
+   AND PD.SITUACAO = (SELECT ROTEIRIZAR_PEDIDOS FROM NIMBO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = $1)
+ ORDER BY PD.SEQUENCIAL_PEDIDO
 )SQL";
 
-std::string comN(std::string sql, int n) {
-    for (auto at = sql.find(":n"); at != std::string::npos; at = sql.find(":n", at)) {
-        sql.replace(at, 2, std::to_string(n));
-    }
-    return sql;
+std::string leArquivo(const std::string& caminho) {
+    std::ifstream in(caminho, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// One run of a statement through libpq, every row fetched as text, in
+// milliseconds; `linhas` gets the row count.
+double executaMs(PGconn* c, const std::string& sql, const std::vector<const char*>& valores,
+                 int& linhas) {
+    return bench::bestMs(1, [&] {
+        PGresult* r = PQexecParams(c, sql.c_str(), static_cast<int>(valores.size()), nullptr,
+                                   valores.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "libpq: %s\n", PQresultErrorMessage(r));
+        }
+        linhas = PQntuples(r);
+        PQclear(r);
+    });
 }
 
 }  // namespace
@@ -92,48 +95,58 @@ std::string comN(std::string sql, int n) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The orders of March beyond the ones sent (one in fifty).
-    const int esperados = kPedidos - kPedidos / 50;
 
     testsupport::TestDatabase db("bench_localizar");
-    db.exec(bench::kCadastrosComuns);
-    db.exec(comN(kDados, kPedidos));
+    QTemporaryDir pasta;
+    db.exec(leArquivo(std::string(ERPDB_DIR) + "/demo_data.sql"));
+    db.exec(std::string("select set_config('nimbo.sysdate_fixa', '") + kAgora +
+            "', false); select nimbo_demo.gerar_dados(42, " + std::to_string(kPedidosPorEmpresa) +
+            ", '" + pasta.path().toStdString() + "')");
+    // The rows as a database that has been in use holds them: vacuumed, so
+    // that no timed run is the first to visit a fresh row, and written out.
+    db.exec("vacuum");
+    db.exec("checkpoint");
 
-    // The floor: the list's statement alone through libpq.
-    const platform::db::ParsedSql sql = platform::db::parseNamedParameters(
-        integracao::sqlListaPedidos(integracao::TipoLista::Pendentes));
-    PGconn* raw = PQconnectdb(db.conninfo().c_str());
-    const double piso = bench::bestMs(5, [&] {
-        std::vector<const char*> valores;
-        for (const std::string& nome : sql.names) {
-            valores.push_back(nome == "CODIGO_EMPRESA" ? "1"
-                              : nome == "DATA_INICIAL" ? "2026-03-01 00:00:00"
-                                                       : "2026-03-31 00:00:00");
-        }
-        PGresult* r = PQexecParams(raw, sql.text.c_str(), static_cast<int>(valores.size()), nullptr,
-                                   valores.data(), nullptr, nullptr, 0);
-        if (PQntuples(r) != esperados) {
-            std::fprintf(stderr, "libpq: %d rows, expected %d (%s)\n", PQntuples(r), esperados,
-                         PQresultErrorMessage(r));
-        }
-        PQclear(r);
-    });
-    PQfinish(raw);
-
-    // The workspace as the host opens it.
+    // The workspace as the host opens it, and a connection of the benchmark's
+    // own for the statements alone.
     auto ws = std::make_unique<bench::WorkspaceBench>(db.conninfo());
     auto* janela = ws->janela;
     platform::ui::DataGrid& grade = *janela->cxGridPendentes;
     const double memoriaAntes = bench::peakRssMiB();
+    PGconn* raw = PQconnectdb(db.conninfo().c_str());
+    const platform::db::ParsedSql lista = platform::db::parseNamedParameters(
+        integracao::sqlListaPedidos(integracao::TipoLista::Pendentes));
+    std::vector<const char*> valores;
+    for (const std::string& nome : lista.names) {
+        valores.push_back(nome == "CODIGO_EMPRESA" ? "1" : nome == "DATA_INICIAL" ? kInicio : kFim);
+    }
 
-    int linhas = 0;
-    const double tempo = bench::bestMs(5, [&] {
-        janela->B_Localizar->click();
-        QApplication::processEvents();  // the grid paints its first page
-        linhas = grade.visibleRowCount();
-    });
-    if (linhas != esperados) {
-        std::fprintf(stderr, "grid: %d rows, expected %d\n", linhas, esperados);
+    // The rounds alternate the four timings, so that whatever else the
+    // machine does weighs on each alike; each keeps its best.
+    constexpr int kRodadas = 7;
+    double referencia = 1e300, consulta = 1e300, aberta = 1e300, tempo = 1e300;
+    int linhasReferencia = 0, linhasLista = 0, linhas = 0;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        referencia = std::min(referencia,
+                              executaMs(raw, kReferencia, {"1", kInicio, kFim}, linhasReferencia));
+        consulta = std::min(consulta, executaMs(raw, lista.text, valores, linhasLista));
+        // The list's statement through the module's query, rows decoded, no grid.
+        aberta = std::min(
+            aberta, bench::bestMs(1, [&] {
+                platform::db::Query q(ws->modulo().db());
+                q.setSql(integracao::sqlListaPedidos(integracao::TipoLista::Pendentes));
+                integracao::abreListaPedidos(q, platform::Value(1), janela->edtDataInicial->data(),
+                                             janela->edtDataFinal->data());
+            }));
+        tempo = std::min(tempo, bench::bestMs(1, [&] {
+                             janela->B_Localizar->click();
+                             QApplication::processEvents();  // the grid paints its first page
+                             linhas = grade.visibleRowCount();
+                         }));
+    }
+    PQfinish(raw);
+    if (linhas != linhasLista || linhas == 0) {
+        std::fprintf(stderr, "grid: %d rows, the list's SELECT %d\n", linhas, linhasLista);
     }
     const double memoria = bench::peakRssMiB();
 
@@ -177,10 +190,14 @@ int main(int argc, char** argv) {
 
     ws.reset();
 
-    char figuras[256];
-    std::snprintf(figuras, sizeof figuras,
-                  "%d pending orders (5 items each) in the grid in %.1f ms (SELECT alone through "
-                  "libpq %.1f ms), peak %.0f MiB (%.0f MiB before Localizar)",
-                  linhas, tempo, piso, memoria, memoriaAntes);
-    return bench::report("localizar", figuras, tempo, piso, 1.5);
+    char figuras[512];
+    std::snprintf(
+        figuras, sizeof figuras,
+        "%d pending orders of company 1 out of %d in the grid in %.1f ms (the list's "
+        "SELECT alone through libpq %.1f ms, through the module's query %.1f ms; reference "
+        "query %.1f ms for %d rows), "
+        "peak %.0f MiB (%.0f MiB before Localizar)",
+        linhas, 5 * kPedidosPorEmpresa, tempo, consulta, aberta, referencia, linhasReferencia,
+        memoria, memoriaAntes);
+    return bench::report("localizar", figuras, tempo, referencia, 1.5);
 }
