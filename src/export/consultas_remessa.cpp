@@ -111,8 +111,16 @@ std::string doLocal(const std::string& coluna) {
            " END";
 }
 
-const char* const kPedidosDaRemessa =
-    "P.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 1)";
+// The orders of the run: order keys (whole numbers) under key 1, compared as
+// the orders' own type so that the order and item indexes serve them.
+const char* const kChavesDaRemessa =
+    "SELECT CAST(NUMERO AS BIGINT) FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 1";
+
+std::string daRemessa(const std::string& coluna) {
+    return coluna + " IN (" + kChavesDaRemessa + ")";
+}
+
+const std::string kPedidosDaRemessa = daRemessa("P.SEQUENCIAL_PEDIDO");
 
 }  // namespace
 
@@ -166,24 +174,28 @@ std::string SqlRemessaCliente() {
            "               SUBSTR(REPLACE(REPLACE(REPLACE(C.CGC, '.', ''), '/', ''), '-', ''), 1, "
            "14)\n"
            "                 AS CNPJ\n"
-           "          FROM NIMBO_VEN.PEDIDO P\n"
-           "          JOIN NIMBO_FIN.CLIENTE C\n"
-           "            ON C.CODIGO_CLIENTE = COALESCE(P.CODIGO_CLIENTE_REMESSA, "
+           "          FROM (SELECT DISTINCT COALESCE(P.CODIGO_CLIENTE_REMESSA, "
            "P.CODIGO_CLIENTE)\n"
+           "                                  AS CODIGO_CLIENTE,\n"
+           "                                P.SEQUENCIAL_LOCAL_ENTREGA\n"
+           "                  FROM NIMBO_VEN.PEDIDO P\n"
+           "                 WHERE " +
+           kPedidosDaRemessa +
+           "\n"
+           "                   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA) K\n"
+           "          JOIN NIMBO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = K.CODIGO_CLIENTE\n"
            "          LEFT JOIN NIMBO_FIN.TIPO_CADASTRO TP ON TP.ID_TIPO_CADASTRO = "
            "C.ID_TIPO_CADASTRO\n"
            "          LEFT JOIN NIMBO_FIN.LOCAL_ENTREGA L\n"
-           "            ON L.SEQUENCIAL_LOCAL_ENTREGA = P.SEQUENCIAL_LOCAL_ENTREGA\n"
-           "         WHERE " +
-           kPedidosDaRemessa +
-           "\n"
-           "           AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-           "           AND UPPER(C.UF) <> 'EX'\n"
+           "            ON L.SEQUENCIAL_LOCAL_ENTREGA = K.SEQUENCIAL_LOCAL_ENTREGA\n"
+           "         WHERE UPPER(C.UF) <> 'EX'\n"
            "         GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15) T\n"
            " ORDER BY T.RAZAO_SOCIAL, T.CODIGO_CLIENTE, T.ENDERECO, T.NUMERO, T.CEP";
 }
 
 std::string SqlRemessaPedido() {
+    // The totals come from one grouped pass over the run's items, joined to
+    // their orders.
     const std::string p = peso("I", "PR");
     const std::string data = "COALESCE(P.DATA_ENTREGA, P.DATA_EMISSAO)";
     return "SELECT COALESCE(P.CODIGO_CLIENTE_REMESSA, P.CODIGO_CLIENTE) AS CODIGO_CLIENTE,\n"
@@ -196,22 +208,30 @@ std::string SqlRemessaPedido() {
            "       P.CODIGO_REPRESENTANTE,\n"
            "       " +
            semCedilhaTil("R.RAZAO_SOCIAL") + " AS NOME_REPRESENTANTE,\n" + "       " +
-           textoNumero("COALESCE(SUM(" + valor("I", "PR") + "), 0)", 2) + " AS VALOR_TOTAL,\n" +
-           "       " + textoNumero("SUM(" + unidades("I", "PR", false) + ")", 2) +
-           " AS TOTAL_QTDE,\n" + "       " + textoNumero("SUM(" + p + ")", 3) +
-           " AS TOTAL_PESO,\n" + "       SUM(CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN " + p +
-           " ELSE 0 END)\n"
-           "         AS PESO_CCO\n"
+           textoNumero("COALESCE(T.VALOR_TOTAL, 0)", 2) + " AS VALOR_TOTAL,\n" + "       " +
+           textoNumero("T.TOTAL_QTDE", 2) + " AS TOTAL_QTDE,\n" + "       " +
+           textoNumero("T.TOTAL_PESO", 3) +
+           " AS TOTAL_PESO,\n"
+           "       T.PESO_CCO\n"
            "  FROM NIMBO_VEN.PEDIDO P\n"
-           "  JOIN NIMBO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
-           "  LEFT JOIN NIMBO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+           "  JOIN (SELECT I.SEQUENCIAL_PEDIDO,\n"
+           "               SUM(" +
+           valor("I", "PR") + ") AS VALOR_TOTAL,\n" + "               SUM(" +
+           unidades("I", "PR", false) + ") AS TOTAL_QTDE,\n" + "               SUM(" + p +
+           ") AS TOTAL_PESO,\n" +
+           "               SUM(CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN " + p +
+           " ELSE 0 END)\n"
+           "                 AS PESO_CCO\n"
+           "          FROM NIMBO_VEN.ITEM_PEDIDO I\n"
+           "          LEFT JOIN NIMBO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = "
+           "I.SEQUENCIAL_PRODUTO\n"
+           "         WHERE " +
+           daRemessa("I.SEQUENCIAL_PEDIDO") +
+           "\n"
+           "         GROUP BY I.SEQUENCIAL_PEDIDO) T ON T.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
            "  LEFT JOIN NIMBO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = "
            "P.CODIGO_REPRESENTANTE\n"
-           " WHERE " +
-           kPedidosDaRemessa +
-           "\n"
-           "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-           " GROUP BY P.SEQUENCIAL_PEDIDO, R.RAZAO_SOCIAL\n"
+           " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
            " ORDER BY COALESCE(P.CODIGO_CLIENTE_REMESSA, P.CODIGO_CLIENTE), P.NUMERO_PEDIDO,\n"
            "          P.SEQUENCIAL_PEDIDO";
 }
@@ -244,7 +264,9 @@ std::string sqlItens(bool daRemessa) {
            " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n" +
            (daRemessa ? std::string("   AND ") + kPedidosDaRemessa +
                             "\n"
-                            " ORDER BY I.SEQUENCIAL_PEDIDO, SEQ"
+                            // SEQ's own order: no sort after the numbering.
+                            " ORDER BY I.SEQUENCIAL_PEDIDO, PR.CODIGO_PRODUTO, "
+                            "I.SEQUENCIAL_ITEM_PEDIDO"
                       : "   AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
                         " ORDER BY SEQ");
 }
@@ -260,6 +282,11 @@ std::string SqlRemessaItensRemessa() {
 }
 
 std::string SqlRemessaProduto() {
+    static const std::string kOrdemProduto =
+        "P.SEQUENCIAL_PEDIDO, SUBSTR(R.DESCRICAO, 1, 30), R.CODIGO_PRODUTO, I.QUANTIDADE,\n"
+        "         I.VALOR_UNITARIO, I.QUANTIDADE_PESO, I.QUANTIDADE_EXPEDIDO, "
+        "I.TIPO_UNIDADE_MEDIDA,\n"
+        "         I.EXPEDIDO";
     // Grouped by order, product and the item columns that the value uses: a
     // product is listed once per order and distinct item line.
     return "SELECT P.SEQUENCIAL_PEDIDO,\n"
@@ -275,11 +302,9 @@ std::string SqlRemessaProduto() {
            "       ROUND(" +
            valor("I", "R") +
            ", 2) AS VALOR_TOTAL,\n"
-           "       ROW_NUMBER() OVER (ORDER BY P.SEQUENCIAL_PEDIDO, SUBSTR(R.DESCRICAO, 1, 30),\n"
-           "                                   R.CODIGO_PRODUTO, I.QUANTIDADE, "
-           "I.VALOR_UNITARIO,\n"
-           "                                   I.QUANTIDADE_PESO, I.QUANTIDADE_EXPEDIDO,\n"
-           "                                   I.TIPO_UNIDADE_MEDIDA, I.EXPEDIDO) AS SEQ\n"
+           "       ROW_NUMBER() OVER (ORDER BY " +
+           kOrdemProduto +
+           ") AS SEQ\n"
            "  FROM NIMBO_VEN.PEDIDO P\n"
            "  JOIN NIMBO_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
            "  JOIN NIMBO_VEN.PRODUTO R ON R.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
@@ -291,7 +316,9 @@ std::string SqlRemessaProduto() {
            " GROUP BY P.SEQUENCIAL_PEDIDO, R.SEQUENCIAL_PRODUTO, I.EXPEDIDO, "
            "I.TIPO_UNIDADE_MEDIDA,\n"
            "          I.QUANTIDADE, I.QUANTIDADE_PESO, I.QUANTIDADE_EXPEDIDO, I.VALOR_UNITARIO\n"
-           " ORDER BY SEQ";
+           // SEQ's own order: the rows leave the numbering in it, unsorted again.
+           " ORDER BY " +
+           kOrdemProduto;
 }
 
 std::string SqlRemessaVeiculo() {
