@@ -116,9 +116,21 @@ int main(int argc, char** argv) {
     PGconn* raw = PQconnectdb(db.conninfo().c_str());
     const platform::db::ParsedSql lista = platform::db::parseNamedParameters(
         integracao::sqlListaPedidos(integracao::TipoLista::Pendentes));
+    // Bound as abreListaPedidos binds them: the company's filter letter and
+    // routed status too.
+    PGresult* par = PQexec(raw,
+                           "SELECT ROTEIRIZAR_PEDIDOS_FILTRO, ROTEIRIZAR_PEDIDOS "
+                           "FROM NIMBO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");
+    const std::string filtro = PQntuples(par) == 1 ? PQgetvalue(par, 0, 0) : "";
+    const std::string situacao = PQntuples(par) == 1 ? PQgetvalue(par, 0, 1) : "";
+    PQclear(par);
     std::vector<const char*> valores;
     for (const std::string& nome : lista.names) {
-        valores.push_back(nome == "CODIGO_EMPRESA" ? "1" : nome == "DATA_INICIAL" ? kInicio : kFim);
+        valores.push_back(nome == "CODIGO_EMPRESA"              ? "1"
+                          : nome == "DATA_INICIAL"              ? kInicio
+                          : nome == "DATA_FINAL"                ? kFim
+                          : nome == "ROTEIRIZAR_PEDIDOS_FILTRO" ? filtro.c_str()
+                                                                : situacao.c_str());
     }
 
     // The rounds alternate the four timings, so that whatever else the

@@ -11,6 +11,18 @@ namespace integracao {
 void abreListaPedidos(platform::db::Query& lista, const platform::Value& empresa,
                       platform::DateTime inicio, platform::DateTime fim) {
     lista.close();
+    // The company's filter letter and routed status, read first and bound as
+    // values (see sqlListaPedidos).
+    platform::db::Query parametros(lista.connection());
+    parametros.setSql(kSqlParametros);
+    parametros.setParam("CODIGO_EMPRESA", empresa);
+    parametros.open();
+    for (const std::string& nome : lista.paramNames()) {
+        if (nome == "ROTEIRIZAR_PEDIDOS_FILTRO" || nome == "ROTEIRIZAR_PEDIDOS") {
+            lista.setParam(nome,
+                           parametros.isEmpty() ? platform::Value() : parametros.fieldByName(nome));
+        }
+    }
     lista.setParam("CODIGO_EMPRESA", empresa);
     lista.setParam("DATA_INICIAL", inicio.datePart());
     lista.setParam("DATA_FINAL", fim.datePart());
@@ -30,6 +42,14 @@ const char* const kSqlParametros =
     "SELECT P.* FROM NIMBO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA";
 
 namespace {
+
+// The company's filter letter and routed status: the values abreListaPedidos
+// binds, else the company's parameter row (PAR). Bound, they are constants to
+// the planner: it keeps only the branch of that letter and estimates the
+// status from the statistics.
+const char* const kFiltro =
+    "COALESCE(:ROTEIRIZAR_PEDIDOS_FILTRO, (SELECT ROTEIRIZAR_PEDIDOS_FILTRO FROM PAR))";
+const char* const kSituacao = "COALESCE(:ROTEIRIZAR_PEDIDOS, (SELECT ROTEIRIZAR_PEDIDOS FROM PAR))";
 
 // One branch of the candidates per filter letter: the letter and the order
 // date it filters.
@@ -102,8 +122,8 @@ std::string colunasPedido(const std::string& prefixo, const std::string& arquivo
 
 // The candidate orders with the columns the lists use (and the file's name of
 // the sent ones). One branch per filter letter, gated by the company's letter,
-// read once (PAR), so that the branch of another letter never runs; each
-// reads its date range through the company's index on that date.
+// so that the branch of another letter never runs; each reads its date range
+// through the company's index on that date.
 std::string candidatos(TipoLista tipo) {
     const bool enviados = tipo == TipoLista::Enviados;
     std::string sql;
@@ -122,13 +142,14 @@ std::string candidatos(TipoLista tipo) {
                 "   AND PI.SITUACAO_INTEGRACAO = 'E'\n";
         }
         sql += " WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA\n";
-        sql += std::string("   AND (SELECT ROTEIRIZAR_PEDIDOS_FILTRO FROM PAR) = ") + ramo.letra +
-               "\n";
+        sql += std::string("   AND ") + kFiltro + " = " + ramo.letra + "\n";
         sql += std::string("   AND ") + ramo.data + " BETWEEN :DATA_INICIAL AND :DATA_FINAL\n";
         if (!enviados) {
             sql +=
                 "   AND PD.FECHADO = 1\n"
-                "   AND PD.SITUACAO = (SELECT ROTEIRIZAR_PEDIDOS FROM PAR)\n"
+                "   AND PD.SITUACAO = " +
+                std::string(kSituacao) +
+                "\n"
                 "   AND NOT PD.SITUACAO IN ('C', 'R')\n";
             // SITUACAO_SINTEGRA is 'H', 'B' or empty: blocked or not.
             sql += tipo == TipoLista::Pendentes
