@@ -20,7 +20,10 @@ enum class TipoLista {
 
 // The statement of a list. Parameters: CODIGO_EMPRESA (number), DATA_INICIAL
 // and DATA_FINAL (dates at midnight; the filtered date must lie between them,
-// both included). One row per order, ordered by SEQUENCIAL_PEDIDO.
+// both included); ROTEIRIZAR_PEDIDOS_FILTRO and ROTEIRIZAR_PEDIDOS, the
+// company's letter and routed status, are read from its parameter row when
+// left unbound (abreListaPedidos binds them, so that the plan is made for
+// them). One row per order, ordered by SEQUENCIAL_PEDIDO.
 //
 // The candidates are the orders of the company whose date named by the
 // company's ROTEIRIZAR_PEDIDOS_FILTRO ('F' billing, 'E' issue, 'T' delivery)
@@ -31,7 +34,8 @@ enum class TipoLista {
 std::string sqlListaPedidos(TipoLista tipo);
 
 // Closes a list query (its statement set from sqlListaPedidos) and opens it
-// for the company and the days of the period.
+// for the company and the days of the period, with the company's letter and
+// routed status read first and bound.
 void abreListaPedidos(platform::db::Query& lista, const platform::Value& empresa,
                       platform::DateTime inicio, platform::DateTime fim);
 
