@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,11 +58,11 @@ ListaPedidos::ListaPedidos(TipoLista tipo, platform::db::Connection& db, const Q
     // The totals follow every change of the rows shown or of their ticks.
     for (QAbstractItemModel* m :
          {static_cast<QAbstractItemModel*>(grade_->model()), grade_->view()->model()}) {
-        connect(m, &QAbstractItemModel::modelReset, this, &ListaPedidos::atualizaTotais);
-        connect(m, &QAbstractItemModel::layoutChanged, this, &ListaPedidos::atualizaTotais);
-        connect(m, &QAbstractItemModel::rowsInserted, this, &ListaPedidos::atualizaTotais);
-        connect(m, &QAbstractItemModel::rowsRemoved, this, &ListaPedidos::atualizaTotais);
-        connect(m, &QAbstractItemModel::dataChanged, this, &ListaPedidos::atualizaTotais);
+        connect(m, &QAbstractItemModel::modelReset, this, &ListaPedidos::totaisMudaram);
+        connect(m, &QAbstractItemModel::layoutChanged, this, &ListaPedidos::totaisMudaram);
+        connect(m, &QAbstractItemModel::rowsInserted, this, &ListaPedidos::totaisMudaram);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, &ListaPedidos::totaisMudaram);
+        connect(m, &QAbstractItemModel::dataChanged, this, &ListaPedidos::totaisMudaram);
     }
     // Columns as wide as their captions (in the user's language) and their
     // rows ask, once the list is read.
@@ -205,14 +206,35 @@ bool ListaPedidos::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 TotaisPedidos ListaPedidos::totaisListados() const {
+    if (totaisPendentes_) {
+        const_cast<ListaPedidos*>(this)->atualizaTotais();
+    }
     return listados_;
 }
 
 TotaisPedidos ListaPedidos::totaisMarcados() const {
+    if (totaisPendentes_) {
+        const_cast<ListaPedidos*>(this)->atualizaTotais();
+    }
     return marcados_;
 }
 
+void ListaPedidos::totaisMudaram() {
+    // A reload or a selection button changes the rows in several steps
+    // (reset, formats, filters): the footer counts once, when they are over.
+    if (totaisPendentes_) {
+        return;
+    }
+    totaisPendentes_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (totaisPendentes_) {
+            atualizaTotais();
+        }
+    });
+}
+
 void ListaPedidos::atualizaTotais() {
+    totaisPendentes_ = false;
     listados_ = {};
     marcados_ = {};
     if (consulta_.active()) {

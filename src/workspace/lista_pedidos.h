@@ -94,6 +94,7 @@ protected:
 
 private:
     void mantemLinhaAtual(int linha);
+    void totaisMudaram();
     void atualizaTotais();
 
     TipoLista tipo_;
@@ -104,6 +105,7 @@ private:
     QLabel* rodape_;
     TotaisPedidos listados_;
     TotaisPedidos marcados_;
+    bool totaisPendentes_ = false;
 };
 
 }  // namespace integracao

@@ -57,7 +57,7 @@ public:
     int columnWidth(int column) const;
     // Widens every shown column to its caption and to the widest text of its
     // first `sampleRows` rows, up to `maxWidth` pixels; never narrows one.
-    void fitColumnWidths(int maxWidth = 360, int sampleRows = 200);
+    void fitColumnWidths(int maxWidth = 360, int sampleRows = 100);
     void setColumnAlignment(int column, Qt::Alignment alignment);
     // The display format of a column (a mask turned into a function).
     void setColumnFormat(int column, Formatter format);
