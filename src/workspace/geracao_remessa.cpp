@@ -349,19 +349,11 @@ std::vector<int> GeracaoRemessa::linhasMarcadas() const {
 
 template <class Lista, class Cria>
 bool GeracaoRemessa::preparaArquivos(Lista& pedidos, Cria cria) {
-    if (apara(entrada_.pasta).empty()) {
-        dialogos_.error(traduz(kCaminhoNaoConfigurado));
-        servicos_.progresso.oculta();
-        return false;
-    }
+    // The folder and at least one tick were checked before the question.
     for (int linha : linhasMarcadas()) {
         pedidos.adiciona(cria(*entrada_.lista, linha));
     }
-    if (SelecionaPedidosClausula(servicos_.db, *entrada_.lista) < 1) {
-        dialogos_.error(traduz(kSelecioneUmPedido));
-        servicos_.progresso.oculta();
-        return false;
-    }
+    SelecionaPedidosClausula(servicos_.db, *entrada_.lista);
     if (pedidos.empty()) {
         return false;
     }
