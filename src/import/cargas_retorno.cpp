@@ -1,0 +1,196 @@
+#include "import/cargas_retorno.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+#include <map>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace integracao {
+
+using platform::Value;
+using platform::db::Connection;
+using platform::db::Query;
+
+const char* const kSqlCargasRetorno =
+    "SELECT P.SEQUENCIAL_ROMANEIO, RO.DATA_SAIDA, RO.HORA_SAIDA, E.NUMERO_PLACA,\n"
+    "       M.DESCRICAO MODELO, PR.DESCRICAO PROPRIETARIO, RO.ID_INTEGRACAO_RAVEX,\n"
+    "       COALESCE(RO.CROSS_DOCKING, 0) CROSS_DOCKING,\n"
+    "       (SELECT COUNT(*)\n"
+    "          FROM NIMBO_VEN.PEDIDO PC\n"
+    "          JOIN NIMBO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = PC.SEQUENCIAL_PEDIDO\n"
+    "          JOIN NIMBO_VEN.ITEM_PEDIDO_LOTE IPL\n"
+    "            ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO\n"
+    "         WHERE PC.SEQUENCIAL_ROMANEIO = RO.SEQUENCIAL_ROMANEIO) CARREGAMENTO_INICIADO\n"
+    "  FROM (SELECT DISTINCT P.SEQUENCIAL_ROMANEIO\n"
+    "          FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO R\n"
+    "          JOIN NIMBO_VEN.PEDIDO P ON R.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+    "         WHERE R.ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR) P\n"
+    "  JOIN NIMBO_VEN.ROMANEIO RO ON P.SEQUENCIAL_ROMANEIO = RO.SEQUENCIAL_ROMANEIO\n"
+    "  LEFT JOIN NIMBO_FRO.EQUIPAMENTO E ON RO.CODIGO_VEICULO = E.CODIGO_EQUIPAMENTO\n"
+    "  LEFT JOIN NIMBO_FRO.PROPRIETARIO PR ON E.CODIGO_PROPRIETARIO = PR.CODIGO_PROPRIETARIO\n"
+    "  LEFT JOIN NIMBO_FRO.MODELO M ON E.CODIGO_MODELO = M.CODIGO_MODELO\n"
+    " ORDER BY P.SEQUENCIAL_ROMANEIO";
+
+const char* const kSqlPedidosRetorno =
+    "SELECT P.SEQUENCIAL_PEDIDO, P.DATA_EMISSAO, C.RAZAO_SOCIAL, P.VALOR,\n"
+    "       P.ORDEM_CARREGAMENTO, P.SEQUENCIAL_ROMANEIO, P.ID_INTEGRACAO_RAVEX\n"
+    "  FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO R\n"
+    "  JOIN NIMBO_VEN.PEDIDO P ON R.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+    "  JOIN NIMBO_FIN.CLIENTE C ON P.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n"
+    " WHERE R.ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR\n"
+    " ORDER BY P.SEQUENCIAL_ROMANEIO, P.ORDEM_CARREGAMENTO, P.SEQUENCIAL_PEDIDO";
+
+namespace {
+
+QString traduz(const char* texto) {
+    return QCoreApplication::translate("CrossDocking", texto);
+}
+
+// "YYYY-MM-DD" of a date field, "" for NULL.
+std::string data(const Value& v) {
+    return v.isNull() ? std::string() : v.toDateTime().toIso().substr(0, 10);
+}
+
+// Locks the load's row for the rest of the transaction and refuses a load
+// whose loading started. The lock comes first, so that a planner who waits
+// for another one sees the load as the other left it.
+void travaCarga(Connection& db, std::int64_t romaneio) {
+    Query trava(db, "qryTravaRomaneio");
+    trava.setSql(
+        "SELECT RO.SEQUENCIAL_ROMANEIO FROM NIMBO_VEN.ROMANEIO RO "
+        "WHERE RO.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO FOR UPDATE");
+    trava.setParam("SEQUENCIAL_ROMANEIO", Value(static_cast<long long>(romaneio)));
+    trava.open();
+    if (trava.isEmpty()) {
+        throw std::invalid_argument(
+            traduz(kRomaneioInexistente).arg(static_cast<qlonglong>(romaneio)).toStdString());
+    }
+    Query iniciado(db, "qryCarregamentoIniciado");
+    iniciado.setSql(
+        "SELECT EXISTS (SELECT 1 FROM NIMBO_VEN.PEDIDO P\n"
+        "  JOIN NIMBO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+        "  JOIN NIMBO_VEN.ITEM_PEDIDO_LOTE IPL\n"
+        "    ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO\n"
+        " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)::integer AS INICIADO");
+    iniciado.setParam("SEQUENCIAL_ROMANEIO", Value(static_cast<long long>(romaneio)));
+    iniciado.open();
+    if (iniciado.fieldByName("INICIADO").toInt() != 0) {
+        throw CarregamentoJaIniciado();
+    }
+}
+
+void executa(Connection& db, const char* nome, const char* sql, std::int64_t romaneio) {
+    Query q(db, nome);
+    q.setSql(sql);
+    q.setParam("SEQUENCIAL_ROMANEIO", Value(static_cast<long long>(romaneio)));
+    q.execSql();
+}
+
+}  // namespace
+
+CarregamentoJaIniciado::CarregamentoJaIniciado()
+    : std::runtime_error(traduz(kCarregamentoIniciado).toStdString()) {}
+
+std::vector<CargaDoRetorno> cargasDoRetorno(Connection& db, std::int64_t idRetorno) {
+    const Value id(static_cast<long long>(idRetorno));
+    std::vector<CargaDoRetorno> cargas;
+    std::map<std::int64_t, size_t> indice;
+    Query qc(db, "qryRomaneios");
+    qc.setSql(kSqlCargasRetorno);
+    qc.setParam("ID_RETORNO_ROTEIRIZADOR", id);
+    qc.open();
+    for (qc.first(); !qc.eof(); qc.next()) {
+        CargaDoRetorno c;
+        c.romaneio = qc.fieldByName("SEQUENCIAL_ROMANEIO").toInt();
+        c.dataSaida = data(qc.fieldByName("DATA_SAIDA"));
+        c.horaSaida = qc.fieldByName("HORA_SAIDA").toString();
+        c.placa = qc.fieldByName("NUMERO_PLACA").toString();
+        c.modelo = qc.fieldByName("MODELO").toString();
+        c.proprietario = qc.fieldByName("PROPRIETARIO").toString();
+        c.idIntegracaoRavex = qc.fieldByName("ID_INTEGRACAO_RAVEX").toString();
+        c.crossDocking = static_cast<int>(qc.fieldByName("CROSS_DOCKING").toInt());
+        c.carregamentoIniciado = qc.fieldByName("CARREGAMENTO_INICIADO").toInt();
+        indice[c.romaneio] = cargas.size();
+        cargas.push_back(std::move(c));
+    }
+    Query qp(db, "qryPedidos");
+    qp.setSql(kSqlPedidosRetorno);
+    qp.setParam("ID_RETORNO_ROTEIRIZADOR", id);
+    qp.open();
+    for (qp.first(); !qp.eof(); qp.next()) {
+        PedidoDaCarga p;
+        p.pedido = qp.fieldByName("SEQUENCIAL_PEDIDO").toInt();
+        p.dataEmissao = data(qp.fieldByName("DATA_EMISSAO"));
+        p.cliente = qp.fieldByName("RAZAO_SOCIAL").toString();
+        p.valor = qp.fieldByName("VALOR").toDouble();
+        const Value ordem = qp.fieldByName("ORDEM_CARREGAMENTO");
+        if (!ordem.isNull()) {
+            p.ordemCarregamento = static_cast<int>(ordem.toInt());
+        }
+        p.romaneio = qp.fieldByName("SEQUENCIAL_ROMANEIO").toInt();
+        p.idIntegracaoRavex = qp.fieldByName("ID_INTEGRACAO_RAVEX").toString();
+        // Both lists read the same links, so every order has its load.
+        const auto it = indice.find(p.romaneio);
+        if (it != indice.end()) {
+            cargas[it->second].pedidos.push_back(std::move(p));
+        }
+    }
+    return cargas;
+}
+
+std::string descreveCargas(const std::vector<CargaDoRetorno>& cargas) {
+    std::string s;
+    for (const CargaDoRetorno& c : cargas) {
+        s += std::to_string(c.romaneio) + '\t' + c.dataSaida + '\t' + c.horaSaida + '\t' + c.placa +
+             '\t' + c.modelo + '\t' + c.proprietario + '\t' + c.idIntegracaoRavex + '\t' +
+             std::to_string(c.crossDocking) + '\t' + std::to_string(c.carregamentoIniciado) + '\n';
+        for (const PedidoDaCarga& p : c.pedidos) {
+            char valor[64];
+            std::snprintf(valor, sizeof valor, "%.2f", p.valor);
+            s += '\t' + std::to_string(p.pedido) + '\t' + p.dataEmissao + '\t' + p.cliente + '\t' +
+                 valor + '\t' +
+                 (p.ordemCarregamento ? std::to_string(*p.ordemCarregamento) : std::string()) +
+                 '\t' + p.idIntegracaoRavex + '\n';
+        }
+    }
+    return s;
+}
+
+void ligaCrossDocking(Connection& db, std::int64_t romaneio) {
+    platform::db::TransactionGuard transacao(db);
+    travaCarga(db, romaneio);
+    executa(db, "qryCrossDocking",
+            "UPDATE NIMBO_VEN.ROMANEIO SET CROSS_DOCKING = 1 "
+            "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
+            romaneio);
+    executa(db, "qryOrdemCarregamento",
+            "UPDATE NIMBO_VEN.PEDIDO SET ORDEM_CARREGAMENTO = ORDEM_ENTREGA "
+            "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
+            romaneio);
+    transacao.commit();
+}
+
+void desligaCrossDocking(Connection& db, std::int64_t romaneio) {
+    platform::db::TransactionGuard transacao(db);
+    travaCarga(db, romaneio);
+    executa(db, "qryOrdemCarregamento",
+            "UPDATE NIMBO_VEN.PEDIDO P SET ORDEM_CARREGAMENTO = X.N\n"
+            "  FROM (SELECT SEQUENCIAL_PEDIDO,\n"
+            "               row_number() OVER (ORDER BY ORDEM_CARREGAMENTO DESC NULLS FIRST,\n"
+            "                                           SEQUENCIAL_PEDIDO) AS N\n"
+            "          FROM NIMBO_VEN.PEDIDO\n"
+            "         WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) X\n"
+            " WHERE P.SEQUENCIAL_PEDIDO = X.SEQUENCIAL_PEDIDO",
+            romaneio);
+    executa(db, "qryCrossDocking",
+            "UPDATE NIMBO_VEN.ROMANEIO SET CROSS_DOCKING = 0 "
+            "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
+            romaneio);
+    transacao.commit();
+}
+
+}  // namespace integracao

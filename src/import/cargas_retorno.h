@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform::db {
+class Connection;
+}
+
+namespace integracao {
+
+// One order of a load of a route return, as the detail window lists it.
+struct PedidoDaCarga {
+    std::int64_t pedido = 0;               // SEQUENCIAL_PEDIDO
+    std::string dataEmissao;               // "YYYY-MM-DD"
+    std::string cliente;                   // RAZAO_SOCIAL of the customer
+    double valor = 0;                      // 0 when the order has no value
+    std::optional<int> ordemCarregamento;  // loading position, when set
+    std::int64_t romaneio = 0;             // SEQUENCIAL_ROMANEIO
+    std::string idIntegracaoRavex;
+};
+
+// One load of a route return with its orders in loading order. Texts of a
+// load without vehicle (or whose vehicle has no model or owner) are empty.
+struct CargaDoRetorno {
+    std::int64_t romaneio = 0;
+    std::string dataSaida;  // "YYYY-MM-DD", "" when unset
+    std::string horaSaida;  // "HH:MM" as stored, "" when unset
+    std::string placa, modelo, proprietario, idIntegracaoRavex;
+    int crossDocking = 0;
+    // Lot rows of the load's order items: above 0 once loading started.
+    std::int64_t carregamentoIniciado = 0;
+    std::vector<PedidoDaCarga> pedidos;
+};
+
+// The loads of the orders linked to a route return, one row per load,
+// ordered by load. Parameter :ID_RETORNO_ROTEIRIZADOR. Fields
+// SEQUENCIAL_ROMANEIO, DATA_SAIDA, HORA_SAIDA, NUMERO_PLACA, MODELO,
+// PROPRIETARIO, ID_INTEGRACAO_RAVEX, CROSS_DOCKING (0 or 1) and
+// CARREGAMENTO_INICIADO (count of lot rows of the load's order items).
+extern const char* const kSqlCargasRetorno;
+
+// The orders linked to a route return, ordered by load, loading position
+// (unset last) and order. Parameter :ID_RETORNO_ROTEIRIZADOR. Fields
+// SEQUENCIAL_PEDIDO, DATA_EMISSAO, RAZAO_SOCIAL, VALOR, ORDEM_CARREGAMENTO,
+// SEQUENCIAL_ROMANEIO, ID_INTEGRACAO_RAVEX.
+extern const char* const kSqlPedidosRetorno;
+
+// The loads of a return with their orders (the two lists above, joined).
+std::vector<CargaDoRetorno> cargasDoRetorno(platform::db::Connection& db, std::int64_t idRetorno);
+
+// One line per load and one indented line per order, tab-separated, for a
+// terminal:
+//   romaneio <TAB> data_saida <TAB> hora_saida <TAB> placa <TAB> modelo <TAB>
+//   proprietario <TAB> id_ravex <TAB> cross_docking <TAB> carregamento_iniciado
+//   <TAB> pedido <TAB> emissao <TAB> cliente <TAB> valor <TAB> ordem <TAB> id_ravex
+std::string descreveCargas(const std::vector<CargaDoRetorno>& cargas);
+
+// Refusal of a cross-docking change on a load whose loading already started.
+class CarregamentoJaIniciado : public std::runtime_error {
+public:
+    CarregamentoJaIniciado();
+};
+
+// Turns cross docking on for a load: the load is marked and every order of
+// it is loaded in delivery order (ORDEM_CARREGAMENTO = ORDEM_ENTREGA).
+// One transaction of its own (or part of the caller's), with the load's row
+// locked first, so that two planners on the same load take turns. Throws
+// CarregamentoJaIniciado, changing nothing, once the load's loading started;
+// std::invalid_argument for a load that does not exist.
+void ligaCrossDocking(platform::db::Connection& db, std::int64_t romaneio);
+
+// Turns cross docking off for a load: its orders are renumbered 1, 2, 3, ...
+// walking them by loading position from the last (unset positions first,
+// ties by order), so that the order loaded last is loaded first; then the
+// load is unmarked. Same transaction, lock and refusals as ligaCrossDocking.
+void desligaCrossDocking(platform::db::Connection& db, std::int64_t romaneio);
+
+// Messages, in Portuguese; shown through
+// QCoreApplication::translate("CrossDocking", ...).
+inline const char* const kCarregamentoIniciado = QT_TRANSLATE_NOOP(
+    "CrossDocking", "Não é possível selecionar um Romaneio com o carregamento já iniciado!");
+inline const char* const kRomaneioInexistente =
+    QT_TRANSLATE_NOOP("CrossDocking", "O romaneio %1 não existe.");
+
+}  // namespace integracao

@@ -1,0 +1,382 @@
+#include "import/roteirizados_detalhes.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <initializer_list>
+#include <vector>
+
+#include "forms/protegido.h"
+#include "import/cargas_retorno.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/dialogs.h"
+
+namespace integracao {
+
+namespace {
+
+using platform::Value;
+
+constexpr int kLayoutRavex = 4;
+
+QString traduz(const char* texto) {
+    return QCoreApplication::translate("TF_RoteirizadosDetalhes", texto);
+}
+
+// A whole-number field of a workspace query's current row; none without the
+// query, its row, the field or a value.
+std::optional<std::int64_t> inteiro(const platform::db::Query* q, const char* campo) {
+    if (q == nullptr || !q->active() || q->isEmpty() || !q->hasField(campo)) {
+        return std::nullopt;
+    }
+    const Value v = q->fieldByName(campo);
+    if (v.isNull()) {
+        return std::nullopt;
+    }
+    return v.toInt();
+}
+
+struct Coluna {
+    const char* nome;
+    const char* campo;
+    const char* legenda;
+    bool visivel;
+};
+
+}  // namespace
+
+TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
+                                                 platform::ui::Dialogs& dialogs, QWidget* parent)
+    : TF_Single_Form5(parent),
+      qryRomaneios(db, "qryRomaneios"),
+      qryPedidos(db, "qryPedidos"),
+      db_(db),
+      dialogs_(dialogs) {
+    setObjectName(QStringLiteral("F_RoteirizadosDetalhes"));
+    setWindowTitle(traduz(QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Pedidos Detalhes")));
+    resize(900, 600);
+
+    qryRomaneios.setObjectName(QStringLiteral("qryRomaneios"));
+    qryRomaneios.setSql(kSqlCargasRetorno);
+    qryRomaneios.beforeOpen = [this](platform::db::Query&) { qryRomaneiosBeforeOpen(); };
+    qryPedidos.setObjectName(QStringLiteral("qryPedidos"));
+    qryPedidos.setSql(kSqlPedidosRetorno);
+    qryPedidos.beforeOpen = [this](platform::db::Query&) { qryPedidosBeforeOpen(); };
+
+    // The return's id at the top.
+    auto* topo = new QWidget(corpo());
+    lblRetorno =
+        new QLabel(traduz(QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Retorno: ")), topo);
+    lblRetorno->setObjectName(QStringLiteral("lblRetorno"));
+    lblIdRetorno = new QLabel(topo);
+    lblIdRetorno->setObjectName(QStringLiteral("lblIdRetorno"));
+    QFont negrito = lblIdRetorno->font();
+    negrito.setBold(true);
+    lblIdRetorno->setFont(negrito);
+    auto* linhaTopo = new QHBoxLayout(topo);
+    linhaTopo->setContentsMargins(0, 0, 0, 0);
+    linhaTopo->addWidget(lblRetorno);
+    linhaTopo->addWidget(lblIdRetorno);
+    linhaTopo->addStretch(1);
+
+    using platform::ui::ColumnOptions;
+    const auto colunas = [](platform::ui::DataGrid* grade, const QString& vista,
+                            std::initializer_list<Coluna> lista) {
+        for (const Coluna& c : lista) {
+            ColumnOptions o;
+            o.caption = traduz(c.legenda);
+            o.visible = c.visivel;
+            const QString campo = QString::fromUtf8(c.campo);
+            if (campo == QLatin1String("DATA_SAIDA") || campo == QLatin1String("DATA_EMISSAO")) {
+                o.format = platform::ui::dateMask("dd/mm/yyyy");
+            } else if (campo == QLatin1String("VALOR")) {
+                o.format = platform::ui::numberMask("##,##0.00");
+            }
+            grade->addColumn(vista + QString::fromUtf8(c.nome), campo, std::move(o));
+        }
+    };
+
+    // The loads.
+    const QString vistaCargas = QStringLiteral("cxGridPedidosDBTableView");
+    cxGridPedidos = new platform::ui::DataGrid();
+    cxGridPedidos->setObjectName(QStringLiteral("cxGridPedidos"));
+    cxGridPedidos->view()->setObjectName(vistaCargas);
+    cxGridPedidos->setQuery(&qryRomaneios);
+    colunas(cxGridPedidos, vistaCargas,
+            {{"SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Romaneio"), true}});
+    colCrossDocking = cxGridPedidos->addCheckColumn(
+        vistaCargas + QStringLiteral("Cross_Docking"), QStringLiteral("CROSS_DOCKING"),
+        traduz(QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Cross Docking")));
+    colIdRavexRomaneio = cxGridPedidos->columnCount();
+    colunas(cxGridPedidos, vistaCargas,
+            {{"ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "ID Ravex"), false},
+             {"DATA_SAIDA", "DATA_SAIDA",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Data Saída"), true},
+             {"HORA_SAIDA", "HORA_SAIDA",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Hora Saída"), true},
+             {"NUMERO_PLACA", "NUMERO_PLACA", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Placa"),
+              true},
+             {"MODELO", "MODELO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Modelo"), true},
+             {"PROPRIETARIO", "PROPRIETARIO",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Proprietário"), true},
+             {"CARREGAMENTO_INICIADO", "CARREGAMENTO_INICIADO",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Carregamento Iniciado"), false}});
+    cxGridPedidos->setColumnVisible(colCrossDocking, false);
+
+    // The orders of the current load.
+    const QString vistaPedidos = QStringLiteral("cxGridPedidosDBTableView2");
+    cxGridPedidos2 = new platform::ui::DataGrid();
+    cxGridPedidos2->setObjectName(QStringLiteral("cxGridPedidos2"));
+    cxGridPedidos2->view()->setObjectName(vistaPedidos);
+    cxGridPedidos2->setQuery(&qryPedidos);
+    colunas(cxGridPedidos2, vistaPedidos,
+            {{"SEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Pedido"), true}});
+    colIdRavexPedido = cxGridPedidos2->columnCount();
+    colunas(cxGridPedidos2, vistaPedidos,
+            {{"ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "ID Ravex"), false},
+             {"DATA_EMISSAO", "DATA_EMISSAO",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Emissão"), true},
+             {"RAZAO_SOCIAL", "RAZAO_SOCIAL",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Cliente"), true},
+             {"VALOR", "VALOR", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Valor"), true},
+             {"ORDEM_CARREGAMENTO", "ORDEM_CARREGAMENTO",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Ordem"), true}});
+    colRomaneioPedido_ = cxGridPedidos2->columnCount();
+    colunas(cxGridPedidos2, vistaPedidos,
+            {{"SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO",
+              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Romaneio"), false}});
+
+    // The orders beside room for the route of the current load.
+    splDetalhes = new QSplitter(Qt::Horizontal);
+    splDetalhes->setObjectName(QStringLiteral("splDetalhes"));
+    splDetalhes->addWidget(cxGridPedidos2);
+    auto* divisor = new QSplitter(Qt::Vertical);
+    divisor->setObjectName(QStringLiteral("splCargas"));
+    divisor->addWidget(cxGridPedidos);
+    divisor->addWidget(splDetalhes);
+    divisor->setStretchFactor(0, 1);
+    divisor->setStretchFactor(1, 1);
+
+    // The selection buttons.
+    pnlBotoesSelecao = new QFrame(corpo());
+    pnlBotoesSelecao->setObjectName(QStringLiteral("pnlBotoesSelecao"));
+    auto* botoes = new QHBoxLayout(pnlBotoesSelecao);
+    botoes->setContentsMargins(0, 0, 0, 0);
+    const auto botao = [this, botoes](const char* nome, const char* dica,
+                                      QStyle::StandardPixmap glifo) {
+        auto* b = new QToolButton(pnlBotoesSelecao);
+        b->setObjectName(QString::fromUtf8(nome));
+        b->setText(traduz(dica));
+        b->setToolTip(traduz(dica));
+        b->setIcon(style()->standardIcon(glifo));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        botoes->addWidget(b);
+        return b;
+    };
+    b_SelecionarTodos =
+        botao("b_SelecionarTodos", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Selecionar Todos"),
+              QStyle::SP_DialogApplyButton);
+    b_DesmarcarTodos =
+        botao("b_DesmarcarTodos", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Desmarcar Todos"),
+              QStyle::SP_DialogCancelButton);
+    b_InverterSelecao =
+        botao("b_InverterSelecao", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Inverter Seleção"),
+              QStyle::SP_BrowserReload);
+    botoes->addStretch(1);
+    pnlBotoesSelecao->setVisible(false);
+
+    auto* layout = new QVBoxLayout(corpo());
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(topo);
+    layout->addWidget(divisor, 1);
+    layout->addWidget(pnlBotoesSelecao);
+
+    conecta(cxGridPedidos, &platform::ui::DataGrid::checkToggled, this,
+            [this](int linha, int coluna, bool marcado) {
+                if (coluna == colCrossDocking) {
+                    cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(linha, marcado);
+                }
+            });
+    conecta(cxGridPedidos, &platform::ui::DataGrid::currentRowChanged, this,
+            [this] { cargaAtualMudou(); });
+    conecta(b_SelecionarTodos, &QToolButton::clicked, this,
+            &TF_RoteirizadosDetalhes::b_SelecionarTodosClick);
+    conecta(b_DesmarcarTodos, &QToolButton::clicked, this,
+            &TF_RoteirizadosDetalhes::b_DesmarcarTodosClick);
+    conecta(b_InverterSelecao, &QToolButton::clicked, this,
+            &TF_RoteirizadosDetalhes::b_InverterSelecaoClick);
+
+    cargaAtualMudou();
+    FormCreate();
+}
+
+TF_RoteirizadosDetalhes::~TF_RoteirizadosDetalhes() {
+    FormDestroy();
+    cxGridPedidos->setQuery(nullptr);
+    cxGridPedidos2->setQuery(nullptr);
+}
+
+void TF_RoteirizadosDetalhes::FormShow() {
+    TF_Single_Form5::FormShow();
+    const bool ravex = inteiro(Q_Parametros, "LAYOUT_EXPORTACAO_DADOS") == kLayoutRavex;
+    cxGridPedidos->setColumnVisible(colIdRavexRomaneio, ravex);
+    cxGridPedidos2->setColumnVisible(colIdRavexPedido, ravex);
+    const bool crossDocking = crossDockingAtivo();
+    cxGridPedidos->setColumnVisible(colCrossDocking, crossDocking);
+    pnlBotoesSelecao->setVisible(crossDocking);
+    const auto retorno = inteiro(dsrRetorno, "ID_RETORNO_ROTEIRIZADOR");
+    lblIdRetorno->setText(retorno ? QString::number(*retorno) : QString());
+    reabre();
+    cxGridPedidos->fitColumnWidths();
+    cxGridPedidos2->fitColumnWidths();
+}
+
+void TF_RoteirizadosDetalhes::qryRomaneiosBeforeOpen() {
+    const auto retorno = inteiro(dsrRetorno, "ID_RETORNO_ROTEIRIZADOR");
+    qryRomaneios.setParam("ID_RETORNO_ROTEIRIZADOR",
+                          retorno ? Value(static_cast<long long>(*retorno)) : Value());
+}
+
+void TF_RoteirizadosDetalhes::qryPedidosBeforeOpen() {
+    const auto retorno = inteiro(dsrRetorno, "ID_RETORNO_ROTEIRIZADOR");
+    qryPedidos.setParam("ID_RETORNO_ROTEIRIZADOR",
+                        retorno ? Value(static_cast<long long>(*retorno)) : Value());
+}
+
+bool TF_RoteirizadosDetalhes::crossDockingAtivo() const {
+    return inteiro(Q_Parametros, "ROTEIRIZACAO_CROSSDOCKING") == 1;
+}
+
+std::optional<std::int64_t> TF_RoteirizadosDetalhes::romaneioAtual() const {
+    if (!qryRomaneios.active() || qryRomaneios.isEmpty()) {
+        return std::nullopt;
+    }
+    const Value v = qryRomaneios.fieldByName("SEQUENCIAL_ROMANEIO");
+    if (v.isNull()) {
+        return std::nullopt;
+    }
+    return v.toInt();
+}
+
+void TF_RoteirizadosDetalhes::cargaAtualMudou() {
+    const auto romaneio = romaneioAtual();
+    cxGridPedidos2->setColumnFilter(colRomaneioPedido_, [romaneio](const Value& v) {
+        return romaneio && !v.isNull() && v.toInt() == *romaneio;
+    });
+}
+
+void TF_RoteirizadosDetalhes::reabrePedidos() {
+    qryPedidos.close();
+    qryPedidos.open();
+    cargaAtualMudou();
+}
+
+void TF_RoteirizadosDetalhes::reabre() {
+    const auto romaneio = romaneioAtual();
+    qryRomaneios.close();
+    qryRomaneios.open();
+    if (romaneio) {
+        qryRomaneios.locate("SEQUENCIAL_ROMANEIO", Value(static_cast<long long>(*romaneio)));
+    }
+    reabrePedidos();
+}
+
+void TF_RoteirizadosDetalhes::cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(
+    int linha, bool marcado) {
+    const auto devolve = [&] { cxGridPedidos->setChecked(linha, colCrossDocking, !marcado); };
+    if (!crossDockingAtivo()) {
+        devolve();
+        return;
+    }
+    if (cxGridPedidos->fieldValue(linha, QStringLiteral("CARREGAMENTO_INICIADO")).toInt() > 0) {
+        devolve();
+        dialogs_.warning(QCoreApplication::translate("CrossDocking", kCarregamentoIniciado));
+        return;
+    }
+    const std::int64_t romaneio =
+        cxGridPedidos->fieldValue(linha, QStringLiteral("SEQUENCIAL_ROMANEIO")).toInt();
+    try {
+        if (marcado) {
+            ligaCrossDocking(db_, romaneio);
+        } else {
+            desligaCrossDocking(db_, romaneio);
+        }
+    } catch (const CarregamentoJaIniciado& e) {
+        // Loading started after the list was read.
+        devolve();
+        dialogs_.warning(QString::fromStdString(e.what()));
+        return;
+    } catch (...) {
+        devolve();
+        throw;
+    }
+    reabrePedidos();
+}
+
+void TF_RoteirizadosDetalhes::aplicaSelecao(Acao acao) {
+    if (!crossDockingAtivo()) {
+        return;
+    }
+    struct Passo {
+        std::int64_t romaneio;
+        bool liga;
+    };
+    std::vector<Passo> passos;
+    for (int linha : cxGridPedidos->visibleRows()) {
+        if (cxGridPedidos->fieldValue(linha, QStringLiteral("CARREGAMENTO_INICIADO")).toInt() !=
+            0) {
+            continue;
+        }
+        const bool ligado =
+            cxGridPedidos->fieldValue(linha, QStringLiteral("CROSS_DOCKING")).toInt() == 1;
+        passos.push_back(
+            {cxGridPedidos->fieldValue(linha, QStringLiteral("SEQUENCIAL_ROMANEIO")).toInt(),
+             acao == Acao::Ligar || (acao == Acao::Inverter && !ligado)});
+    }
+    try {
+        for (const Passo& p : passos) {
+            try {
+                if (p.liga) {
+                    ligaCrossDocking(db_, p.romaneio);
+                } else {
+                    desligaCrossDocking(db_, p.romaneio);
+                }
+            } catch (const CarregamentoJaIniciado&) {
+                // Loading started after the list was read: skipped like the
+                // loads the list already showed as started.
+            }
+        }
+    } catch (...) {
+        reabre();
+        throw;
+    }
+    reabre();
+}
+
+void TF_RoteirizadosDetalhes::b_SelecionarTodosClick() {
+    aplicaSelecao(Acao::Ligar);
+}
+
+void TF_RoteirizadosDetalhes::b_DesmarcarTodosClick() {
+    aplicaSelecao(Acao::Desligar);
+}
+
+void TF_RoteirizadosDetalhes::b_InverterSelecaoClick() {
+    aplicaSelecao(Acao::Inverter);
+}
+
+}  // namespace integracao
