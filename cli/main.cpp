@@ -37,6 +37,7 @@
 #include "data/datamodule_library.h"
 #include "export/progresso_remessa.h"
 #include "import/importacao_retorno.h"
+#include "import/retornos_roteirizador.h"
 #include "monitoring/monitoramento_cli.h"
 #include "platform/core/datetime.h"
 #include "platform/core/erro_sistema.h"
@@ -44,7 +45,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/net/http_client.h"
+#include "platform/text/dateformat.h"
 #include "platform/ui/dialogs.h"
+#include "workspace/comando_retorno.h"
 #include "workspace/geracao_remessa.h"
 #include "workspace/layout_exportacao.h"
 #include "workspace/sql_pedidos.h"
@@ -681,6 +684,95 @@ Execucao preparaRetorno(const Args& a) {
     return [empresa, arquivo](Connection& db) { return retorno(db, empresa, arquivo); };
 }
 
+// --- retornos, desfazer
+
+// A text on one line of a ';'-separated listing: line ends and the separator
+// itself become spaces.
+std::string campoDeLinha(std::string texto) {
+    for (char& c : texto) {
+        if (c == '\n' || c == '\r' || c == ';') {
+            c = ' ';
+        }
+    }
+    return texto;
+}
+
+// The returns the "Roteirizados" tab lists for the company and period, one
+// line "id;data;situação;arquivo;inconsistências" each.
+int retornos(Connection& db, long long empresa, const QDate& de, const QDate& ate) {
+    confereEmpresa(db, empresa);
+    for (const integracao::RetornoImportado& r :
+         integracao::listaRetornos(db, empresa, dia(de), dia(ate))) {
+        const std::string situacao = r.situacao == "P"   ? "Pendente"
+                                     : r.situacao == "F" ? "Finalizado"
+                                                         : r.situacao;
+        std::printf("%lld;%s;%s;%s;%s\n", static_cast<long long>(r.id),
+                    platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", r.dataImportacao).c_str(),
+                    situacao.c_str(),
+                    campoDeLinha(r.temArquivo ? r.nomeArquivo : std::string()).c_str(),
+                    campoDeLinha(r.inconsistencias).c_str());
+    }
+    return 0;
+}
+
+Execucao preparaRetornos(const Args& a) {
+    const long long empresa = opcaoPositiva(a, "--empresa");
+    const QDate de = opcaoData(a, "--de");
+    const QDate ate = opcaoData(a, "--ate");
+    if (de > ate) {
+        throw ErroDeUso("período invertido: --de " + a.valor("--de") + " é depois de --ate " +
+                        a.valor("--ate"));
+    }
+    return [empresa, de, ate](Connection& db) { return retornos(db, empresa, de, ate); };
+}
+
+// Undoes a return as the "Excluir Rota" button does. Exit 0: the return is
+// gone; 1: it stays, with the reason on standard error; 2: no such return
+// for the company.
+int desfazer(Connection& db, long long empresa, long long retorno) {
+    Query parametros(db, "Q_Parametros");
+    abreEmpresa(db, empresa, parametros);
+    {
+        Query q(db);
+        q.setSql(
+            "select r.codigo_empresa from nimbo_ven.retorno_roteirizador r "
+            "where r.id_retorno_roteirizador = :R");
+        q.setParam("R", Value(retorno));
+        q.open();
+        if (q.isEmpty() || q.fieldByName("CODIGO_EMPRESA").toInt() != empresa) {
+            throw ErroDeUso("--retorno: o retorno " + std::to_string(retorno) +
+                            " não existe na empresa " + std::to_string(empresa));
+        }
+    }
+    if (!parametros.isEmpty() &&
+        parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt() == integracao::kLayoutRavex) {
+        std::fprintf(stderr, "%s\n",
+                     QCoreApplication::translate("ComandoRetorno", integracao::kDesfazerRavex)
+                         .toUtf8()
+                         .constData());
+        return 1;
+    }
+    const integracao::ResultadoDesfazer r = integracao::desfazRetorno(db, retorno);
+    if (r.desfeito) {
+        std::printf("retorno %lld desfeito\n", retorno);
+        return 0;
+    }
+    std::fprintf(stderr, "o retorno %lld não pôde ser desfeito\n", retorno);
+    if (!r.erro.empty()) {
+        std::fprintf(stderr, "erro: %s\n", r.erro.c_str());
+    }
+    if (!r.inconsistencias.empty()) {
+        std::fprintf(stderr, "%s\n", r.inconsistencias.c_str());
+    }
+    return 1;
+}
+
+Execucao preparaDesfazer(const Args& a) {
+    const long long empresa = opcaoPositiva(a, "--empresa");
+    const long long retorno = opcaoPositiva(a, "--retorno");
+    return [empresa, retorno](Connection& db) { return desfazer(db, empresa, retorno); };
+}
+
 // --- monitoramento
 
 // One operation of the trip-monitoring window for a load; the on-screen log
@@ -751,6 +843,18 @@ const std::map<std::string, Command>& commands() {
           "argumentos inválidos)",
           {{"--empresa", true, true}, {"--arquivo", true, true}},
           preparaRetorno}},
+        {"retornos",
+         {"retornos --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA",
+          "lista os retornos importados no período, como a aba Roteirizados: uma linha "
+          "\"id;data;situação;arquivo;inconsistências\" cada",
+          {{"--empresa", true, true}, {"--de", true, true}, {"--ate", true, true}},
+          preparaRetornos}},
+        {"desfazer",
+         {"desfazer --empresa N --retorno ID",
+          "desfaz um retorno importado, como o botão Excluir Rota (saída 0: desfeito; 1: o "
+          "retorno fica, e o motivo vai para o erro padrão; 2: argumentos inválidos)",
+          {{"--empresa", true, true}, {"--retorno", true, true}},
+          preparaDesfazer}},
         {"monitoramento",
          {"monitoramento --empresa N --romaneio R --operacao envia|resolve|cancela",
           "executa a operação de monitoramento da viagem do romaneio e mostra o log (saída 0: "

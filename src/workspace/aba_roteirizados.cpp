@@ -8,29 +8,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "import/retornos_roteirizador.h"
 #include "platform/ui/data_grid.h"
 
 namespace integracao {
-
-namespace {
-
-const char* const kSqlRetorno =
-    "SELECT R.CODIGO_EMPRESA, R.ID_RETORNO_ROTEIRIZADOR, R.DATA_IMPORTACAO,\n"
-    "       CASE R.SITUACAO WHEN 'P' THEN 'Pendente' WHEN 'F' THEN 'Finalizado' END\n"
-    "         AS SITUACAODESC,\n"
-    "       R.SITUACAO, R.ARQUIVO, R.NOME_ARQUIVO, R.INCONSISTENCIAS\n"
-    "  FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R\n"
-    " WHERE DATE_TRUNC('day', R.DATA_IMPORTACAO)\n"
-    "       BETWEEN DATE_TRUNC('day', :DATA_INICIAL::timestamp)\n"
-    "           AND DATE_TRUNC('day', :DATA_FINAL::timestamp)\n"
-    "   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-    " ORDER BY R.ID_RETORNO_ROTEIRIZADOR";
-
-const char* const kSqlDesfazer =
-    "SELECT NIMBO_VEN.PKG_ROMANEIO_DESFAZER_ROTEIRIZADOS(\n"
-    "           P_ID_RETORNO_ROTEIRIZADOR => :P_ID_RETORNO_ROTEIRIZADOR::numeric)";
-
-}  // namespace
 
 AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
     : QWidget(parent),
@@ -39,9 +20,9 @@ AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
       cxGridRota(new platform::ui::DataGrid(this)) {
     setObjectName(QStringLiteral("tabPedidoRoteirizado"));
     qryRetorno.setObjectName(QStringLiteral("qryRetorno"));
-    qryRetorno.setSql(kSqlRetorno);
+    qryRetorno.setSql(kSqlRetornosRoteirizador);
     qryDesfazerRoteirizador.setObjectName(QStringLiteral("qryDesfazerRoteirizador"));
-    qryDesfazerRoteirizador.setSql(kSqlDesfazer);
+    qryDesfazerRoteirizador.setSql(kSqlDesfazerRetorno);
 
     cxGridRota->setObjectName(QStringLiteral("cxGridRota"));
     cxGridRota->view()->setObjectName(QStringLiteral("cxGridRotaDBTableView1"));
@@ -59,7 +40,9 @@ AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
                           QCoreApplication::translate("AbaRoteirizados", "Empresa"), false);
     cxGridRota->addColumn(v + "SITUACAO", "SITUACAO",
                           QCoreApplication::translate("AbaRoteirizados", "Situação"), false);
-    cxGridRota->addColumn(v + "ARQUIVO", "ARQUIVO",
+    // The stored file's size stands for the file: the list never carries the
+    // files themselves, which are read one at a time when shown.
+    cxGridRota->addColumn(v + "ARQUIVO", "TAMANHO_ARQUIVO",
                           QCoreApplication::translate("AbaRoteirizados", "ARQUIVO"), false);
 
     pnlBotoesRota = new QFrame(this);
@@ -84,7 +67,7 @@ AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
         botao("btnVisualizarArq",
               QCoreApplication::translate("AbaRoteirizados", "Visualizar Arquivo de Retorno"),
               QStyle::SP_FileIcon);
-    btnVisualizarArq->setEnabled(false);
+    atualizaBotoes();
     botoes->addWidget(btnDetalhesRota);
     botoes->addWidget(btnExcluirRota);
     botoes->addWidget(btnVisualizarArq);
@@ -94,10 +77,29 @@ AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxGridRota, 1);
     layout->addWidget(pnlBotoesRota);
+
+    connect(&qryRetorno, &platform::db::Query::dataReset, this, &AbaRoteirizados::atualizaBotoes);
+    connect(&qryRetorno, &platform::db::Query::currentChanged, this,
+            &AbaRoteirizados::atualizaBotoes);
 }
 
 AbaRoteirizados::~AbaRoteirizados() {
     cxGridRota->setQuery(nullptr);
+}
+
+std::int64_t AbaRoteirizados::retornoAtual() const {
+    if (!qryRetorno.active() || qryRetorno.isEmpty()) {
+        return 0;
+    }
+    return qryRetorno.fieldByName("ID_RETORNO_ROTEIRIZADOR").toInt();
+}
+
+void AbaRoteirizados::atualizaBotoes() {
+    const bool temRetorno = retornoAtual() != 0;
+    btnDetalhesRota->setEnabled(temRetorno);
+    btnExcluirRota->setEnabled(temRetorno);
+    btnVisualizarArq->setEnabled(temRetorno &&
+                                 qryRetorno.fieldByName("TAMANHO_ARQUIVO").toInt() > 0);
 }
 
 void AbaRoteirizados::reabre() {

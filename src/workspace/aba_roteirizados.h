@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+
 #include "platform/db/query.h"
 
 class QFrame;
@@ -25,6 +27,12 @@ public:
 
     // Closes and opens the route list.
     void reabre();
+    // ID_RETORNO_ROTEIRIZADOR of the current row; 0 when the list is closed
+    // or empty.
+    std::int64_t retornoAtual() const;
+    // The side buttons follow the current row: details and undo need a
+    // return, the file button a return with a stored file.
+    void atualizaBotoes();
 
     // Parameters data_inicial, data_final (days) and codigo_empresa (number).
     platform::db::Query qryRetorno;

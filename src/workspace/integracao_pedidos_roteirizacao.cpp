@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "data/ambiente_modulo.h"
@@ -27,6 +30,7 @@
 #include "workspace/campo_data.h"
 #include "workspace/comando_gerar.h"
 #include "workspace/comando_pendente.h"
+#include "workspace/comando_retorno.h"
 #include "workspace/marca_registros_carga.h"
 #include "workspace/sql_pedidos.h"
 
@@ -37,6 +41,9 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(AmbienteModul
     : TF_Single_Form5(parent),
       Q_Parametros(modulo.db(), "Q_Parametros"),
       Q_Empresa(modulo.db(), "Q_Empresa"),
+      abreArquivoExterno([](const QString& caminho) {
+          return QDesktopServices::openUrl(QUrl::fromLocalFile(caminho));
+      }),
       modulo_(modulo) {
     setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
     setWindowTitle(
@@ -591,7 +598,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
-    avisaPendente(B_ProcessarRetorno->text());
+    ComandoRetorno(*this).B_ProcessarRetornoClick();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {
@@ -610,17 +617,19 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {
-    avisaPendente(
-        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Visualizar Detalhes"));
+    ComandoRetorno(*this).btnDetalhesRotaClick();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
-    avisaPendente(QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Excluir Rota"));
+    ComandoRetorno(*this).btnExcluirRotaClick();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {
-    avisaPendente(QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
-                                              "Visualizar Arquivo de Retorno"));
+    ComandoRetorno(*this).btnVisualizarArqClick();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::guardaCopiaRetorno(std::unique_ptr<QTemporaryDir> pasta) {
+    copiasRetorno_.push_back(std::move(pasta));
 }
 
 TF_IntegracaoPedidosRoteirizacao* workspaceAberto(AmbienteModulo& modulo) {

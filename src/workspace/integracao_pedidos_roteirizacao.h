@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QPointer>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "forms/single_form5.h"
 #include "platform/db/query.h"
@@ -13,6 +16,7 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QTabWidget;
+class QTemporaryDir;
 
 namespace platform::ui {
 class DataGrid;
@@ -124,14 +128,16 @@ public:
     void btnInverterSelecaoVeiculosClick();
     // "Gerar": see comando_gerar.h.
     void B_GerarClick();
-    // Commands whose work is not part of this build yet: each says so.
+    // "Processar Retorno" and the side buttons of "Roteirizados": see
+    // comando_retorno.h.
     void B_ProcessarRetornoClick();
-    void btnCargaProdutosClick();
-    void btnCargaVeiculosClick();
-    void SpeedButton2Click();
     void btnDetalhesRotaClick();
     void btnExcluirRotaClick();
     void btnVisualizarArqClick();
+    // Commands whose work is not part of this build yet: each says so.
+    void btnCargaProdutosClick();
+    void btnCargaVeiculosClick();
+    void SpeedButton2Click();
     void cxGridRotaDBTableView1DblClick() { btnDetalhesRotaClick(); }
 
     // ---- operations ----
@@ -145,6 +151,13 @@ public:
                              platform::db::Query& dados);
     // Reopens the initial-load client list for the company and its period.
     void LocalizaClientesCarga();
+
+    // Opens a file with the desktop's application for its type; false when
+    // none could. Tests replace it.
+    std::function<bool(const QString& caminho)> abreArquivoExterno;
+    // Keeps a private temporary folder (a copy of a stored return file)
+    // until the workspace closes.
+    void guardaCopiaRetorno(std::unique_ptr<QTemporaryDir> pasta);
 
 protected:
     void FormCreate() override;
@@ -167,6 +180,7 @@ private:
     void avisaPendente(const QString& comando);
 
     AmbienteModulo& modulo_;
+    std::vector<std::unique_ptr<QTemporaryDir>> copiasRetorno_;
 };
 
 // The workspace the module opened last, while it exists; null otherwise.

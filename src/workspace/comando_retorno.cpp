@@ -1,0 +1,182 @@
+#include "workspace/comando_retorno.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+#include <string>
+
+#include "data/ambiente_modulo.h"
+#include "import/importacao_rotas.h"
+#include "import/retornos_roteirizador.h"
+#include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/modal.h"
+#include "workspace/aba_roteirizados.h"
+#include "workspace/caixa_empresa.h"
+#include "workspace/comando_pendente.h"
+#include "workspace/integracao_pedidos_roteirizacao.h"
+#include "workspace/layout_exportacao.h"
+
+namespace integracao {
+
+namespace {
+
+QString tr(const char* texto) {
+    return QCoreApplication::translate("ComandoRetorno", texto);
+}
+
+// A parameter of the workspace's parameter row (Null without a row).
+platform::Value parametro(TF_IntegracaoPedidosRoteirizacao& j, std::string_view nome) {
+    if (!j.Q_Parametros.active() || j.Q_Parametros.isEmpty() || !j.Q_Parametros.hasField(nome)) {
+        return {};
+    }
+    return j.Q_Parametros.fieldByName(nome);
+}
+
+}  // namespace
+
+void ComandoRetorno::B_ProcessarRetornoClick() {
+    TF_IntegracaoPedidosRoteirizacao& j = janela_;
+    platform::ui::Dialogs& dialogs = j.modulo().dialogs();
+    if (!dialogs.confirm(tr(kConfirmaRetorno))) {
+        return;
+    }
+    const CodigoLayout layout = j.layoutExportacao();
+    if (layout != kLayoutVisilog && layout != kLayoutPathFind && layout != kLayoutRavex &&
+        layout != kLayoutRoadnet) {
+        return;
+    }
+    const std::int64_t empresa = j.Q_Empresa.active() && !j.Q_Empresa.isEmpty()
+                                     ? j.Q_Empresa.fieldByName("CODIGO_EMPRESA").toInt()
+                                     : 0;
+    if (empresa == 0) {
+        dialogs.information(tr(kSelecioneEmpresaImportacao));
+        if (j.cmbEmpresa->isEnabled() && j.cmbEmpresa->isVisible()) {
+            j.cmbEmpresa->setFocus();
+        }
+        return;
+    }
+    if (layout == kLayoutVisilog || layout == kLayoutRavex) {
+        // The route services of these layouts are not part of this build:
+        // say so rather than pretend an import ran.
+        avisaComandoPendente(dialogs, j.B_ProcessarRetorno->text().remove(QLatin1Char('&')));
+        return;
+    }
+
+    platform::ui::FileDialogOptions opcoes;
+    opcoes.filter = tr(kFiltroRetorno);
+    const QString caminho = dialogs.openFile(opcoes);
+    if (caminho.isEmpty()) {
+        return;
+    }
+
+    platform::db::Connection& db = j.modulo().db();
+    std::unique_ptr<TF_ImportacaoRotasArquivo> importador;
+    double resultado = -1;
+    const double despesa = parametro(j, "ID_TIPO_DESPESA_PEDAGIO").toDouble();
+    const auto prepara = [&](TF_ImportacaoRotasArquivo& janela) {
+        janela.idTipoDespesaPedagio = despesa;
+        janela.fretePadrao = parametro(j, "FRETE_PADRAO").toString();
+        janela.codePage = j.modulo().dataModule().configuracao().codePage;
+    };
+    if (layout == kLayoutPathFind) {
+        auto pathfind = std::make_unique<TF_ImportacaoPathFindRotas>(db, dialogs, &j);
+        prepara(*pathfind);
+        const bool monitoramento = parametro(j, "UTILIZA_MONITORAMENTO_VIAGEM").toInt() == 1 &&
+                                   parametro(j, "LAYOUT_INTEGRACAO").toString() == "P";
+        resultado = monitoramento ? pathfind->processaRetorno14_6(caminho.toStdString(), empresa)
+                                  : pathfind->processaRetorno(caminho.toStdString(), empresa);
+        importador = std::move(pathfind);
+    } else {
+        auto roadnet = std::make_unique<TF_ImportacaoRoadnetRotas>(db, dialogs, &j);
+        prepara(*roadnet);
+        resultado = roadnet->processaRetorno(caminho.toStdString(), empresa);
+        importador = std::move(roadnet);
+    }
+    if (resultado == 0) {
+        platform::ui::showModal(*importador);
+    }
+    importador.reset();
+    if (resultado > 0) {
+        // The routed orders leave the order lists: read what is open again.
+        j.B_LocalizarClick();
+    } else {
+        j.tabPedidoRoteirizado->reabre();
+    }
+}
+
+void ComandoRetorno::btnDetalhesRotaClick() {
+    avisaComandoPendente(janela_.modulo().dialogs(),
+                         janela_.tabPedidoRoteirizado->btnDetalhesRota->toolTip());
+}
+
+void ComandoRetorno::btnExcluirRotaClick() {
+    TF_IntegracaoPedidosRoteirizacao& j = janela_;
+    AbaRoteirizados& aba = *j.tabPedidoRoteirizado;
+    const std::int64_t id = aba.retornoAtual();
+    if (id == 0) {
+        return;
+    }
+    platform::ui::Dialogs& dialogs = j.modulo().dialogs();
+    const QString titulo = j.windowTitle();
+    using platform::ui::Button;
+    using platform::ui::Icon;
+    if (dialogs.messageBox(titulo, tr(kConfirmaDesfazer), Icon::Question,
+                           {Button::Yes, Button::No}) != Button::Yes) {
+        return;
+    }
+    ResultadoDesfazer desfeito;
+    if (j.layoutExportacao() == kLayoutRavex) {
+        dialogs.messageBox(titulo, tr(kDesfazerRavex), Icon::Information, {Button::Ok});
+    } else {
+        desfeito = desfazRetorno(j.modulo().db(), id);
+    }
+    aba.reabre();
+    const bool listado = aba.qryRetorno.locate("ID_RETORNO_ROTEIRIZADOR",
+                                               platform::Value(static_cast<long long>(id)));
+    if (listado) {
+        QString texto = tr(kRotaNaoDesfeita);
+        if (!desfeito.erro.empty()) {
+            // The reason is not in the column when the procedure itself failed.
+            texto += QStringLiteral("\n\n") +
+                     tr(kErroDesfazer).arg(QString::fromStdString(desfeito.erro).trimmed());
+        }
+        dialogs.messageBox(titulo, texto, Icon::Information, {Button::Ok});
+        return;
+    }
+    dialogs.messageBox(titulo, tr(kRotaDesfeita), Icon::Information, {Button::Ok});
+    // The orders of the undone loads are back among the sent ones.
+    j.B_LocalizarClick();
+}
+
+void ComandoRetorno::btnVisualizarArqClick() {
+    TF_IntegracaoPedidosRoteirizacao& j = janela_;
+    const std::int64_t id = j.tabPedidoRoteirizado->retornoAtual();
+    if (id == 0) {
+        return;
+    }
+    platform::ui::Dialogs& dialogs = j.modulo().dialogs();
+    const std::optional<ArquivoGuardado> arquivo = arquivoDoRetorno(j.modulo().db(), id);
+    if (!arquivo) {
+        dialogs.warning(tr(kRetornoSemArquivo).arg(id));
+        return;
+    }
+    CopiaTemporaria copia;
+    try {
+        copia = gravaCopiaTemporaria(*arquivo, id);
+    } catch (const std::runtime_error& e) {
+        dialogs.warning(QString::fromStdString(e.what()));
+        return;
+    }
+    const QString caminho = copia.caminho;
+    // The copy stays while the workspace is open: the viewer reads it after
+    // this returns.
+    j.guardaCopiaRetorno(std::move(copia.pasta));
+    if (!j.abreArquivoExterno(caminho)) {
+        dialogs.warning(tr(kArquivoNaoAberto).arg(caminho));
+    }
+}
+
+}  // namespace integracao
