@@ -1,0 +1,205 @@
+// The loads of a route return as the command line and the window read them,
+// and the cross-docking switch of a load: loading order, refusals, and two
+// planners on the same load.
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixture.h"
+#include "import/cargas_retorno.h"
+#include "import/importacao_retorno.h"
+#include "platform/ui/dialogs.h"
+
+namespace dettest {
+namespace {
+
+using integracao::cargasDoRetorno;
+using integracao::CarregamentoJaIniciado;
+using integracao::descreveCargas;
+using integracao::desligaCrossDocking;
+using integracao::ligaCrossDocking;
+
+// Answers everything and shows nothing: the import records its own messages.
+class DialogosMudos : public platform::ui::Dialogs {
+public:
+    void message(const QString&) override {}
+    void information(const QString&, const QString& = {}) override {}
+    void warning(const QString&, const QString& = {}) override {}
+    void error(const QString&, const QString& = {}) override {}
+    bool confirm(const QString&, const QString& = {}) override { return true; }
+    platform::ui::Button messageBox(const QString&, const QString&, platform::ui::Icon,
+                                    const std::vector<platform::ui::Button>&) override {
+        return platform::ui::Button::Yes;
+    }
+    QString saveFile(const platform::ui::FileDialogOptions&) override { return {}; }
+    QString openFile(const platform::ui::FileDialogOptions&) override { return {}; }
+};
+
+using Cargas = DetalhesTest;
+
+TEST_F(Cargas, returnListsItsLoadsWithVehicleOrNotAndTheirOrdersInLoadingOrder) {
+    const auto cargas = cargasDoRetorno(db_, 500);
+    EXPECT_EQ(descreveCargas(cargas),
+              "901\t2026-03-31\t08:30\tABC-1234\tACCELO 815\tFROTA PRÓPRIA\tRVX-901\t0\t0\n"
+              "\t3001\t2026-03-28\tEMPÓRIO DO JOSÉ\t1500.50\t2\tRVX-P1\n"
+              "\t3002\t2026-03-28\tPADARIA PÊSSEGO\t20.00\t5\t\n"
+              "\t3003\t2026-03-27\tEMPÓRIO DO JOSÉ\t0.00\t9\t\n"
+              // No vehicle: the load is listed all the same; an order without
+              // loading position comes last.
+              "902\t\t\t\t\t\t\t0\t0\n"
+              "\t3006\t2026-03-28\tEMPÓRIO DO JOSÉ\t60.00\t1\t\n"
+              "\t3004\t2026-03-28\tPADARIA PÊSSEGO\t40.00\t\t\n"
+              // A vehicle without model or owner; loading started.
+              "903\t2026-04-01\t14:00\tXYZ 9876\t\t\tRVX-903\t0\t1\n"
+              "\t3005\t2026-03-28\tEMPÓRIO DO JOSÉ\t50.00\t4\t\n");
+    ASSERT_EQ(cargas.size(), 3u);
+    ASSERT_EQ(cargas[1].pedidos.size(), 2u);
+    EXPECT_FALSE(cargas[1].pedidos[1].ordemCarregamento.has_value());
+    EXPECT_EQ(cargas[0].pedidos[0].romaneio, 901);
+    EXPECT_TRUE(cargasDoRetorno(db_, 499).empty());
+}
+
+TEST_F(Cargas, returnImportedFromAFileListsTheLoadsTheImportCreated) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const std::string caminho = pasta.filePath(QStringLiteral("roadnet.txt")).toStdString();
+    {
+        std::ofstream f(caminho, std::ios::binary);
+        f << "ABC1234;12,5;1;2026-03-31;2002;1\r\n"
+             "ABC1234;12,5;2;2026-03-31;2001;1\r\n"
+             "XYZ9876;30;1;2026-03-31;2003;2\r\n";
+    }
+    DialogosMudos dialogos;
+    integracao::EntradaImportacao e;
+    e.layout = integracao::LayoutRetorno::Roadnet;
+    e.caminho = caminho;
+    e.empresa = 2;
+    const auto r = integracao::ImportacaoRetorno(db_, dialogos).processaRetorno(e);
+    ASSERT_GT(r.resultado, 0);
+    ASSERT_EQ(r.romaneios.size(), 2u);
+    const std::string a = std::to_string(r.romaneios[0]);
+    const std::string b = std::to_string(r.romaneios[1]);
+    EXPECT_EQ(descreveCargas(cargasDoRetorno(db_, static_cast<std::int64_t>(r.resultado))),
+              a + "\t2026-03-31\t\tABC-1234\tACCELO 815\tFROTA PRÓPRIA\t\t0\t0\n" +
+                  "\t2002\t2026-03-29\tPADARIA PÊSSEGO\t200.00\t1\t\n" +
+                  "\t2001\t2026-03-29\tEMPÓRIO DO JOSÉ\t100.00\t2\t\n" + b +
+                  "\t2026-03-31\t\tXYZ 9876\t\t\t\t0\t0\n" +
+                  "\t2003\t2026-03-29\tEMPÓRIO DO JOSÉ\t300.00\t1\t\n");
+    // The earlier return keeps its own loads.
+    EXPECT_EQ(cargasDoRetorno(db_, 500).size(), 3u);
+}
+
+TEST_F(Cargas, onLoadsTheOrdersInDeliveryOrder) {
+    ligaCrossDocking(db_, 901);
+    EXPECT_FALSE(db_.inTransaction());
+    EXPECT_EQ(carga(901), "1|3001:1,3002:2,3003:3");
+    // An order without delivery position has no loading position either.
+    ligaCrossDocking(db_, 902);
+    EXPECT_EQ(carga(902), "1|3004:2,3006:1");
+    // Other loads are left alone.
+    EXPECT_EQ(carga(903), "0|3005:4");
+}
+
+TEST_F(Cargas, offReversesTheLoadingOrderUnsetPositionsFirst) {
+    const struct {
+        const char* nome;
+        std::vector<const char*> posicoes;  // of orders 3001, 3002, 3003 ("" = unset)
+        const char* depois;
+    } casos[] = {
+        {"2 5 9", {"2", "5", "9"}, "0|3001:3,3002:2,3003:1"},
+        {"unset first", {"1", "", "2"}, "0|3001:3,3002:1,3003:2"},
+        {"all unset, by order", {"", "", ""}, "0|3001:1,3002:2,3003:3"},
+        {"ties by order", {"4", "4", "1"}, "0|3001:1,3002:2,3003:3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db_.exec("update nimbo_ven.romaneio set cross_docking = 1 where sequencial_romaneio = 901");
+        platform::db::Query q(db_);
+        q.setSql(
+            "update nimbo_ven.pedido set ordem_carregamento = :ordem::integer "
+            "where sequencial_pedido = :pedido");
+        for (size_t i = 0; i < 3; ++i) {
+            q.setParam("ordem", platform::Value(c.posicoes[i]));
+            q.setParam("pedido", platform::Value(static_cast<long long>(3001 + i)));
+            q.execSql();
+        }
+        desligaCrossDocking(db_, 901);
+        EXPECT_FALSE(db_.inTransaction());
+        EXPECT_EQ(carga(901), c.depois);
+    }
+}
+
+TEST_F(Cargas, offTwiceGivesTheFirstOrderRenumberedFromOne) {
+    desligaCrossDocking(db_, 901);
+    desligaCrossDocking(db_, 901);
+    EXPECT_EQ(carga(901), "0|3001:1,3002:2,3003:3");
+    desligaCrossDocking(db_, 902);
+    EXPECT_EQ(carga(902), "0|3004:1,3006:2");
+    desligaCrossDocking(db_, 902);
+    EXPECT_EQ(carga(902), "0|3004:2,3006:1");
+}
+
+TEST_F(Cargas, aLoadWhoseLoadingStartedIsRefusedAndLeftAsItWas) {
+    db_.exec("update nimbo_ven.romaneio set cross_docking = 1 where sequencial_romaneio = 903");
+    // A lot on an item of 901 too: loading started there as well.
+    db_.exec(
+        "insert into nimbo_ven.item_pedido_lote (sequencial_item_pedido, lote, quantidade) "
+        "values (1, 'L-02', 1)");
+    for (long long romaneio : {903LL, 901LL}) {
+        for (auto* muda : {&ligaCrossDocking, &desligaCrossDocking}) {
+            const std::string antes = carga(romaneio);
+            try {
+                muda(db_, romaneio);
+                ADD_FAILURE() << "load " << romaneio << " changed";
+            } catch (const CarregamentoJaIniciado& e) {
+                EXPECT_STREQ(e.what(),
+                             "Não é possível selecionar um Romaneio com o carregamento já "
+                             "iniciado!");
+            }
+            EXPECT_FALSE(db_.inTransaction());
+            EXPECT_EQ(carga(romaneio), antes);
+        }
+    }
+    EXPECT_THROW(ligaCrossDocking(db_, 9999), std::invalid_argument);
+    EXPECT_FALSE(db_.inTransaction());
+}
+
+TEST_F(Cargas, aSecondPlannerWaitsForTheFirstAndWorksOnWhatItLeft) {
+    // The first planner turns the load off inside a transaction it keeps open.
+    platform::db::Connection primeiro;
+    abre(primeiro);
+    primeiro.begin();
+    desligaCrossDocking(primeiro, 901);
+
+    // The second one turns it off again on its own connection: it must wait
+    // for the load's row and then see the first one's order, not the one it
+    // found when it started.
+    std::thread segundo([this] {
+        platform::db::Connection c;
+        abre(c);
+        desligaCrossDocking(c, 901);
+    });
+    long long esperando = 0;
+    for (int i = 0; i < 600 && esperando < 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        esperando = numero(
+            "select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+            "where not l.granted and a.datname = current_database()");
+    }
+    EXPECT_EQ(esperando, 1);
+    // Nothing of either is visible yet.
+    EXPECT_EQ(carga(901), "0|3001:2,3002:5,3003:9");
+    primeiro.commit();
+    segundo.join();
+    // 2,5,9 -> 3,2,1 by the first, then -> 1,2,3 by the second.
+    EXPECT_EQ(carga(901), "0|3001:1,3002:2,3003:3");
+}
+
+}  // namespace
+}  // namespace dettest

@@ -1,0 +1,274 @@
+// The "Pedidos Detalhes" window shown modally the way the workspace shows
+// it: the columns of each layout, the orders under the current load, and the
+// cross-docking box and buttons that write the loads.
+
+#include <QFrame>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "forms/protegido.h"
+#include "import/roteirizados_detalhes.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/scripted_dialogs.h"
+
+namespace dettest {
+namespace {
+
+using integracao::TF_RoteirizadosDetalhes;
+using platform::Value;
+using platform::ui::DataGrid;
+
+const char* const kIniciado =
+    "Não é possível selecionar um Romaneio com o carregamento já iniciado!";
+
+// The workspace's route list on return 500 and its parameter row of company
+// 2; dialogs scripted, errors of handlers shown through them.
+class JanelaTest : public DetalhesTest {
+protected:
+    void SetUp() override {
+        DetalhesTest::SetUp();
+        dialogs_.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        anteriores_ = integracao::defineDialogosErro(&dialogs_);
+    }
+    void TearDown() override {
+        integracao::defineDialogosErro(anteriores_);
+        EXPECT_TRUE(dialogs_.verifyDone());
+        DetalhesTest::TearDown();
+    }
+
+    // Shows the window modally for `empresa`'s parameters and runs `acao`
+    // while it is up.
+    void mostra(long long empresa, const std::function<void(TF_RoteirizadosDetalhes&)>& acao) {
+        platform::db::Query retorno(db_, "qryRetorno");
+        retorno.setSql(
+            "SELECT R.ID_RETORNO_ROTEIRIZADOR FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R "
+            "ORDER BY R.ID_RETORNO_ROTEIRIZADOR");
+        retorno.open();
+        platform::db::Query parametros(db_, "Q_Parametros");
+        parametros.setSql(
+            "SELECT P.* FROM NIMBO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+        parametros.setParam("CODIGO_EMPRESA", Value(empresa));
+        parametros.open();
+        TF_RoteirizadosDetalhes janela(db_, dialogs_);
+        janela.dsrRetorno = &retorno;
+        janela.Q_Parametros = &parametros;
+        platform::ui::ModalInterceptor modal;
+        modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        modal.then([&](QDialog& d) { acao(static_cast<TF_RoteirizadosDetalhes&>(d)); });
+        platform::ui::showModal(janela);
+        EXPECT_TRUE(modal.verifyDone());
+    }
+
+    void parametros(const char* layout, int crossDocking) {
+        platform::db::Query q(db_);
+        q.setSql(
+            "update nimbo_ven.parametros set layout_exportacao_dados = :layout::smallint, "
+            "roteirizacao_crossdocking = :cross where codigo_empresa = 2");
+        q.setParam("layout", Value(layout));
+        q.setParam("cross", Value(crossDocking));
+        q.execSql();
+    }
+
+    void crossDocking(long long romaneio, int valor) {
+        platform::db::Query q(db_);
+        q.setSql(
+            "update nimbo_ven.romaneio set cross_docking = :valor "
+            "where sequencial_romaneio = :romaneio");
+        q.setParam("valor", Value(valor));
+        q.setParam("romaneio", Value(romaneio));
+        q.execSql();
+    }
+
+    platform::ui::ScriptedDialogs dialogs_;
+    platform::ui::Dialogs* anteriores_ = nullptr;
+};
+
+// Captions of the shown columns, in display order, joined by '|'.
+std::string legendas(const DataGrid& g) {
+    std::string s;
+    for (int c : g.visibleColumns()) {
+        s += (s.empty() ? "" : "|") + g.column(c).options.caption.toStdString();
+    }
+    return s;
+}
+
+// A field of the visible rows, in display order, joined by ','.
+std::string linhas(const DataGrid& g, const char* campo) {
+    std::string s;
+    for (int r : g.visibleRows()) {
+        s += (s.empty() ? "" : ",") + g.fieldValue(r, QString::fromUtf8(campo)).toString();
+    }
+    return s;
+}
+
+int linhaDaCarga(DataGrid& g, long long romaneio) {
+    for (int r : g.visibleRows()) {
+        if (g.fieldValue(r, QStringLiteral("SEQUENCIAL_ROMANEIO")).toInt() == romaneio) {
+            return r;
+        }
+    }
+    ADD_FAILURE() << "load " << romaneio << " not listed";
+    return -1;
+}
+
+void clicaCaixa(TF_RoteirizadosDetalhes& j, long long romaneio) {
+    DataGrid& g = *j.cxGridPedidos;
+    const QRect celula = g.cellRect(linhaDaCarga(g, romaneio), j.colCrossDocking);
+    ASSERT_FALSE(celula.isEmpty());
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, celula.center());
+}
+
+TEST_F(JanelaTest, columnsAndSelectionButtonsFollowTheLayoutAndTheCrossDockingParameter) {
+    const struct {
+        const char* layout;
+        int crossDocking;
+        long long empresa;
+        const char* cargas;
+        const char* pedidos;
+        bool botoes;
+    } casos[] = {
+        {"4", 1, 2,
+         "Romaneio|Cross Docking|ID Ravex|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
+         "Pedido|ID Ravex|Emissão|Cliente|Valor|Ordem", true},
+        {"4", 0, 2, "Romaneio|ID Ravex|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
+         "Pedido|ID Ravex|Emissão|Cliente|Valor|Ordem", false},
+        {"5", 1, 2, "Romaneio|Cross Docking|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
+         "Pedido|Emissão|Cliente|Valor|Ordem", true},
+        {"", 0, 2, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
+         "Pedido|Emissão|Cliente|Valor|Ordem", false},
+        // A company without parameter row.
+        {"4", 1, 99, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
+         "Pedido|Emissão|Cliente|Valor|Ordem", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string("layout ") + c.layout + " cross docking " +
+                     std::to_string(c.crossDocking) + " company " + std::to_string(c.empresa));
+        parametros(c.layout, c.crossDocking);
+        mostra(c.empresa, [&](TF_RoteirizadosDetalhes& j) {
+            EXPECT_EQ(j.windowTitle().toStdString(), "Pedidos Detalhes");
+            EXPECT_EQ(j.lblRetorno->text().toStdString(), "Retorno: ");
+            EXPECT_EQ(j.lblIdRetorno->text().toStdString(), "500");
+            auto* cargas = j.findChild<QTableView*>("cxGridPedidosDBTableView");
+            auto* pedidos = j.findChild<QTableView*>("cxGridPedidosDBTableView2");
+            ASSERT_NE(cargas, nullptr);
+            ASSERT_NE(pedidos, nullptr);
+            EXPECT_EQ(legendas(*j.cxGridPedidos), c.cargas);
+            EXPECT_EQ(legendas(*j.cxGridPedidos2), c.pedidos);
+            auto* painel = j.findChild<QFrame*>("pnlBotoesSelecao");
+            ASSERT_NE(painel, nullptr);
+            EXPECT_EQ(painel->isVisible(), c.botoes);
+            for (const char* nome :
+                 {"b_SelecionarTodos", "b_DesmarcarTodos", "b_InverterSelecao"}) {
+                EXPECT_NE(j.findChild<QToolButton*>(nome), nullptr) << nome;
+            }
+            EXPECT_EQ(linhas(*j.cxGridPedidos, "SEQUENCIAL_ROMANEIO"), "901,902,903");
+        });
+    }
+    EXPECT_EQ(carga(901), "0|3001:2,3002:5,3003:9");
+}
+
+TEST_F(JanelaTest, theOrdersGridShowsTheCurrentLoadsOrdersInLoadingOrder) {
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        EXPECT_EQ(j.romaneioAtual(), 901);
+        EXPECT_EQ(linhas(*j.cxGridPedidos2, "SEQUENCIAL_PEDIDO"), "3001,3002,3003");
+        const int valor = j.cxGridPedidos2->columnForField(QStringLiteral("VALOR"));
+        EXPECT_EQ(
+            j.cxGridPedidos2->displayText(j.cxGridPedidos2->visibleRows()[0], valor).toStdString(),
+            "1.500,50");
+        j.cxGridPedidos->setCurrentRow(linhaDaCarga(*j.cxGridPedidos, 902));
+        EXPECT_EQ(j.romaneioAtual(), 902);
+        EXPECT_EQ(linhas(*j.cxGridPedidos2, "SEQUENCIAL_PEDIDO"), "3006,3004");
+        EXPECT_EQ(linhas(*j.cxGridPedidos2, "ORDEM_CARREGAMENTO"), "1,");
+    });
+}
+
+TEST_F(JanelaTest, tickingALoadWritesItAndTheOrdersShowTheNewLoadingOrder) {
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        j.cxGridPedidos->setCurrentRow(linhaDaCarga(*j.cxGridPedidos, 902));
+        clicaCaixa(j, 902);
+        EXPECT_EQ(carga(902), "1|3004:2,3006:1");
+        EXPECT_EQ(j.romaneioAtual(), 902);
+        EXPECT_EQ(linhas(*j.cxGridPedidos2, "SEQUENCIAL_PEDIDO"), "3006,3004");
+        EXPECT_EQ(linhas(*j.cxGridPedidos2, "ORDEM_CARREGAMENTO"), "1,2");
+
+        clicaCaixa(j, 902);
+        EXPECT_EQ(carga(902), "0|3004:1,3006:2");
+        EXPECT_FALSE(
+            j.cxGridPedidos->isChecked(linhaDaCarga(*j.cxGridPedidos, 902), j.colCrossDocking));
+        EXPECT_EQ(linhas(*j.cxGridPedidos2, "SEQUENCIAL_PEDIDO"), "3004,3006");
+        // The other loads are untouched.
+        EXPECT_EQ(carga(901), "0|3001:2,3002:5,3003:9");
+    });
+}
+
+TEST_F(JanelaTest, tickingALoadWhoseLoadingStartedWarnsAndPutsTheBoxBack) {
+    dialogs_.expectWarning(kIniciado);
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        clicaCaixa(j, 903);
+        EXPECT_FALSE(
+            j.cxGridPedidos->isChecked(linhaDaCarga(*j.cxGridPedidos, 903), j.colCrossDocking));
+        EXPECT_EQ(j.qryRomaneios.value(linhaDaCarga(*j.cxGridPedidos, 903),
+                                       j.qryRomaneios.fieldIndex("CROSS_DOCKING")),
+                  Value(0));
+    });
+    EXPECT_EQ(carga(903), "0|3005:4");
+}
+
+TEST_F(JanelaTest, selectionButtonsSkipLoadsWhoseLoadingStarted) {
+    const struct {
+        const char* botao;
+        int antes[3];  // cross docking of 901, 902, 903 (903 started)
+        const char* depois[3];
+    } casos[] = {
+        {"b_SelecionarTodos", {0, 1, 0}, {"1|3001:1,3002:2,3003:3", "1|3004:2,3006:1", "0|3005:4"}},
+        {"b_DesmarcarTodos", {1, 0, 1}, {"0|3001:3,3002:2,3003:1", "0|3004:1,3006:2", "1|3005:4"}},
+        {"b_InverterSelecao", {1, 0, 0}, {"0|3001:3,3002:2,3003:1", "1|3004:2,3006:1", "0|3005:4"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.botao);
+        db_.exec(
+            "update nimbo_ven.pedido p set ordem_carregamento = x.ordem "
+            "from (values (3001, 2), (3002, 5), (3003, 9), (3004, null), (3006, 1), (3005, 4)) "
+            "as x(pedido, ordem) where p.sequencial_pedido = x.pedido");
+        for (int i = 0; i < 3; ++i) {
+            crossDocking(901 + i, c.antes[i]);
+        }
+        mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+            j.cxGridPedidos->setCurrentRow(linhaDaCarga(*j.cxGridPedidos, 902));
+            j.findChild<QToolButton*>(c.botao)->click();
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(carga(901 + i), c.depois[i]) << 901 + i;
+            }
+            // The lists were read again, the current load kept.
+            EXPECT_EQ(j.romaneioAtual(), 902);
+            EXPECT_EQ(linhas(*j.cxGridPedidos, "CROSS_DOCKING"),
+                      std::string({c.depois[0][0], ',', c.depois[1][0], ',', c.depois[2][0]}));
+            EXPECT_EQ(linhas(*j.cxGridPedidos2, "SEQUENCIAL_PEDIDO"),
+                      c.depois[1][0] == '1' ? "3006,3004" : "3004,3006");
+        });
+    }
+}
+
+TEST_F(JanelaTest, withoutCrossDockingTheWindowWritesNothing) {
+    parametros("4", 0);
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        j.b_SelecionarTodosClick();
+        j.b_InverterSelecaoClick();
+        j.cxGridPedidos->setChecked(0, j.colCrossDocking, true);
+        j.cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(0, true);
+        EXPECT_FALSE(j.cxGridPedidos->isChecked(0, j.colCrossDocking));
+    });
+    EXPECT_EQ(carga(901), "0|3001:2,3002:5,3003:9");
+    EXPECT_EQ(carga(902), "0|3004:-,3006:1");
+}
+
+}  // namespace
+}  // namespace dettest
