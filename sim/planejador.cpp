@@ -1,8 +1,12 @@
 #include "sim/planejador.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include <QDate>
 #include <QString>
@@ -34,6 +38,32 @@ std::string_view apara(std::string_view s) {
 bool soDigitos(std::string_view s) {
     return !s.empty() &&
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A coordinate of the customer file ('.' decimals), or none.
+std::optional<double> grau(std::string_view texto, double limite) {
+    double v = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), v);
+    if (texto.empty() || erro != std::errc() || fim != texto.data() + texto.size() ||
+        !std::isfinite(v) || std::abs(v) > limite) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+// One value of the encoded polyline format: the signed delta doubled (ones'
+// complement when negative) in 5-bit chunks from the lowest, each + 63, all
+// but the last with the 0x20 bit set.
+void escreveValorPolilinha(std::int64_t valor, std::string& saida) {
+    std::uint64_t bits = static_cast<std::uint64_t>(valor) << 1;
+    if (valor < 0) {
+        bits = ~bits;
+    }
+    while (bits >= 0x20) {
+        saida += static_cast<char>((0x20 | (bits & 0x1f)) + 63);
+        bits >>= 5;
+    }
+    saida += static_cast<char>(bits + 63);
 }
 
 // Digits without leading zeros ("0" for all zeros).
@@ -270,12 +300,24 @@ std::string planejaPathFind(std::string_view arquivoPedidos, const OpcoesPathFin
         saida += kFimLinha;
 
         if (opcoes.polilinha) {
+            // The route through the stops that have coordinates, as an
+            // encoded polyline (5 decimal places, deltas of the rounded values).
             std::string pontos;
+            std::int64_t latAnterior = 0;
+            std::int64_t lonAnterior = 0;
             for (std::size_t i = rota.inicio; i < rota.inicio + rota.quantidade; ++i) {
                 const Coordenadas c = coordenadasDe(pedidos[i].cliente);
-                if (!c.latitude.empty() && !c.longitude.empty()) {
-                    pontos += (pontos.empty() ? "" : " ") + c.latitude + ',' + c.longitude;
+                const auto lat = grau(c.latitude, 90);
+                const auto lon = grau(c.longitude, 180);
+                if (!lat || !lon) {
+                    continue;
                 }
+                const std::int64_t latE5 = std::llround(*lat * 1e5);
+                const std::int64_t lonE5 = std::llround(*lon * 1e5);
+                escreveValorPolilinha(latE5 - latAnterior, pontos);
+                escreveValorPolilinha(lonE5 - lonAnterior, pontos);
+                latAnterior = latE5;
+                lonAnterior = lonE5;
             }
             saida += alfa("POLYLINE", 8) + placa + pontos;
             saida += kFimLinha;

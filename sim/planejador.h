@@ -52,7 +52,7 @@ struct Opcoes {
 
 struct OpcoesPathFind : Opcoes {
     bool monitoramento = false;  // order lines in the trip-monitoring layout
-    bool polilinha = false;      // one polyline line after each route header
+    bool polilinha = false;      // after each route header, its stops as an encoded polyline
     std::string idRota;          // route id of the monitoring layout; "" derives one
     std::map<std::string, Coordenadas> coordenadas;  // by customer code
 };

@@ -135,8 +135,9 @@ TEST(Planejador, pathFindFieldsSitWhereTheImporterReadsThem) {
         {&plano, 4, 76, 8, "00050.00"},
         {&plano, 4, 84, 7, "0016.80"},
         {&plano, 8, 84, 7, "0000.00"},
-        // polyline text from position 17
-        {&plano, 5, 17, 100, "-23.5505,-46.6333 -21.177500,-47.8103"},
+        // polyline text from position 17: the encoded polyline of
+        // (-23.5505, -46.6333) and (-21.1775, -47.8103)
+        {&plano, 5, 17, 100, "ruvnCbas{GgnnMf{dF"},
         // plain order line
         {&plano, 7, 8, 8, "XYZ9K87"},
         {&plano, 7, 17, 3, "002"},
