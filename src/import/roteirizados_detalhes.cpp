@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -17,6 +18,7 @@
 
 #include "forms/protegido.h"
 #include "import/cargas_retorno.h"
+#include "import/desenho_rota.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 
@@ -159,10 +161,15 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
             {{"SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO",
               QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Romaneio"), false}});
 
-    // The orders beside room for the route of the current load.
+    // The orders beside the route of the current load.
     splDetalhes = new QSplitter(Qt::Horizontal);
     splDetalhes->setObjectName(QStringLiteral("splDetalhes"));
     splDetalhes->addWidget(cxGridPedidos2);
+    quadroRota = new QuadroRota();
+    quadroRota->setObjectName(QStringLiteral("quadroRota"));
+    splDetalhes->addWidget(quadroRota);
+    splDetalhes->setStretchFactor(0, 3);
+    splDetalhes->setStretchFactor(1, 2);
     auto* divisor = new QSplitter(Qt::Vertical);
     divisor->setObjectName(QStringLiteral("splCargas"));
     divisor->addWidget(cxGridPedidos);
@@ -211,8 +218,11 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
                     cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(linha, marcado);
                 }
             });
-    conecta(cxGridPedidos, &platform::ui::DataGrid::currentRowChanged, this,
-            [this] { cargaAtualMudou(); });
+    conecta(cxGridPedidos, &platform::ui::DataGrid::currentRowChanged, this, [this] {
+        if (!reabrindo_) {
+            cargaAtualMudou();
+        }
+    });
     conecta(b_SelecionarTodos, &QToolButton::clicked, this,
             &TF_RoteirizadosDetalhes::b_SelecionarTodosClick);
     conecta(b_DesmarcarTodos, &QToolButton::clicked, this,
@@ -272,27 +282,41 @@ std::optional<std::int64_t> TF_RoteirizadosDetalhes::romaneioAtual() const {
     return v.toInt();
 }
 
-void TF_RoteirizadosDetalhes::cargaAtualMudou() {
+void TF_RoteirizadosDetalhes::cargaAtualMudou(bool releDesenho) {
     const auto romaneio = romaneioAtual();
     cxGridPedidos2->setColumnFilter(colRomaneioPedido_, [romaneio](const Value& v) {
         return romaneio && !v.isNull() && v.toInt() == *romaneio;
     });
+    if (romaneio == romaneioDesenhado_ && !releDesenho) {
+        return;
+    }
+    romaneioDesenhado_ = romaneio;
+    if (romaneio) {
+        quadroRota->defineRota(carregaDesenhoRota(db_, *romaneio));
+    } else {
+        quadroRota->limpa();
+    }
 }
 
 void TF_RoteirizadosDetalhes::reabrePedidos() {
     qryPedidos.close();
     qryPedidos.open();
-    cargaAtualMudou();
+    cargaAtualMudou(true);
 }
 
 void TF_RoteirizadosDetalhes::reabre() {
     const auto romaneio = romaneioAtual();
-    qryRomaneios.close();
-    qryRomaneios.open();
-    if (romaneio) {
-        qryRomaneios.locate("SEQUENCIAL_ROMANEIO", Value(static_cast<long long>(*romaneio)));
+    {
+        const QScopedValueRollback<bool> reabrindo(reabrindo_, true);
+        qryRomaneios.close();
+        qryRomaneios.open();
+        if (romaneio) {
+            qryRomaneios.locate("SEQUENCIAL_ROMANEIO", Value(static_cast<long long>(*romaneio)));
+        }
+        qryPedidos.close();
+        qryPedidos.open();
     }
-    reabrePedidos();
+    cargaAtualMudou(true);
 }
 
 void TF_RoteirizadosDetalhes::cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(

@@ -18,6 +18,8 @@ class Dialogs;
 
 namespace integracao {
 
+class QuadroRota;
+
 // "Pedidos Detalhes": the loads of one route return and, under the current
 // load, its orders in loading order. Where the company plans cross docking
 // (ROTEIRIZACAO_CROSSDOCKING = 1) the planner ticks a load's box to load it
@@ -51,7 +53,9 @@ public:
     // below (view cxGridPedidosDBTableView2).
     platform::ui::DataGrid* cxGridPedidos;
     platform::ui::DataGrid* cxGridPedidos2;
-    QSplitter* splDetalhes;  // the orders and room for the route beside them
+    QSplitter* splDetalhes;  // the orders and the route beside them
+    // The route of the current load (empty without one).
+    QuadroRota* quadroRota;
     QFrame* pnlBotoesSelecao;
     QToolButton* b_SelecionarTodos;
     QToolButton* b_DesmarcarTodos;
@@ -82,14 +86,19 @@ private:
     // Both lists closed and opened again, the current load kept.
     void reabre();
     void reabrePedidos();
-    // The orders grid (and the route picture) follow the current load.
-    void cargaAtualMudou();
+    // The orders grid and the route picture follow the current load; the
+    // picture is read again when the load changed or `releDesenho`.
+    void cargaAtualMudou(bool releDesenho = false);
     void aplicaSelecao(Acao acao);
     bool crossDockingAtivo() const;
 
     platform::db::Connection& db_;
     platform::ui::Dialogs& dialogs_;
     int colRomaneioPedido_ = -1;
+    std::optional<std::int64_t> romaneioDesenhado_;
+    // While the lists are read again, the current load moves more than once:
+    // the orders and the picture follow it once, at the end.
+    bool reabrindo_ = false;
 };
 
 }  // namespace integracao

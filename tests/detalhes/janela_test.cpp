@@ -14,6 +14,7 @@
 
 #include "fixture.h"
 #include "forms/protegido.h"
+#include "import/desenho_rota.h"
 #include "import/roteirizados_detalhes.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/modal.h"
@@ -44,13 +45,16 @@ protected:
         DetalhesTest::TearDown();
     }
 
-    // Shows the window modally for `empresa`'s parameters and runs `acao`
+    // Shows the window modally for `empresa`'s parameters with the route
+    // list on return `idRetorno` (no row when there is none), and runs `acao`
     // while it is up.
-    void mostra(long long empresa, const std::function<void(TF_RoteirizadosDetalhes&)>& acao) {
+    void mostra(long long empresa, const std::function<void(TF_RoteirizadosDetalhes&)>& acao,
+                long long idRetorno = 500) {
         platform::db::Query retorno(db_, "qryRetorno");
         retorno.setSql(
             "SELECT R.ID_RETORNO_ROTEIRIZADOR FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R "
-            "ORDER BY R.ID_RETORNO_ROTEIRIZADOR");
+            "WHERE R.ID_RETORNO_ROTEIRIZADOR = :ID");
+        retorno.setParam("ID", Value(idRetorno));
         retorno.open();
         platform::db::Query parametros(db_, "Q_Parametros");
         parametros.setSql(
@@ -175,10 +179,21 @@ TEST_F(JanelaTest, columnsAndSelectionButtonsFollowTheLayoutAndTheCrossDockingPa
     EXPECT_EQ(carga(901), "0|3001:2,3002:5,3003:9");
 }
 
-TEST_F(JanelaTest, theOrdersGridShowsTheCurrentLoadsOrdersInLoadingOrder) {
+// The orders of the picture's stops, in its order, joined by ','.
+std::string paradas(const integracao::QuadroRota& q) {
+    std::string s;
+    for (const auto& p : q.rota().paradas) {
+        s += (s.empty() ? "" : ",") + std::to_string(p.pedido);
+    }
+    return s;
+}
+
+TEST_F(JanelaTest, theOrdersAndTheRoutePictureFollowTheCurrentLoad) {
     mostra(2, [&](TF_RoteirizadosDetalhes& j) {
         EXPECT_EQ(j.romaneioAtual(), 901);
         EXPECT_EQ(linhas(*j.cxGridPedidos2, "SEQUENCIAL_PEDIDO"), "3001,3002,3003");
+        EXPECT_EQ(j.quadroRota->rota().romaneio, 901);
+        EXPECT_EQ(paradas(*j.quadroRota), "3001,3002,3003");
         const int valor = j.cxGridPedidos2->columnForField(QStringLiteral("VALOR"));
         EXPECT_EQ(
             j.cxGridPedidos2->displayText(j.cxGridPedidos2->visibleRows()[0], valor).toStdString(),
@@ -187,7 +202,23 @@ TEST_F(JanelaTest, theOrdersGridShowsTheCurrentLoadsOrdersInLoadingOrder) {
         EXPECT_EQ(j.romaneioAtual(), 902);
         EXPECT_EQ(linhas(*j.cxGridPedidos2, "SEQUENCIAL_PEDIDO"), "3006,3004");
         EXPECT_EQ(linhas(*j.cxGridPedidos2, "ORDEM_CARREGAMENTO"), "1,");
+        EXPECT_EQ(j.quadroRota->rota().romaneio, 902);
+        EXPECT_EQ(paradas(*j.quadroRota), "3006,3004");
     });
+}
+
+TEST_F(JanelaTest, withoutAReturnTheListsAndThePictureAreEmpty) {
+    mostra(
+        2,
+        [&](TF_RoteirizadosDetalhes& j) {
+            EXPECT_EQ(j.lblIdRetorno->text().toStdString(), "");
+            EXPECT_EQ(j.cxGridPedidos->visibleRowCount(), 0);
+            EXPECT_EQ(j.cxGridPedidos2->visibleRowCount(), 0);
+            EXPECT_FALSE(j.romaneioAtual().has_value());
+            EXPECT_EQ(j.quadroRota->rota().romaneio, 0);
+            EXPECT_TRUE(j.quadroRota->rota().paradas.empty());
+        },
+        499);
 }
 
 TEST_F(JanelaTest, tickingALoadWritesItAndTheOrdersShowTheNewLoadingOrder) {
