@@ -385,7 +385,7 @@ QColor QuadroRota::corPrimeiraParada() const {
 QColor QuadroRota::corPolilinha() const {
     // The stops' colour softened towards the background, opaque so that the
     // line keeps one colour where it crosses itself.
-    return mistura(palette().color(QPalette::Highlight), palette().color(QPalette::Base), 0.5);
+    return mistura(palette().color(QPalette::Highlight), palette().color(QPalette::Base), 0.6);
 }
 
 void QuadroRota::paintEvent(QPaintEvent*) {
@@ -439,25 +439,31 @@ void QuadroRota::paintEvent(QPaintEvent*) {
         std::vector<Trecho> trechos{
             {traduz(QT_TRANSLATE_NOOP("QuadroRota", "Romaneio %1")).arg(rota_.romaneio), negrito,
              texto},
-            {QStringLiteral("  \u00b7  ") +
-                 (n == 1 ? traduz(QT_TRANSLATE_NOOP("QuadroRota", "1 parada"))
-                         : traduz(QT_TRANSLATE_NOOP("QuadroRota", "%1 paradas")).arg(n)),
+            {n == 1 ? traduz(QT_TRANSLATE_NOOP("QuadroRota", "1 parada"))
+                    : traduz(QT_TRANSLATE_NOOP("QuadroRota", "%1 paradas")).arg(n),
              fonteLegenda, texto}};
         if (semPosicao > 0) {
             trechos.push_back(
-                {QStringLiteral("  \u00b7  ") +
-                     traduz(QT_TRANSLATE_NOOP("QuadroRota", "%1 sem coordenadas")).arg(semPosicao),
+                {traduz(QT_TRANSLATE_NOOP("QuadroRota", "%1 sem coordenadas")).arg(semPosicao),
                  fonteLegenda, escuro(fundo) ? QColor(255, 170, 90) : QColor(190, 80, 0)});
         }
-        double x = kMargem;
+        // Pieces that do not fit go to a line of their own, cut only when
+        // even that is too narrow.
+        const QString separador = QStringLiteral("  \u00b7  ");
         const double limite = total.width() - kMargem;
-        const double base = topo + mLegenda.ascent();
-        for (const Trecho& t : trechos) {
+        double x = kMargem;
+        double base = topo + mLegenda.ascent();
+        for (std::size_t i = 0; i < trechos.size(); ++i) {
+            const Trecho& t = trechos[i];
             const QFontMetricsF m(t.fonte);
-            if (x >= limite) {
-                break;
+            QString s = i == 0 ? t.texto : separador + t.texto;
+            if (i > 0 && x + m.horizontalAdvance(s) > limite) {
+                x = kMargem;
+                base += mLegenda.height();
+                topo += mLegenda.height();
+                s = t.texto;
             }
-            const QString s = m.elidedText(t.texto, Qt::ElideRight, limite - x);
+            s = m.elidedText(s, Qt::ElideRight, std::max(limite - x, 0.0));
             p.setFont(t.fonte);
             p.setPen(t.cor);
             p.drawText(QPointF(x, base), s);
@@ -486,11 +492,26 @@ void QuadroRota::paintEvent(QPaintEvent*) {
                                        -(kMargem + barraAltura + folga));
     const Projecao proj(todos, area);
 
-    // Scale bar, bottom left.
+    // Scale bar, bottom left, over a faint grid of its length.
     {
         const double desejado = std::clamp(area.width() / 4, 40.0, 160.0);
         const double km = comprimentoRedondo(desejado / proj.pixelsPorKm());
         const double px = km * proj.pixelsPorKm();
+        if (px >= 24) {
+            const QRectF grade = total.adjusted(1, topo - 4, -1, -(kMargem + barraAltura));
+            p.setPen(QPen(mistura(texto, fundo, 0.07), 1));
+            const QPointF c = area.center();
+            for (double x = c.x() - std::floor((c.x() - grade.left()) / px) * px;
+                 x <= grade.right(); x += px) {
+                const double nitido = std::floor(x) + 0.5;  // on a pixel column
+                p.drawLine(QPointF(nitido, grade.top()), QPointF(nitido, grade.bottom()));
+            }
+            for (double y = c.y() - std::floor((c.y() - grade.top()) / px) * px;
+                 y <= grade.bottom(); y += px) {
+                const double nitido = std::floor(y) + 0.5;
+                p.drawLine(QPointF(grade.left(), nitido), QPointF(grade.right(), nitido));
+            }
+        }
         const QString rotulo = textoDistancia(km);
         const double y = total.height() - kMargem - 4;
         const double x0 = kMargem;
@@ -537,11 +558,12 @@ void QuadroRota::paintEvent(QPaintEvent*) {
     for (const std::size_t i : comPosicao) {
         pontos.push_back(proj.ponto(*rota_.paradas[i].posicao));
     }
-    const QColor corLigacao = mistura(texto, fundo, linha.size() >= 2 ? 0.45 : 0.6);
+    const bool temLinha = linha.size() >= 2;
+    const QColor corLigacao = mistura(texto, fundo, temLinha ? 0.4 : 0.6);
     for (std::size_t i = 1; i < pontos.size(); ++i) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(
-            QPen(corLigacao, 1.5, linha.size() >= 2 ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(corLigacao, temLinha ? 1.2 : 1.6, temLinha ? Qt::DashLine : Qt::SolidLine,
+                      Qt::RoundCap));
         p.drawLine(pontos[i - 1], pontos[i]);
         desenhaSeta(p, pontos[i - 1], pontos[i], corLigacao);
     }

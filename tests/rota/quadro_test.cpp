@@ -284,8 +284,22 @@ TEST(QuadroRota, realisticLoadDrawsEveryPart) {
     EXPECT_GT(mancha(imagem, quadro.corParada()).pixels, 9 * 80);
     EXPECT_GT(mancha(imagem, quadro.corPolilinha()).pixels, 500);
     if (const char* caminho = std::getenv("ERP_ROTA_PNG")) {
-        EXPECT_TRUE(imagem.save(QString::fromLocal8Bit(caminho)));
-        EXPECT_TRUE(
-            desenha(quadro, {720, 560}).save(QString::fromLocal8Bit(caminho) + ".grande.png"));
+        const QString base = QString::fromLocal8Bit(caminho);
+        EXPECT_TRUE(imagem.save(base));
+        EXPECT_TRUE(desenha(quadro, {720, 560}).save(base + ".grande.png"));
+        QPalette escura = quadro.palette();
+        escura.setColor(QPalette::Base, QColor(30, 32, 36));
+        escura.setColor(QPalette::Text, QColor(230, 230, 230));
+        escura.setColor(QPalette::Mid, QColor(70, 70, 70));
+        quadro.setPalette(escura);
+        EXPECT_TRUE(desenha(quadro, quadro.sizeHint()).save(base + ".escura.png"));
+        DesenhoRota mesmoPonto;
+        mesmoPonto.romaneio = 12;
+        for (int i = 0; i < 5; ++i) {
+            mesmoPonto.paradas.push_back(parada(i + 1, i + 1, Coordenada{-23.5, -46.6}));
+        }
+        quadro.setPalette(QPalette());
+        quadro.defineRota(mesmoPonto);
+        EXPECT_TRUE(desenha(quadro, {240, 200}).save(base + ".mesmo_ponto.png"));
     }
 }
