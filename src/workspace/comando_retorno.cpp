@@ -10,6 +10,7 @@
 #include "data/ambiente_modulo.h"
 #include "import/importacao_rotas.h"
 #include "import/retornos_roteirizador.h"
+#include "import/roteirizados_detalhes.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/modal.h"
@@ -99,17 +100,18 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
         platform::ui::showModal(*importador);
     }
     importador.reset();
-    if (resultado > 0) {
-        // The routed orders leave the order lists: read what is open again.
-        j.B_LocalizarClick();
-    } else {
-        j.tabPedidoRoteirizado->reabre();
-    }
+    j.tabPedidoRoteirizado->reabre();
 }
 
 void ComandoRetorno::btnDetalhesRotaClick() {
-    avisaComandoPendente(janela_.modulo().dialogs(),
-                         janela_.tabPedidoRoteirizado->btnDetalhesRota->toolTip());
+    TF_IntegracaoPedidosRoteirizacao& j = janela_;
+    auto* detalhes = qobject_cast<TF_RoteirizadosDetalhes*>(j.F_RoteirizadosDetalhes.data());
+    if (!detalhes || j.tabPedidoRoteirizado->retornoAtual() == 0) {
+        return;
+    }
+    detalhes->dsrRetorno = &j.qryRetorno();
+    detalhes->Q_Parametros = &j.Q_Parametros;
+    platform::ui::showModal(*detalhes);
 }
 
 void ComandoRetorno::btnExcluirRotaClick() {
@@ -147,8 +149,6 @@ void ComandoRetorno::btnExcluirRotaClick() {
         return;
     }
     dialogs.messageBox(titulo, tr(kRotaDesfeita), Icon::Information, {Button::Ok});
-    // The orders of the undone loads are back among the sent ones.
-    j.B_LocalizarClick();
 }
 
 void ComandoRetorno::btnVisualizarArqClick() {

@@ -16,8 +16,7 @@ public:
 
     // Imports a return for the company's layout code: a file of PathFind
     // (3) or Roadnet (5) chosen by the planner. The list of an import with
-    // inconsistencies is shown before the route list is read again; an import
-    // that created loads reloads the open order lists too.
+    // inconsistencies is shown before the route list is read again.
     void B_ProcessarRetornoClick();
     // The loads of the current return in the detail window.
     void btnDetalhesRotaClick();

@@ -18,6 +18,7 @@
 #include "data/ambiente_modulo.h"
 #include "data/datamodule_library.h"
 #include "forms/protegido.h"
+#include "import/roteirizados_detalhes.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/progress_panel.h"
@@ -266,7 +267,7 @@ CodigoLayout TF_IntegracaoPedidosRoteirizacao::layoutExportacao() const {
 
 void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
     TF_Single_Form5::FormCreate();
-    // The loads-detail window of the returns joins here once it exists.
+    F_RoteirizadosDetalhes = new TF_RoteirizadosDetalhes(modulo_.db(), modulo_.dialogs(), this);
     pgPedidos->setCurrentWidget(tabPedidoPendente);
 }
 

@@ -95,8 +95,8 @@ public:
     platform::ui::ProgressPanel* pnlProgressBar;
     QProgressBar* cxProgressBar;
     QLabel* cxLblProgressBar;
-    // The loads-detail window of the route returns, owned by the workspace;
-    // none until that window exists in this build.
+    // The loads-detail window of the route returns (TF_RoteirizadosDetalhes),
+    // created and released with the workspace.
     QPointer<QDialog> F_RoteirizadosDetalhes;
 
     // ---- event handlers ----

@@ -313,18 +313,21 @@ TEST_F(JanelaTest, unbuiltCommandsSayTheyAreNotAvailable) {
     };
     const Caso casos[] = {
         {j.B_Gerar, "Enviar"},
-        {j.B_ProcessarRetorno, "Processar Retorno"},
         {j.tbCargaInicial->btnCargaProdutos, "Gerar Carga de produtos"},
         {j.tbCargaInicial->btnCargaVeiculos, "Enviar de veículos"},
         {j.tbCargaInicial->SpeedButton2, "Gerar Carga de clientes"},
-        {j.tabPedidoRoteirizado->btnDetalhesRota, "Visualizar Detalhes"},
-        {j.tabPedidoRoteirizado->btnExcluirRota, "Excluir Rota"},
     };
     for (const Caso& c : casos) {
         dialogs_.expectWarning(textoComandoPendente(QString::fromUtf8(c.comando)));
         c.botao->click();
         EXPECT_TRUE(dialogs_.verifyDone()) << c.comando;
     }
+    // The route return of this layout comes from its web service, which is
+    // not part of this build: asked, then refused, never run.
+    dialogs_.expectConfirm(true, "Deseja Confirmar o Processo de Retorno?")
+        .expectWarning(textoComandoPendente("Processar Retorno"));
+    j.B_ProcessarRetorno->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_FALSE(j.pnlProgressBar->isVisible());
 }
 

@@ -1,0 +1,307 @@
+// "Processar Retorno" and the "Roteirizados" tab, driven through the window
+// on a real database: files chosen in the scripted file dialog, imported by
+// the real importers, undone by the database's procedure.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "../import/fixture.h"
+#include "fixture.h"
+#include "import/importacao_rotas.h"
+#include "platform/ui/modal.h"
+#include "workspace/comando_pendente.h"
+
+namespace wstest {
+namespace {
+
+using platform::ui::Button;
+using platform::ui::TextMatch;
+
+constexpr const char* kConfirma = "Deseja Confirmar o Processo de Retorno?";
+constexpr const char* kConfirmaDesfazer = "Deseja desfazer a rota importada pelo sistema?";
+constexpr const char* kNaoDesfeita =
+    "A rota não pode ser desfeita, verifique o motivo no campo inconsistências.";
+constexpr const char* kDesfeita = "Processo desfazer rota concluído.";
+
+// Each test leaves the suite's database as it found it or works on orders
+// of its own, so that the order of the tests does not matter.
+class RetornoJanelaTest : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        // A window shown modally that a test does not expect fails it.
+        modais_.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        ASSERT_TRUE(pasta_.isValid());
+        // The fixture's returns took their ids by hand.
+        sessao(
+            "select setval('nimbo_ven.sq_retorno_roteirizador', "
+            "greatest(100, (select last_value from nimbo_ven.sq_retorno_roteirizador)))");
+    }
+
+    std::string valor(const std::string& sql) {
+        platform::db::Query q(modulo_->db());
+        q.setSql(sql);
+        q.open();
+        return q.isEmpty() ? std::string() : q.field(0).toString();
+    }
+
+    QString grava(const QString& nome, const std::string& conteudo) {
+        const QString caminho = pasta_.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo.data(), static_cast<qint64>(conteudo.size()));
+        return caminho;
+    }
+
+    // A PathFind return of company 1: one route of vehicle ABC1D23 with the
+    // orders numbered `numeros`, in that loading order.
+    QString arquivoPathFind(const QString& nome, const std::vector<long long>& numeros) {
+        std::vector<std::string> linhas{
+            imptest::cabecalho("ABC1D23", static_cast<int>(numeros.size()), "12.50", "0")};
+        int posicao = 0;
+        for (long long n : numeros) {
+            linhas.push_back(imptest::pedido("ABC1D23", ++posicao, 1, n));
+        }
+        return grava(nome, imptest::crlf(linhas));
+    }
+
+    std::vector<long long> idsListados() {
+        std::vector<long long> ids;
+        platform::db::Query& q = janela_->qryRetorno();
+        for (int r = 0; q.active() && r < q.recordCount(); ++r) {
+            ids.push_back(q.value(r, q.fieldIndex("ID_RETORNO_ROTEIRIZADOR")).toInt());
+        }
+        return ids;
+    }
+
+    // Makes the return current in the grid.
+    void seleciona(long long id) {
+        platform::db::Query& q = janela_->qryRetorno();
+        ASSERT_TRUE(q.locate("ID_RETORNO_ROTEIRIZADOR", platform::Value(id))) << id;
+    }
+
+    long long importa(const QString& caminho) {
+        dialogs_.expectConfirm(true, kConfirma)
+            .expectOpenFile(caminho)
+            .expectInformation("Arquivo importado com sucesso!");
+        janela_->B_ProcessarRetorno->click();
+        EXPECT_TRUE(dialogs_.verifyDone());
+        const std::string id = valor(
+            "select max(id_retorno_roteirizador) from nimbo_ven.retorno_roteirizador "
+            "where codigo_empresa = 1");
+        return id.empty() ? 0 : std::stoll(id);
+    }
+
+    QTemporaryDir pasta_;
+    platform::ui::ModalInterceptor modais_;
+};
+
+TEST_F(RetornoJanelaTest, importedReturnIsListedAndItsUndoBringsTheOrdersBack) {
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    localiza(j.tabPedidoRoteirizado);
+    ASSERT_EQ(idsListados(), (std::vector<long long>{1, 2}));
+
+    const long long id = importa(arquivoPathFind("rotas.txt", {109, 110}));
+    ASSERT_GT(id, 4);
+    // Imported at the server's 31/03: listed.
+    EXPECT_EQ(idsListados(), (std::vector<long long>{1, 2, id}));
+    const std::string carga =
+        valor("select sequencial_romaneio from nimbo_ven.pedido where sequencial_pedido = 109");
+    ASSERT_FALSE(carga.empty());
+
+    EXPECT_EQ(valor("select sequencial_romaneio from nimbo_ven.pedido "
+                    "where sequencial_pedido = 110"),
+              carga);
+
+    // A double click on the row opens the loads of the return.
+    seleciona(id);
+    modais_.then([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Pedidos Detalhes");
+        d.reject();
+    });
+    emit j.tabPedidoRoteirizado->cxGridRota->rowDoubleClicked(
+        j.tabPedidoRoteirizado->cxGridRota->currentRow());
+    EXPECT_TRUE(modais_.verifyDone());
+
+    // Undo: asked with the window's caption, then told it went.
+    seleciona(id);
+    dialogs_.expectMessageBox(Button::Yes, kConfirmaDesfazer)
+        .expectMessageBox(Button::Ok, kDesfeita);
+    j.tabPedidoRoteirizado->btnExcluirRota->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_EQ(dialogs_.calls().back().title, j.windowTitle());
+    EXPECT_EQ(idsListados(), (std::vector<long long>{1, 2}));
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.pedido where sequencial_pedido in (109, 110) "
+                    "and sequencial_romaneio is null and ordem_carregamento is null"),
+              "2");
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.romaneio where sequencial_romaneio = " + carga),
+              "0");
+}
+
+TEST_F(RetornoJanelaTest, undoOfAnInvoicedLoadStaysWithItsReasonAndNoAsksNothing) {
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    localiza(j.tabPedidoRoteirizado);
+    const long long id = importa(arquivoPathFind("faturado.txt", {105, 106}));
+    ASSERT_GT(id, 4);
+    const std::string carga =
+        valor("select sequencial_romaneio from nimbo_ven.pedido where sequencial_pedido = 105");
+    sessao(
+        "insert into nimbo_mat.nota_saida (codigo_empresa, numero_nota, serie, data_emissao, "
+        "sequencial_romaneio) values (1, 900, '1', '2026-03-31', " +
+        carga + ")");
+
+    // "No" changes nothing and says nothing more.
+    seleciona(id);
+    dialogs_.expectMessageBox(Button::No, kConfirmaDesfazer);
+    j.tabPedidoRoteirizado->btnExcluirRota->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_EQ(valor("select coalesce(inconsistencias, '-') from nimbo_ven.retorno_roteirizador "
+                    "where id_retorno_roteirizador = " +
+                    std::to_string(id)),
+              "-");
+
+    seleciona(id);
+    dialogs_.expectMessageBox(Button::Yes, kConfirmaDesfazer)
+        .expectMessageBox(Button::Ok, kNaoDesfeita);
+    j.tabPedidoRoteirizado->btnExcluirRota->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    // Still listed, with the reason in its column; the orders keep their load.
+    ASSERT_EQ(idsListados().back(), id);
+    platform::db::Query& q = j.qryRetorno();
+    ASSERT_TRUE(q.locate("ID_RETORNO_ROTEIRIZADOR", platform::Value(id)));
+    EXPECT_NE(q.fieldByName("INCONSISTENCIAS").toString().find("notas fiscais"), std::string::npos);
+    EXPECT_EQ(valor("select sequencial_romaneio from nimbo_ven.pedido "
+                    "where sequencial_pedido = 106"),
+              carga);
+}
+
+TEST_F(RetornoJanelaTest, refusalsAndCancelsImportNothing) {
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    localiza(j.tabPedidoRoteirizado);
+    const std::string antes = valor("select count(*) from nimbo_ven.retorno_roteirizador");
+    const std::vector<long long> listados = idsListados();
+
+    // No at the question, then a cancelled file dialog: no importer runs.
+    dialogs_.expectConfirm(false, kConfirma);
+    j.B_ProcessarRetorno->click();
+    dialogs_.expectConfirm(true, kConfirma).expectOpenFile(QString());
+    j.B_ProcessarRetorno->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_EQ(dialogs_.calls().back().kind, platform::ui::DialogKind::OpenFile);
+
+    // An order of the file that does not exist: the importer's list of
+    // inconsistencies is shown before the route list is read again.
+    const QString caminho = arquivoPathFind("inconsistente.txt", {101, 999});
+    int listadas = -1;
+    modais_.then([&](QDialog& d) {
+        auto* importador = qobject_cast<integracao::TF_ImportacaoRotasArquivo*>(&d);
+        ASSERT_NE(importador, nullptr);
+        listadas = importador->qryInconsistencias.recordCount();
+        d.reject();
+    });
+    dialogs_.expectConfirm(true, kConfirma)
+        .expectOpenFile(caminho)
+        .expectError(TextMatch::contains("inconsistência"));
+    j.B_ProcessarRetorno->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_TRUE(modais_.verifyDone());
+    EXPECT_EQ(listadas, 1);
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador"), antes);
+    EXPECT_EQ(valor("select coalesce(sequencial_romaneio, 0) from nimbo_ven.pedido "
+                    "where sequencial_pedido = 101"),
+              "0");
+    EXPECT_EQ(idsListados(), listados);
+}
+
+TEST_F(RetornoJanelaTest, layoutDecidesWhatProcessarRetornoAndUndoDo) {
+    // Visilog (company 5): its route service is not in this build.
+    auto& j = abre(5);
+    dialogs_.expectConfirm(true, kConfirma)
+        .expectWarning(integracao::textoComandoPendente("Processar Retorno"));
+    j.B_ProcessarRetorno->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    delete janela_;
+    janela_ = nullptr;
+
+    // Ravex (company 2): undo is refused before the database is asked, and
+    // the return stays.
+    auto& r = abre(2);
+    periodo("01/03/2026", "31/03/2026");
+    localiza(r.tabPedidoRoteirizado);
+    seleciona(4);
+    dialogs_.expectMessageBox(Button::Yes, kConfirmaDesfazer)
+        .expectMessageBox(Button::Ok, "Processo desfazer rota Ravex não permitido.")
+        .expectMessageBox(Button::Ok, kNaoDesfeita);
+    r.tabPedidoRoteirizado->btnExcluirRota->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_EQ(valor("select coalesce(inconsistencias, '-') from nimbo_ven.retorno_roteirizador "
+                    "where id_retorno_roteirizador = 4"),
+              "-");
+}
+
+TEST_F(RetornoJanelaTest, storedFileOpensAsAPrivateCopyByteForByte) {
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    // A file with bytes of every kind, stored under a name that tries to
+    // leave the temporary folder.
+    const char bruto[] = "HEADER\r\n\xe7\xe3o;\x00\x01\xff\n";
+    std::string conteudo(bruto, sizeof bruto);  // the closing NUL as well
+    platform::db::Query grava(modulo_->db());
+    grava.setSql(
+        "update nimbo_ven.retorno_roteirizador set arquivo = :A, nome_arquivo = :N "
+        "where id_retorno_roteirizador = 1");
+    grava.setParam("A", platform::Value(platform::Bytes(conteudo.begin(), conteudo.end())));
+    grava.setParam("N", platform::Value("../../rotas 15;rm -rf.txt"));
+    grava.execSql();
+    localiza(j.tabPedidoRoteirizado);
+
+    QToolButton* botao = j.tabPedidoRoteirizado->btnVisualizarArq;
+    seleciona(2);  // no stored file
+    EXPECT_FALSE(botao->isEnabled());
+    seleciona(1);
+    ASSERT_TRUE(botao->isEnabled());
+
+    QString aberto;
+    j.abreArquivoExterno = [&](const QString& caminho) {
+        aberto = caminho;
+        return true;
+    };
+    botao->click();
+    ASSERT_FALSE(aberto.isEmpty());
+    const QFileInfo info(aberto);
+    EXPECT_EQ(info.fileName(), "rotas 15_rm -rf.txt");
+    EXPECT_TRUE(info.absolutePath().startsWith(QDir::tempPath()));
+    EXPECT_EQ(QFileInfo(info.absolutePath()).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    QFile lido(aberto);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lido.readAll().toStdString(), conteudo);
+
+    // A second look writes a fresh folder; nothing opens it: the planner is
+    // told where the copy is.
+    const QString primeiro = aberto;
+    j.abreArquivoExterno = [&](const QString& caminho) {
+        aberto = caminho;
+        return false;
+    };
+    dialogs_.expectWarning(TextMatch::contains("não há programa que o abra"));
+    botao->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_NE(QFileInfo(aberto).absolutePath(), QFileInfo(primeiro).absolutePath());
+    EXPECT_TRUE(dialogs_.calls().back().text.contains(aberto));
+
+    // The copies go with the workspace.
+    delete janela_;
+    janela_ = nullptr;
+    EXPECT_FALSE(QFileInfo::exists(primeiro));
+    EXPECT_FALSE(QFileInfo::exists(aberto));
+}
+
+}  // namespace
+}  // namespace wstest
