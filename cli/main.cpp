@@ -36,6 +36,7 @@
 
 #include "data/datamodule_library.h"
 #include "export/progresso_remessa.h"
+#include "import/cargas_retorno.h"
 #include "import/importacao_retorno.h"
 #include "import/retornos_roteirizador.h"
 #include "monitoring/monitoramento_cli.h"
@@ -773,6 +774,30 @@ Execucao preparaDesfazer(const Args& a) {
     return [empresa, retorno](Connection& db) { return desfazer(db, empresa, retorno); };
 }
 
+// --- cargas
+
+// The loads a return built, each followed by its orders in loading order
+// (see descreveCargas). Exit 2 when there is no such return.
+int cargas(Connection& db, long long retorno) {
+    Query q(db);
+    q.setSql(
+        "select count(*) as n from nimbo_ven.retorno_roteirizador r "
+        "where r.id_retorno_roteirizador = :R");
+    q.setParam("R", Value(retorno));
+    q.open();
+    if (q.fieldByName("N").toInt() == 0) {
+        throw ErroDeUso("--retorno: o retorno " + std::to_string(retorno) + " não existe");
+    }
+    const std::string texto = integracao::descreveCargas(integracao::cargasDoRetorno(db, retorno));
+    std::fwrite(texto.data(), 1, texto.size(), stdout);
+    return 0;
+}
+
+Execucao preparaCargas(const Args& a) {
+    const long long retorno = opcaoPositiva(a, "--retorno");
+    return [retorno](Connection& db) { return cargas(db, retorno); };
+}
+
 // --- monitoramento
 
 // One operation of the trip-monitoring window for a load; the on-screen log
@@ -855,6 +880,15 @@ const std::map<std::string, Command>& commands() {
           "retorno fica, e o motivo vai para o erro padrão; 2: argumentos inválidos)",
           {{"--empresa", true, true}, {"--retorno", true, true}},
           preparaDesfazer}},
+        {"cargas",
+         {"cargas --retorno ID",
+          "lista os romaneios que o retorno montou, cada um numa linha (romaneio, data e hora "
+          "de saída, placa, modelo, proprietário, id Ravex, cross docking, carregamento "
+          "iniciado), seguido dos seus pedidos na ordem de carregamento, em linhas que começam "
+          "com tabulação (pedido, emissão, cliente, valor, ordem, id Ravex); campos separados "
+          "por tabulação",
+          {{"--retorno", true, true}},
+          preparaCargas}},
         {"monitoramento",
          {"monitoramento --empresa N --romaneio R --operacao envia|resolve|cancela",
           "executa a operação de monitoramento da viagem do romaneio e mostra o log (saída 0: "

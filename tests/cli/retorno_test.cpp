@@ -167,4 +167,110 @@ TEST_F(RetornoCliTest, failuresAndBadArguments) {
     EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador"), antes);
 }
 
+TEST_F(RetornoCliTest, importedReturnIsListedShowsItsLoadsAndIsUndone) {
+    sim::planejador::OpcoesRoadnet o;
+    o.placas = placas(2);
+    o.data = "2026-03-31";
+    const std::string pedidos = exporta(5, QStringLiteral("Pedido"));
+    const size_t n = sim::planejador::lePedidosRoadnet(pedidos).size();
+    ASSERT_GT(n, 4u);
+    const QString arquivo = grava("rotas_dia.txt", sim::planejador::planejaRoadnet(pedidos, o));
+    const auto importa = [&] {
+        const Execucao r = retorno(5, arquivo);
+        EXPECT_EQ(r.status, 0) << r.erros.toStdString();
+        return r.saida.section(' ', 1).trimmed();
+    };
+    const std::string semCarga =
+        "select count(*) from nimbo_ven.pedido p join nimbo_ven.pedido_integracao pi "
+        "using (sequencial_pedido) where p.codigo_empresa = 5 "
+        "and pi.situacao_integracao = 'E' and p.sequencial_romaneio is null "
+        "and p.ordem_carregamento is null";
+    const int enviadosSemCarga = std::stoi(valor(semCarga));
+    const QString id = importa();
+    EXPECT_EQ(std::stoi(valor(semCarga)), enviadosSemCarga - static_cast<int>(n));
+    const auto linhaDoRetorno = [&](const QString& ret) {
+        const Execucao l =
+            cli({"retornos", "--empresa", "5", "--de", "31/03/2026", "--ate", "31/03/2026"});
+        EXPECT_EQ(l.status, 0) << l.erros.toStdString();
+        for (const QString& linha : l.saida.split('\n', Qt::SkipEmptyParts)) {
+            if (linha.section(';', 0, 0) == ret) {
+                return linha;
+            }
+        }
+        return QString();
+    };
+    EXPECT_EQ(linhaDoRetorno(id).toStdString(),
+              (id + ";31/03/2026 10:00:00;Finalizado;rotas_dia.txt;").toStdString());
+
+    // Two loads, each followed by its orders in loading order 1, 2, 3, ...
+    const Execucao c = cli({"cargas", "--retorno", id});
+    ASSERT_EQ(c.status, 0) << c.erros.toStdString();
+    int cargasListadas = 0;
+    size_t pedidosListados = 0;
+    int ordemEsperada = 0;
+    for (const QString& linha : c.saida.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList campos = linha.split('\t');
+        if (!linha.startsWith('\t')) {
+            ++cargasListadas;
+            ordemEsperada = 1;
+            EXPECT_TRUE(o.placas[0] == campos.value(3).toStdString() ||
+                        o.placas[1] == campos.value(3).toStdString())
+                << linha.toStdString();
+            continue;
+        }
+        ++pedidosListados;
+        EXPECT_EQ(campos.value(5).toInt(), ordemEsperada++) << linha.toStdString();
+    }
+    EXPECT_EQ(cargasListadas, 2);
+    EXPECT_EQ(pedidosListados, n);
+
+    // Undone: every order back among the sent ones, without load.
+    const Execucao d = cli({"desfazer", "--empresa", "5", "--retorno", id});
+    EXPECT_EQ(d.status, 0) << d.erros.toStdString();
+    EXPECT_EQ(linhaDoRetorno(id).toStdString(), "");
+    EXPECT_EQ(std::stoi(valor(semCarga)), enviadosSemCarga);
+
+    // The same file again; an invoice on one load keeps the return, and the
+    // reason goes to standard error and to the list's last field.
+    const QString id2 = importa();
+    valor(
+        "insert into nimbo_mat.nota_saida (codigo_empresa, numero_nota, serie, data_emissao, "
+        "sequencial_romaneio) select 5, 77, '1', '2026-03-31', min(p.sequencial_romaneio) "
+        "from nimbo_ven.retorno_roteirizador_pedido rp join nimbo_ven.pedido p "
+        "using (sequencial_pedido) where rp.id_retorno_roteirizador = " +
+        id2.toStdString() + " returning 1");
+    const std::string comCarga =
+        "select count(*) from nimbo_ven.retorno_roteirizador_pedido rp join nimbo_ven.pedido p "
+        "using (sequencial_pedido) where p.sequencial_romaneio is not null and "
+        "rp.id_retorno_roteirizador = " +
+        id2.toStdString();
+    const Execucao recusa = cli({"desfazer", "--empresa", "5", "--retorno", id2});
+    EXPECT_EQ(recusa.status, 1);
+    EXPECT_TRUE(recusa.erros.contains(QStringLiteral("há notas fiscais emitidas")))
+        << recusa.erros.toStdString();
+    EXPECT_TRUE(linhaDoRetorno(id2).section(';', 4).contains(QStringLiteral("notas fiscais")));
+    EXPECT_EQ(valor(comCarga), std::to_string(n));
+
+    // Wrong company, unknown return, bad period: usage errors, nothing done.
+    struct Caso {
+        QStringList argumentos;
+        const char* erro;
+    };
+    const Caso casos[] = {
+        {{"desfazer", "--empresa", "3", "--retorno", id2}, "não existe na empresa 3"},
+        {{"desfazer", "--empresa", "5", "--retorno", "987654"}, "não existe"},
+        {{"cargas", "--retorno", "987654"}, "o retorno 987654 não existe"},
+        {{"cargas"}, "uso: cargas"},
+        {{"retornos", "--empresa", "5", "--de", "02/04/2026", "--ate", "01/04/2026"},
+         "período invertido"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.argumentos.join(' ').toStdString());
+        const Execucao r = cli(k.argumentos);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.erros.contains(QString::fromUtf8(k.erro))) << r.erros.toStdString();
+    }
+    EXPECT_EQ(valor(comCarga), std::to_string(n));
+}
+
 }  // namespace
