@@ -190,6 +190,60 @@
     </message>
 </context>
 <context>
+    <name>ComandoRetorno</name>
+    <message>
+        <source>Deseja Confirmar o Processo de Retorno?</source>
+        <translation>Confirm the return process?</translation>
+    </message>
+    <message>
+        <source>Atenção! Selecione a empresa que deseja fazer a importação.</source>
+        <translation>Attention! Select the company to import for.</translation>
+    </message>
+    <message>
+        <source>Arquivos de Texto (*.txt)|*.TXT</source>
+        <translation>Text files (*.txt)|*.TXT</translation>
+    </message>
+    <message>
+        <source>Deseja desfazer a rota importada pelo sistema?</source>
+        <translation>Undo the route imported by the system?</translation>
+    </message>
+    <message>
+        <source>Processo desfazer rota Ravex não permitido.</source>
+        <translation>Undoing Ravex routes is not allowed.</translation>
+    </message>
+    <message>
+        <source>A rota não pode ser desfeita, verifique o motivo no campo inconsistências.</source>
+        <translation>The route cannot be undone; see the reason in the inconsistencies field.</translation>
+    </message>
+    <message>
+        <source>Processo desfazer rota concluído.</source>
+        <translation>Route undone.</translation>
+    </message>
+    <message>
+        <source>O banco de dados recusou a operação: %1</source>
+        <translation>The database refused the operation: %1</translation>
+    </message>
+    <message>
+        <source>O arquivo de retorno foi gravado em %1, mas não há programa que o abra neste computador.</source>
+        <translation>The return file was written to %1, but no program on this computer opens it.</translation>
+    </message>
+    <message>
+        <source>O retorno %1 não tem arquivo gravado.</source>
+        <translation>Return %1 has no stored file.</translation>
+    </message>
+</context>
+<context>
+    <name>CrossDocking</name>
+    <message>
+        <source>Não é possível selecionar um Romaneio com o carregamento já iniciado!</source>
+        <translation>A load whose loading has already started cannot be selected!</translation>
+    </message>
+    <message>
+        <source>O romaneio %1 não existe.</source>
+        <translation>Load %1 does not exist.</translation>
+    </message>
+</context>
+<context>
     <name>ImportacaoRetorno</name>
     <message>
         <source>O pedido não é da empresa selecionada.</source>
@@ -561,6 +615,45 @@
     </message>
 </context>
 <context>
+    <name>QuadroRota</name>
+    <message>
+        <source>%1 m</source>
+        <translation>%1 m</translation>
+    </message>
+    <message>
+        <source>%1 km</source>
+        <translation>%1 km</translation>
+    </message>
+    <message>
+        <source>Romaneio %1</source>
+        <translation>Load %1</translation>
+    </message>
+    <message>
+        <source>1 parada</source>
+        <translation>1 stop</translation>
+    </message>
+    <message>
+        <source>%1 paradas</source>
+        <translation>%1 stops</translation>
+    </message>
+    <message>
+        <source>%1 sem coordenadas</source>
+        <translation>%1 without coordinates</translation>
+    </message>
+    <message>
+        <source>Sem coordenadas para desenhar a rota.</source>
+        <translation>No coordinates to draw the route.</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Pedido %1 — %2</source>
+        <translation>Order %1 — %2</translation>
+    </message>
+</context>
+<context>
     <name>RelatorioInconsistencias</name>
     <message>
         <source>Relação Inconsistências Contabilização</source>
@@ -712,6 +805,13 @@ The following error occurred: %2</translation>
     <message>
         <source>veículos</source>
         <translation>vehicles</translation>
+    </message>
+</context>
+<context>
+    <name>RetornosRoteirizador</name>
+    <message>
+        <source>Não foi possível gravar o arquivo de retorno em %1: %2</source>
+        <translation>Could not write the return file to %1: %2</translation>
     </message>
 </context>
 <context>
@@ -997,18 +1097,6 @@ The following error occurred: %2</translation>
         <translation>Generate customer load</translation>
     </message>
     <message>
-        <source>Visualizar Detalhes</source>
-        <translation>View details</translation>
-    </message>
-    <message>
-        <source>Excluir Rota</source>
-        <translation>Delete route</translation>
-    </message>
-    <message>
-        <source>Visualizar Arquivo de Retorno</source>
-        <translation>View return file</translation>
-    </message>
-    <message>
         <source>Integração Pedidos Roteirizador</source>
         <translation>Order integration with the route planner</translation>
     </message>
@@ -1090,6 +1178,85 @@ The following error occurred: %2</translation>
     <message>
         <source>Nenhuma impressora instalada para imprimir o relatório.</source>
         <translation>No printer is installed to print the report.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_RoteirizadosDetalhes</name>
+    <message>
+        <source>Pedidos Detalhes</source>
+        <translation>Order details</translation>
+    </message>
+    <message>
+        <source>Retorno: </source>
+        <translation>Return: </translation>
+    </message>
+    <message>
+        <source>Romaneio</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Cross Docking</source>
+        <translation>Cross docking</translation>
+    </message>
+    <message>
+        <source>ID Ravex</source>
+        <translation>Ravex ID</translation>
+    </message>
+    <message>
+        <source>Data Saída</source>
+        <translation>Departure date</translation>
+    </message>
+    <message>
+        <source>Hora Saída</source>
+        <translation>Departure time</translation>
+    </message>
+    <message>
+        <source>Placa</source>
+        <translation>Plate</translation>
+    </message>
+    <message>
+        <source>Modelo</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Proprietário</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>Carregamento Iniciado</source>
+        <translation>Loading started</translation>
+    </message>
+    <message>
+        <source>Pedido</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Issued</translation>
+    </message>
+    <message>
+        <source>Cliente</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Ordem</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invert selection</translation>
     </message>
 </context>
 <context>

@@ -190,6 +190,60 @@
     </message>
 </context>
 <context>
+    <name>ComandoRetorno</name>
+    <message>
+        <source>Deseja Confirmar o Processo de Retorno?</source>
+        <translation>¿Desea confirmar el proceso de retorno?</translation>
+    </message>
+    <message>
+        <source>Atenção! Selecione a empresa que deseja fazer a importação.</source>
+        <translation>¡Atención! Seleccione la empresa para la que desea hacer la importación.</translation>
+    </message>
+    <message>
+        <source>Arquivos de Texto (*.txt)|*.TXT</source>
+        <translation>Archivos de texto (*.txt)|*.TXT</translation>
+    </message>
+    <message>
+        <source>Deseja desfazer a rota importada pelo sistema?</source>
+        <translation>¿Desea deshacer la ruta importada por el sistema?</translation>
+    </message>
+    <message>
+        <source>Processo desfazer rota Ravex não permitido.</source>
+        <translation>No se permite deshacer rutas de Ravex.</translation>
+    </message>
+    <message>
+        <source>A rota não pode ser desfeita, verifique o motivo no campo inconsistências.</source>
+        <translation>La ruta no se puede deshacer; vea el motivo en el campo de inconsistencias.</translation>
+    </message>
+    <message>
+        <source>Processo desfazer rota concluído.</source>
+        <translation>Ruta deshecha.</translation>
+    </message>
+    <message>
+        <source>O banco de dados recusou a operação: %1</source>
+        <translation>La base de datos rechazó la operación: %1</translation>
+    </message>
+    <message>
+        <source>O arquivo de retorno foi gravado em %1, mas não há programa que o abra neste computador.</source>
+        <translation>El archivo de retorno se grabó en %1, pero no hay ningún programa que lo abra en este equipo.</translation>
+    </message>
+    <message>
+        <source>O retorno %1 não tem arquivo gravado.</source>
+        <translation>El retorno %1 no tiene archivo grabado.</translation>
+    </message>
+</context>
+<context>
+    <name>CrossDocking</name>
+    <message>
+        <source>Não é possível selecionar um Romaneio com o carregamento já iniciado!</source>
+        <translation>¡No se puede seleccionar una carga cuya carga ya comenzó!</translation>
+    </message>
+    <message>
+        <source>O romaneio %1 não existe.</source>
+        <translation>La carga %1 no existe.</translation>
+    </message>
+</context>
+<context>
     <name>ImportacaoRetorno</name>
     <message>
         <source>O pedido não é da empresa selecionada.</source>
@@ -561,6 +615,45 @@
     </message>
 </context>
 <context>
+    <name>QuadroRota</name>
+    <message>
+        <source>%1 m</source>
+        <translation>%1 m</translation>
+    </message>
+    <message>
+        <source>%1 km</source>
+        <translation>%1 km</translation>
+    </message>
+    <message>
+        <source>Romaneio %1</source>
+        <translation>Carga %1</translation>
+    </message>
+    <message>
+        <source>1 parada</source>
+        <translation>1 parada</translation>
+    </message>
+    <message>
+        <source>%1 paradas</source>
+        <translation>%1 paradas</translation>
+    </message>
+    <message>
+        <source>%1 sem coordenadas</source>
+        <translation>%1 sin coordenadas</translation>
+    </message>
+    <message>
+        <source>Sem coordenadas para desenhar a rota.</source>
+        <translation>No hay coordenadas para dibujar la ruta.</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Pedido %1 — %2</source>
+        <translation>Pedido %1 — %2</translation>
+    </message>
+</context>
+<context>
     <name>RelatorioInconsistencias</name>
     <message>
         <source>Relação Inconsistências Contabilização</source>
@@ -712,6 +805,13 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>veículos</source>
         <translation>vehículos</translation>
+    </message>
+</context>
+<context>
+    <name>RetornosRoteirizador</name>
+    <message>
+        <source>Não foi possível gravar o arquivo de retorno em %1: %2</source>
+        <translation>No se pudo grabar el archivo de retorno en %1: %2</translation>
     </message>
 </context>
 <context>
@@ -997,18 +1097,6 @@ Se produjo el siguiente error: %2</translation>
         <translation>Generar carga de clientes</translation>
     </message>
     <message>
-        <source>Visualizar Detalhes</source>
-        <translation>Ver detalles</translation>
-    </message>
-    <message>
-        <source>Excluir Rota</source>
-        <translation>Eliminar ruta</translation>
-    </message>
-    <message>
-        <source>Visualizar Arquivo de Retorno</source>
-        <translation>Ver archivo de retorno</translation>
-    </message>
-    <message>
         <source>Integração Pedidos Roteirizador</source>
         <translation>Integración de pedidos con el ruteador</translation>
     </message>
@@ -1090,6 +1178,85 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Nenhuma impressora instalada para imprimir o relatório.</source>
         <translation>No hay ninguna impresora instalada para imprimir el informe.</translation>
+    </message>
+</context>
+<context>
+    <name>TF_RoteirizadosDetalhes</name>
+    <message>
+        <source>Pedidos Detalhes</source>
+        <translation>Detalle de pedidos</translation>
+    </message>
+    <message>
+        <source>Retorno: </source>
+        <translation>Retorno: </translation>
+    </message>
+    <message>
+        <source>Romaneio</source>
+        <translation>Carga</translation>
+    </message>
+    <message>
+        <source>Cross Docking</source>
+        <translation>Cross docking</translation>
+    </message>
+    <message>
+        <source>ID Ravex</source>
+        <translation>ID Ravex</translation>
+    </message>
+    <message>
+        <source>Data Saída</source>
+        <translation>Fecha salida</translation>
+    </message>
+    <message>
+        <source>Hora Saída</source>
+        <translation>Hora salida</translation>
+    </message>
+    <message>
+        <source>Placa</source>
+        <translation>Matrícula</translation>
+    </message>
+    <message>
+        <source>Modelo</source>
+        <translation>Modelo</translation>
+    </message>
+    <message>
+        <source>Proprietário</source>
+        <translation>Propietario</translation>
+    </message>
+    <message>
+        <source>Carregamento Iniciado</source>
+        <translation>Carga iniciada</translation>
+    </message>
+    <message>
+        <source>Pedido</source>
+        <translation>Pedido</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Emisión</translation>
+    </message>
+    <message>
+        <source>Cliente</source>
+        <translation>Cliente</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Ordem</source>
+        <translation>Orden</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Seleccionar todos</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Desmarcar todos</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invertir selección</translation>
     </message>
 </context>
 <context>
