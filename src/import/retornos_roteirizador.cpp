@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "platform/db/connection.h"
@@ -154,13 +155,15 @@ QString nomeSeguroArquivo(const QString& nome, const QString& reserva) {
                              c == QLatin1Char(' ');
         limpo += simples ? c : QLatin1Char('_');
     }
+    // A long name keeps its end (the extension); cut first, so that the cut
+    // cannot bring a dot or a blank to the front.
+    if (limpo.size() > 200) {
+        limpo = limpo.right(200);
+    }
     limpo = limpo.trimmed();
     // No hidden file and nothing that names a folder.
     while (limpo.startsWith(QLatin1Char('.'))) {
         limpo.remove(0, 1);
-    }
-    if (limpo.size() > 200) {
-        limpo = limpo.right(200);
     }
     return limpo.isEmpty() ? reserva : limpo;
 }
@@ -172,11 +175,16 @@ CopiaTemporaria gravaCopiaTemporaria(const ArquivoGuardado& arquivo, std::int64_
                 .arg(onde, motivo)
                 .toStdString());
     };
+    // The temporary folder's path is empty when the configured folder does
+    // not exist; the copy would then go to the root of the file system.
+    const QString temporaria = QDir::tempPath();
+    if (temporaria.isEmpty()) {
+        throw falha(qEnvironmentVariable("TMPDIR"), qt_error_string(ENOENT));
+    }
     CopiaTemporaria copia;
-    copia.pasta =
-        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/retorno-XXXXXX"));
+    copia.pasta = std::make_unique<QTemporaryDir>(temporaria + QStringLiteral("/retorno-XXXXXX"));
     if (!copia.pasta->isValid()) {
-        throw falha(QDir::tempPath(), copia.pasta->errorString());
+        throw falha(temporaria, copia.pasta->errorString());
     }
     const QString nome = nomeSeguroArquivo(QString::fromStdString(arquivo.nome),
                                            QStringLiteral("retorno_%1.txt").arg(idRetorno));
