@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -78,6 +79,12 @@ AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
     layout->addWidget(cxGridRota, 1);
     layout->addWidget(pnlBotoesRota);
 
+    connect(cxGridRota->view(), &QTableView::clicked, this, [this](const QModelIndex& indice) {
+        if (indice.isValid() && indice.column() == cxGridRota->columnIndex(QStringLiteral(
+                                                       "cxGridRotaDBTableView1INCONSISTENCIAS"))) {
+            mostraInconsistencias(indice.row());
+        }
+    });
     connect(&qryRetorno, &platform::db::Query::dataReset, this, &AbaRoteirizados::atualizaBotoes);
     connect(&qryRetorno, &platform::db::Query::currentChanged, this,
             &AbaRoteirizados::atualizaBotoes);
@@ -100,6 +107,35 @@ void AbaRoteirizados::atualizaBotoes() {
     btnExcluirRota->setEnabled(temRetorno);
     btnVisualizarArq->setEnabled(temRetorno &&
                                  qryRetorno.fieldByName("TAMANHO_ARQUIVO").toInt() > 0);
+}
+
+void AbaRoteirizados::mostraInconsistencias(int linha) {
+    const int coluna =
+        cxGridRota->columnIndex(QStringLiteral("cxGridRotaDBTableView1INCONSISTENCIAS"));
+    const QString texto = QString::fromStdString(cxGridRota->cellValue(linha, coluna).toString());
+    if (texto.isEmpty()) {
+        return;
+    }
+    if (!popupInconsistencias) {
+        popupInconsistencias = new QFrame(this, Qt::Popup);
+        popupInconsistencias->setObjectName(QStringLiteral("popupInconsistencias"));
+        popupInconsistencias->setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(popupInconsistencias);
+        layout->setContentsMargins(0, 0, 0, 0);
+        memoInconsistencias = new QPlainTextEdit(popupInconsistencias);
+        memoInconsistencias->setObjectName(QStringLiteral("memoInconsistencias"));
+        memoInconsistencias->setReadOnly(true);
+        // Long reasons are read by scrolling both ways, never cut.
+        memoInconsistencias->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memoInconsistencias->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        memoInconsistencias->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        layout->addWidget(memoInconsistencias);
+        popupInconsistencias->resize(800, 200);
+    }
+    memoInconsistencias->setPlainText(texto);
+    const QRect celula = cxGridRota->cellRect(linha, coluna);
+    popupInconsistencias->move(cxGridRota->view()->viewport()->mapToGlobal(celula.bottomLeft()));
+    popupInconsistencias->show();
 }
 
 void AbaRoteirizados::reabre() {

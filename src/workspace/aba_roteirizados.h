@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 
 class QFrame;
+class QPlainTextEdit;
 class QToolButton;
 
 namespace platform::ui {
@@ -33,6 +34,9 @@ public:
     // The side buttons follow the current row: details and undo need a
     // return, the file button a return with a stored file.
     void atualizaBotoes();
+    // The whole "Inconsistências" text of a row in a read-only pop-up, 800
+    // pixels wide, under its cell (a click on the cell opens it).
+    void mostraInconsistencias(int linha);
 
     // Parameters data_inicial, data_final (days) and codigo_empresa (number).
     platform::db::Query qryRetorno;
@@ -44,6 +48,9 @@ public:
     QToolButton* btnDetalhesRota;
     QToolButton* btnExcluirRota;
     QToolButton* btnVisualizarArq;
+    // Created on first use.
+    QFrame* popupInconsistencias = nullptr;
+    QPlainTextEdit* memoInconsistencias = nullptr;
 };
 
 }  // namespace integracao

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include "../import/fixture.h"
@@ -174,6 +176,18 @@ TEST_F(RetornoJanelaTest, undoOfAnInvoicedLoadStaysWithItsReasonAndNoAsksNothing
     platform::db::Query& q = j.qryRetorno();
     ASSERT_TRUE(q.locate("ID_RETORNO_ROTEIRIZADOR", platform::Value(id)));
     EXPECT_NE(q.fieldByName("INCONSISTENCIAS").toString().find("notas fiscais"), std::string::npos);
+    // A click on the cell shows the whole reason.
+    platform::ui::DataGrid* grade = j.tabPedidoRoteirizado->cxGridRota;
+    const int coluna = grade->columnForField(QStringLiteral("INCONSISTENCIAS"));
+    QTest::mouseClick(grade->view()->viewport(), Qt::LeftButton, {},
+                      grade->cellRect(q.recNo() - 1, coluna).center());
+    QFrame* popup = j.tabPedidoRoteirizado->popupInconsistencias;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->width(), 800);
+    EXPECT_EQ(j.tabPedidoRoteirizado->memoInconsistencias->toPlainText().toStdString(),
+              q.fieldByName("INCONSISTENCIAS").toString());
+    popup->hide();
     EXPECT_EQ(valor("select sequencial_romaneio from nimbo_ven.pedido "
                     "where sequencial_pedido = 106"),
               carga);
