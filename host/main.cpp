@@ -1,7 +1,9 @@
 // The host program: plays the ERP around the routing-integration module.
 //
 //   host [--db CONNINFO] [--idioma 1|2|3] [--empresa N] [--nao-modal]
-//        [--biblioteca PATH] [--captura FILE.png --apos MS [--localizar]]
+//        [--biblioteca PATH]
+//        [--captura FILE.png --apos MS [--tamanho LxA] [--aba NOME] [--localizar]
+//         [--clicar NOME]]
 //
 // It checks every argument and the company before it writes anything, then
 // connects to the database, writes the hand-over rows, loads the library with
@@ -13,6 +15,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QSize>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -83,9 +89,19 @@ bool inteiro(const QString& texto, long long minimo, long long maximo) {
     return n >= minimo && n <= maximo;
 }
 
+// "LARGURAxALTURA", each of [200, 4000] pixels; nothing when it is not.
+std::optional<QSize> tamanho(const QString& texto) {
+    const QStringList partes = texto.split(u'x');
+    if (partes.size() != 2 || !inteiro(partes[0], 200, 4000) || !inteiro(partes[1], 200, 4000)) {
+        return std::nullopt;
+    }
+    return QSize(partes[0].toInt(), partes[1].toInt());
+}
+
 // The options that take a value.
 bool tomaValor(const QString& nome) {
-    for (const char* o : {"db", "idioma", "empresa", "biblioteca", "captura", "apos", "clicar"}) {
+    for (const char* o :
+         {"db", "idioma", "empresa", "biblioteca", "captura", "apos", "tamanho", "aba", "clicar"}) {
         if (nome == QLatin1String(o)) {
             return true;
         }
@@ -155,6 +171,19 @@ std::optional<std::string> confereArgumentos(QCommandLineParser& cli) {
     if (!captura && cli.isSet(QStringLiteral("clicar"))) {
         return "--clicar só vale com --captura";
     }
+    if (!captura && cli.isSet(QStringLiteral("tamanho"))) {
+        return "--tamanho só vale com --captura";
+    }
+    if (cli.isSet(QStringLiteral("tamanho")) && !tamanho(valor("tamanho"))) {
+        return "--tamanho: " + citado(valor("tamanho")) +
+               " não é LARGURAxALTURA (200 a 4000 pixels cada, por exemplo 1280x760)";
+    }
+    if (!captura && cli.isSet(QStringLiteral("aba"))) {
+        return "--aba só vale com --captura";
+    }
+    if (cli.isSet(QStringLiteral("aba")) && valor("aba").trimmed().isEmpty()) {
+        return "--aba: o nome da aba está vazio";
+    }
     if (cli.isSet(QStringLiteral("clicar")) && valor("clicar").isEmpty()) {
         return "--clicar: o nome do botão está vazio";
     }
@@ -197,6 +226,45 @@ std::optional<std::string> confereEmpresa(PGconn* c, const std::string& empresa)
     PQclear(r);
     return erro;
 }
+
+// The pages of every tab box of the visible windows, by object name.
+std::vector<QWidget*> paginasDeAbas() {
+    std::vector<QWidget*> paginas;
+    for (QWidget* janela : QApplication::topLevelWidgets()) {
+        if (!janela->isVisible()) {
+            continue;
+        }
+        for (QTabWidget* abas : janela->findChildren<QTabWidget*>()) {
+            for (int i = 0; i < abas->count(); ++i) {
+                paginas.push_back(abas->widget(i));
+            }
+        }
+    }
+    return paginas;
+}
+
+// Makes the tab page named `nome` current, and every tab that holds it; the
+// names of the pages there are when none has that name.
+std::optional<QStringList> mostraAba(const QString& nome) {
+    QStringList nomes;
+    for (QWidget* pagina : paginasDeAbas()) {
+        if (pagina->objectName() != nome) {
+            nomes << pagina->objectName();
+            continue;
+        }
+        // A page sits in its tab box's stack: the box is the stack's parent.
+        for (QWidget* w = pagina; w && w->parentWidget(); w = w->parentWidget()) {
+            auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget());
+            auto* abas = pilha ? qobject_cast<QTabWidget*>(pilha->parentWidget()) : nullptr;
+            if (abas && abas->indexOf(w) >= 0) {
+                abas->setCurrentWidget(w);
+            }
+        }
+        return std::nullopt;
+    }
+    nomes.removeAll(QString());
+    return nomes;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,10 +302,19 @@ int main(int argc, char** argv) {
         {"captura", "Abre a janela sem bloquear, salva uma imagem dela em FILE.png e encerra.",
          "FILE.png"},
         {"apos", "Com --captura: milissegundos antes da captura (padrão 1500).", "ms", "1500"},
+        {"tamanho",
+         "Com --captura: o tamanho da janela na imagem (padrão 1280x760); a janela modal que "
+         "--clicar abrir também toma esse tamanho (sem ele, fica com o dela).",
+         "LxA"},
+        {"aba",
+         "Com --captura: antes de Localizar, mostra a aba de nome NOME (por exemplo "
+         "tabPedidoRoteirizado).",
+         "NOME"},
         {"localizar", "Com --captura: pressiona Localizar antes de tirar a imagem."},
         {"clicar",
          "Com --captura: depois de Localizar, pressiona o botão de nome NOME (por exemplo "
-         "btnExportaExcel); a imagem é a do diálogo que ele abrir, se abrir um.",
+         "btnExportaExcel ou btnDetalhesRota); a imagem é a da janela modal ou do diálogo que "
+         "ele abrir, se abrir um.",
          "NOME"},
     });
     if (const std::optional<std::string> erro = confereArgumentos(cli)) {
@@ -298,11 +375,12 @@ int main(int argc, char** argv) {
         // Headless run: open modeless, take a picture of the window, leave.
         abre(nullptr, 0);
         // The size of a planner's screen, whatever the offscreen one is.
-        QTimer::singleShot(0, [] {
+        const std::optional<QSize> medida = tamanho(cli.value("tamanho"));
+        QTimer::singleShot(0, [medida] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (w->isVisible()) {
                     w->setWindowState(Qt::WindowNoState);
-                    w->resize(1280, 760);
+                    w->resize(medida.value_or(QSize(1280, 760)));
                 }
             }
         });
@@ -316,17 +394,52 @@ int main(int argc, char** argv) {
             }
             std::fprintf(stderr, "host: botão %s não encontrado\n", nome.toUtf8().constData());
         };
+        if (cli.isSet("aba")) {
+            // Before Localizar, which reads the lists of the tab shown.
+            const QString aba = cli.value("aba");
+            QTimer::singleShot(0, [aba, &rc] {
+                if (const std::optional<QStringList> nomes = mostraAba(aba)) {
+                    std::fprintf(stderr,
+                                 "host: --aba: a janela não tem a aba %s (abas: %s)\n"
+                                 "host --help mostra as opções\n",
+                                 aba.toUtf8().constData(),
+                                 nomes->join(QStringLiteral(", ")).toUtf8().constData());
+                    rc = 2;
+                    QApplication::closeAllWindows();
+                    QApplication::quit();
+                }
+            });
+        }
         if (cli.isSet("localizar")) {
             // Press the button as the planner would, once the window is up.
-            QTimer::singleShot(0, [clica] { clica(QStringLiteral("B_Localizar")); });
+            QTimer::singleShot(0, [clica, &rc] {
+                if (rc == 0) {
+                    clica(QStringLiteral("B_Localizar"));
+                }
+            });
         }
         if (cli.isSet("clicar")) {
             // Later, so that the list is there; a dialog it opens runs its
             // own loop, in which the picture below is taken.
             const QString nome = cli.value("clicar");
-            QTimer::singleShot(200, [clica, nome] { clica(nome); });
+            QTimer::singleShot(200, [clica, nome, &rc] {
+                if (rc == 0) {
+                    clica(nome);
+                }
+            });
+            if (medida) {
+                // Runs in the loop of the window the button opened.
+                QTimer::singleShot(300, [medida] {
+                    if (QWidget* modal = QApplication::activeModalWidget()) {
+                        modal->resize(*medida);
+                    }
+                });
+            }
         }
         QTimer::singleShot(cli.value("apos").toInt(), [&] {
+            if (rc != 0) {
+                return;  // a bad --aba already closed everything
+            }
             QWidget* janela = QApplication::activeModalWidget();
             if (!janela) {
                 janela = QApplication::activeWindow();
