@@ -1101,11 +1101,38 @@ begin
                      where p.papel = 'CARREGADO') as c) as x;
     analyze t_demo_carga_pedido;
 
+    -- where the trucks of a company go: the active customers with
+    -- coordinates (any company's) at their address or at one of their
+    -- delivery places, within 300 km of its city; n numbers them per company
+    -- in a drawn order, so that a customer's places are not all together
+    create temporary table t_demo_destino on commit drop as
+    select d.c,
+           row_number() over (partition by d.c
+                              order by nimbo_demo.sorteio(s, 508, d.cliente * 1000 + coalesce(d.local, 0)), d.cliente,
+                                       d.local nulls first)::integer as n,
+           count(*) over (partition by d.c)::integer as total, d.cliente, d.local
+      from (select e.codigo as c, t.k as cliente, o.local, ce.lat as lat_casa, ce.lon as lon_casa,
+                   o.lat::double precision as lat, o.lon::double precision as lon
+              from t_demo_empresa e
+              join t_demo_cidade ce on ce.ibge = e.ibge
+             cross join t_demo_cliente t
+              join nimbo_fin.cliente cl on cl.codigo_cliente = t.k
+             cross join lateral (select null::bigint as local, cl.latitude as lat, cl.longitude as lon
+                                 union all
+                                 select l.sequencial_local_entrega, l.latitude, l.longitude
+                                   from nimbo_fin.local_entrega l
+                                  where l.codigo_cliente = t.k) as o
+             where not t.exterior and t.bloqueio is null and cl.situacao = 'A' and o.lat is not null) as d
+     where 111.2 * sqrt(power(d.lat - d.lat_casa, 2) + power((d.lon - d.lon_casa) * cos(radians(d.lat_casa)), 2))
+           < 300;
+    analyze t_demo_destino;
+
     create temporary table t_demo_pedido on commit drop as
     select p.c, p.layout, p.elegivel, p.letra, p.i, p.seq, p.papel, ca.k as carga, ca.pos, ca.n_carga,
            (nimbo_demo.perfil_carga(ca.k)).*,
            t.k as cliente,
-           case when t.n_locais > 0 and (p.i = 13 or nimbo_demo.sorteio(s, 504, p.seq) < 0.5)
+           case when dst.cliente is not null then dst.local
+                when t.n_locais > 0 and (p.i = 13 or nimbo_demo.sorteio(s, 504, p.seq) < 0.5)
                 then t.primeiro_local + nimbo_demo.faixa(s, 505, p.seq, t.n_locais) end as local_entrega,
            case when p.papel = 'BLOQUEADO' then null
                 when p.i = 14 then case when t.k = 1 then 2 else 1 end
@@ -1128,8 +1155,42 @@ begin
                        else 1 + nimbo_demo.faixa(s, 503, p.seq, p_clientes)
                    end as k_cliente
               from t_demo_papel p) as p
-      join t_demo_cliente t on t.k = p.k_cliente
-      left join t_demo_carga_pedido ca on ca.seq = p.seq;
+      left join t_demo_carga_pedido ca on ca.seq = p.seq
+      -- an order on a load goes to a place near the company, each order of
+      -- the load to another one while there are enough
+      left join lateral (select d.cliente, d.local
+                           from t_demo_destino d
+                          where d.c = p.c and ca.k is not null and p.i not in (1, 13, 14)
+                            and d.n = 1 + (nimbo_demo.faixa(s, 509, p.c * 1000 + ca.k, d.total) + ca.pos - 1)
+                                          % d.total) as dst on true
+      join t_demo_cliente t on t.k = coalesce(dst.cliente, p.k_cliente);
+
+    -- the stops of a load in the order a planner would drive them: those in
+    -- the company's city first, then town by town around it by the bearing
+    -- from it, and within a town around its centre
+    update t_demo_pedido t
+       set pos = x.pos
+      from (select p.seq,
+                   row_number() over (partition by p.c, p.carga
+                                      order by y.ibge is distinct from ce.ibge,
+                                               atan2(y.lat - ce.lat, (y.lon - ce.lon) * cos(radians(ce.lat))),
+                                               atan2(z.lat - y.lat, (z.lon - y.lon) * cos(radians(y.lat)))
+                                                   nulls last,
+                                               p.i)::integer as pos
+              from t_demo_pedido p
+              join t_demo_empresa e on e.codigo = p.c
+              join t_demo_cidade ce on ce.ibge = e.ibge
+              join nimbo_fin.cliente cl on cl.codigo_cliente = p.cliente
+              left join nimbo_fin.local_entrega l on l.sequencial_local_entrega = p.local_entrega
+             cross join lateral (select coalesce(l.latitude, cl.latitude)::double precision as lat,
+                                        coalesce(l.longitude, cl.longitude)::double precision as lon) as z
+             cross join lateral (select cd.ibge, cd.lat, cd.lon
+                                   from t_demo_cidade cd
+                                  order by power(cd.lat - coalesce(z.lat, ce.lat), 2)
+                                           + power(cd.lon - coalesce(z.lon, ce.lon), 2), cd.ibge
+                                  limit 1) as y
+             where p.carga is not null) as x
+     where x.seq = t.seq;
 
     alter table t_demo_pedido add column situacao text, add column emissao timestamp, add column entrega timestamp,
         add column faturamento timestamp, add column categoria integer, add column representante integer,
@@ -1220,6 +1281,66 @@ begin
                           else greatest(1, coalesce(i.quantidade / nullif(coalesce(i.peso_medio, i.peso_liquido, 0), 0),
                                                     1)) end;
     analyze t_demo_item;
+end;
+$$;
+
+-- The encoded-polyline text of a list of points (5 decimal places): each
+-- coordinate as its difference from the previous point's, doubled (negative
+-- ones inverted), in 5-bit chunks plus 63, the low chunk first and 32 on
+-- every chunk but the last.
+create function nimbo_demo.polilinha(p_lat double precision[], p_lon double precision[])
+returns text
+language plpgsql immutable as $$
+declare
+    v_texto text := '';
+    v_antes bigint[] := array[0, 0];
+    v_agora bigint[];
+    v_d bigint;
+begin
+    for i in 1 .. coalesce(cardinality(p_lat), 0) loop
+        v_agora := array[round(p_lat[i] * 100000)::bigint, round(p_lon[i] * 100000)::bigint];
+        for j in 1 .. 2 loop
+            v_d := v_agora[j] - v_antes[j];
+            v_d := case when v_d < 0 then ~(v_d << 1) else v_d << 1 end;
+            while v_d >= 32 loop
+                v_texto := v_texto || chr(((v_d & 31) | 32)::integer + 63);
+                v_d := v_d >> 5;
+            end loop;
+            v_texto := v_texto || chr(v_d::integer + 63);
+        end loop;
+        v_antes := v_agora;
+    end loop;
+    return v_texto;
+end;
+$$;
+
+-- The road of one load through its points, as an encoded polyline: each leg
+-- bends a little to one side, as roads do, through three points of its own.
+create function nimbo_demo.polilinha_rota(p_semente integer, p_romaneio bigint, p_lat double precision[],
+                                          p_lon double precision[])
+returns text
+language plpgsql immutable as $$
+declare
+    v_lat double precision[] := '{}';
+    v_lon double precision[] := '{}';
+    v_dlat double precision;
+    v_dlon double precision;
+    v_curva double precision;
+begin
+    for i in 1 .. coalesce(cardinality(p_lat), 0) loop
+        if i > 1 then
+            v_dlat := p_lat[i] - p_lat[i - 1];
+            v_dlon := p_lon[i] - p_lon[i - 1];
+            v_curva := (nimbo_demo.sorteio(p_semente, 620, p_romaneio * 100 + i) - 0.5) * 0.4;
+            for t in 1 .. 3 loop
+                v_lat := v_lat || (p_lat[i - 1] + v_dlat * t / 4.0 + v_dlon * v_curva * sin(pi() * t / 4.0));
+                v_lon := v_lon || (p_lon[i - 1] + v_dlon * t / 4.0 - v_dlat * v_curva * sin(pi() * t / 4.0));
+            end loop;
+        end if;
+        v_lat := v_lat || p_lat[i];
+        v_lon := v_lon || p_lon[i];
+    end loop;
+    return nimbo_demo.polilinha(v_lat, v_lon);
 end;
 $$;
 
@@ -1334,10 +1455,7 @@ begin
            'L', 0, 0, t.km, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'postgres',
            t.veiculo, replace(replace(t.placa, '-', ''), ' ', ''),
            t.pedagio, t.transportadora, t.motorista, t.entregador, t.entregador2,
-           case when t.layout = 3 then
-                (select string_agg(translate(md5(s || '-poly-' || t.id || '-' || g.g),
-                                             '0123456789abcdef', '_?@ABCDEFGHIJ`~{'), '' order by g.g)
-                   from generate_series(1, 2 + t.k % 5) as g(g)) end,
+           null,  -- the route's polyline, once its orders are written
            case when t.layout = 4 then (800000 + t.retorno)::text end,
            t.retorno,
            case when t.layout = 5 and t.k % 4 = 2 and not t.lotes then 1 else 0 end,
@@ -1413,6 +1531,31 @@ begin
                                            || case when p.layout = 3 then 'r' || c.retorno else 'c' || c.id end),
                                        1, 24) as rota) as r
      order by p.seq;
+
+    -- PathFind sends the road of each route it planned: from the company
+    -- through the stops in delivery order and back
+    update nimbo_ven.romaneio ro
+       set polyline_roteirizador = nimbo_demo.polilinha_rota(s, r.id, r.lat, r.lon)
+      from (select c.id,
+                   array[ce.lat] || array_agg(x.lat order by x.ordem_entrega, x.ordem_carregamento desc, x.seq)
+                       filter (where x.lat is not null) || ce.lat as lat,
+                   array[ce.lon] || array_agg(x.lon order by x.ordem_entrega, x.ordem_carregamento desc, x.seq)
+                       filter (where x.lat is not null) || ce.lon as lon
+              from t_demo_carga c
+              join t_demo_empresa e on e.codigo = c.c
+              join t_demo_cidade ce on ce.ibge = e.ibge
+              join (select pe.sequencial_romaneio, pe.ordem_entrega, pe.ordem_carregamento,
+                           pe.sequencial_pedido as seq,
+                           coalesce(l.latitude, cl.latitude)::double precision as lat,
+                           coalesce(l.longitude, cl.longitude)::double precision as lon
+                      from nimbo_ven.pedido pe
+                      join nimbo_fin.cliente cl on cl.codigo_cliente = pe.codigo_cliente
+                      left join nimbo_fin.local_entrega l
+                        on l.sequencial_local_entrega = pe.sequencial_local_entrega) as x
+                on x.sequencial_romaneio = c.id
+             where c.layout = 3
+             group by c.id, ce.lat, ce.lon) as r
+     where ro.sequencial_romaneio = r.id;
 
     insert into nimbo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,
                                        tipo_unidade_medida, valor_unitario, peso_medio_estoque, expedido,
