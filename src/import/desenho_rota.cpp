@@ -555,6 +555,7 @@ void QuadroRota::paintEvent(QPaintEvent*) {
 
     // The stops joined in delivery order: dashed over a route, solid without.
     std::vector<QPointF> pontos;
+    pontos.reserve(comPosicao.size());
     for (const std::size_t i : comPosicao) {
         pontos.push_back(proj.ponto(*rota_.paradas[i].posicao));
     }

@@ -212,11 +212,16 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
     layout->addWidget(divisor, 1);
     layout->addWidget(pnlBotoesSelecao);
 
-    conecta(cxGridPedidos, &platform::ui::DataGrid::checkToggled, this,
+    // The guard called by hand: a functor that takes the signal's arguments
+    // is connected as it is.
+    connect(cxGridPedidos, &platform::ui::DataGrid::checkToggled, this,
             [this](int linha, int coluna, bool marcado) {
-                if (coluna == colCrossDocking) {
-                    cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(linha, marcado);
-                }
+                executaProtegido(cxGridPedidos, [&] {
+                    if (coluna == colCrossDocking) {
+                        cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(linha,
+                                                                                        marcado);
+                    }
+                });
             });
     conecta(cxGridPedidos, &platform::ui::DataGrid::currentRowChanged, this, [this] {
         if (!reabrindo_) {

@@ -45,8 +45,7 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
         return;
     }
     const CodigoLayout layout = j.layoutExportacao();
-    if (layout != kLayoutVisilog && layout != kLayoutPathFind && layout != kLayoutRavex &&
-        layout != kLayoutRoadnet) {
+    if (!ofereceRetorno(layout)) {
         return;
     }
     const std::int64_t empresa = j.Q_Empresa.active() && !j.Q_Empresa.isEmpty()
@@ -59,7 +58,8 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
         }
         return;
     }
-    if (layout == kLayoutVisilog || layout == kLayoutRavex) {
+    const int codigo = layout.value_or(0);
+    if (codigo == kLayoutVisilog || codigo == kLayoutRavex) {
         // The route services of these layouts are not part of this build:
         // say so rather than pretend an import ran.
         avisaComandoPendente(dialogs, j.B_ProcessarRetorno->text().remove(QLatin1Char('&')));
