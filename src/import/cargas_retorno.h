@@ -46,7 +46,9 @@ struct CargaDoRetorno {
 extern const char* const kSqlCargasRetorno;
 
 // The orders linked to a route return, ordered by load, loading position
-// (unset last) and order. Parameter :ID_RETORNO_ROTEIRIZADOR. Fields
+// (unset last) and order. The loading position is the order's own or, when
+// it has none (the PathFind imports keep it on the link row only), the one
+// the return's file gave it. Parameter :ID_RETORNO_ROTEIRIZADOR. Fields
 // SEQUENCIAL_PEDIDO, DATA_EMISSAO, RAZAO_SOCIAL, VALOR, ORDEM_CARREGAMENTO,
 // SEQUENCIAL_ROMANEIO, ID_INTEGRACAO_RAVEX.
 extern const char* const kSqlPedidosRetorno;

@@ -257,7 +257,9 @@ void TF_RoteirizadosDetalhes::FormShow() {
     lblIdRetorno->setText(retorno ? QString::number(*retorno) : QString());
     reabre();
     cxGridPedidos->fitColumnWidths();
-    cxGridPedidos2->fitColumnWidths();
+    // The customer's name is cut rather than push the loading position out
+    // of sight.
+    cxGridPedidos2->fitColumnWidths(240);
 }
 
 void TF_RoteirizadosDetalhes::qryRomaneiosBeforeOpen() {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTableView>
@@ -46,6 +47,9 @@ AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
     cxGridRota->addColumn(v + "ARQUIVO", "TAMANHO_ARQUIVO",
                           QCoreApplication::translate("AbaRoteirizados", "ARQUIVO"), false);
 
+    // The reasons take the rest of the width.
+    cxGridRota->view()->horizontalHeader()->setStretchLastSection(true);
+
     pnlBotoesRota = new QFrame(this);
     pnlBotoesRota->setObjectName(QStringLiteral("pnlBotoesRota"));
     auto* botoes = new QVBoxLayout(pnlBotoesRota);
@@ -67,7 +71,7 @@ AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
     btnVisualizarArq =
         botao("btnVisualizarArq",
               QCoreApplication::translate("AbaRoteirizados", "Visualizar Arquivo de Retorno"),
-              QStyle::SP_FileIcon);
+              QStyle::SP_DialogOpenButton);
     atualizaBotoes();
     botoes->addWidget(btnDetalhesRota);
     botoes->addWidget(btnExcluirRota);

@@ -95,6 +95,48 @@ TEST_F(Cargas, returnImportedFromAFileListsTheLoadsTheImportCreated) {
     EXPECT_EQ(cargasDoRetorno(db_, 500).size(), 3u);
 }
 
+// PathFind imports keep the file's loading position on the link row only:
+// the list shows it and orders by it.
+TEST_F(Cargas, pathFindReturnListsItsOrdersInTheFilesLoadingOrder) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const std::string caminho = pasta.filePath(QStringLiteral("pathfind.txt")).toStdString();
+    const auto alinha = [](std::string t, std::size_t n, bool direita) {
+        if (t.size() < n) {
+            t.insert(direita ? t.begin() : t.end(), n - t.size(), ' ');
+        }
+        return t;
+    };
+    const auto pedido = [&](int posicao, long long numero) {
+        return std::string(7, ' ') + alinha("ABC-1234", 8, false) + ' ' +
+               alinha(std::to_string(posicao), 3, true) + alinha("4711", 15, true) +
+               std::string(9, ' ') + alinha(std::to_string(numero), 15, true) +
+               std::string(3, ' ') + alinha("-23.5", 10, false) + ' ' + alinha("-46.6", 10, false) +
+               "\r\n";
+    };
+    {
+        std::ofstream f(caminho, std::ios::binary);
+        f << alinha("HEADER", 7, false) + alinha("ABC-1234", 8, false) + std::string(9, ' ') +
+                 alinha("3", 2, true) + std::string(49, ' ') + alinha("10.00", 8, true) +
+                 alinha("0", 7, true) + "\r\n"
+          << pedido(1, 2003) << pedido(2, 2001) << pedido(3, 2002);
+    }
+    DialogosMudos dialogos;
+    integracao::EntradaImportacao e;
+    e.layout = integracao::LayoutRetorno::PathFind;
+    e.caminho = caminho;
+    e.empresa = 2;
+    const auto r = integracao::ImportacaoRetorno(db_, dialogos).processaRetorno(e);
+    ASSERT_GT(r.resultado, 0);
+    const auto cargas = cargasDoRetorno(db_, static_cast<std::int64_t>(r.resultado));
+    ASSERT_EQ(cargas.size(), 1u);
+    std::vector<std::pair<long long, int>> ordem;
+    for (const auto& p : cargas[0].pedidos) {
+        ordem.emplace_back(p.pedido, p.ordemCarregamento.value_or(0));
+    }
+    EXPECT_EQ(ordem, (std::vector<std::pair<long long, int>>{{2003, 1}, {2001, 2}, {2002, 3}}));
+}
+
 TEST_F(Cargas, onLoadsTheOrdersInDeliveryOrder) {
     ligaCrossDocking(db_, 901);
     EXPECT_FALSE(db_.inTransaction());

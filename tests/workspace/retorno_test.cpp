@@ -275,6 +275,7 @@ TEST_F(RetornoJanelaTest, storedFileOpensAsAPrivateCopyByteForByte) {
     localiza(j.tabPedidoRoteirizado);
 
     QToolButton* botao = j.tabPedidoRoteirizado->btnVisualizarArq;
+    EXPECT_TRUE(botao->isEnabled());  // the first row, current once read, has one
     seleciona(2);  // no stored file
     EXPECT_FALSE(botao->isEnabled());
     seleciona(1);
