@@ -6,12 +6,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <initializer_list>
 #include <vector>
@@ -260,6 +262,18 @@ void TF_RoteirizadosDetalhes::FormShow() {
     // The customer's name is cut rather than push the loading position out
     // of sight.
     cxGridPedidos2->fitColumnWidths(240);
+    // The orders get the width their columns need, up to two thirds; the
+    // picture takes the rest.
+    int largura = cxGridPedidos2->view()->frameWidth() * 2 +
+                  cxGridPedidos2->view()->verticalScrollBar()->sizeHint().width() + 4;
+    for (const int coluna : cxGridPedidos2->visibleColumns()) {
+        largura += cxGridPedidos2->columnWidth(coluna);
+    }
+    const int total = splDetalhes->width();
+    if (total > 0) {
+        const int pedidos = std::min(largura, total * 2 / 3);
+        splDetalhes->setSizes({pedidos, total - pedidos});
+    }
 }
 
 void TF_RoteirizadosDetalhes::qryRomaneiosBeforeOpen() {
