@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../import/fixture.h"
 #include "fixture.h"
 #include "import/cargas_retorno.h"
 #include "import/importacao_retorno.h"
@@ -25,21 +26,7 @@ using integracao::descreveCargas;
 using integracao::desligaCrossDocking;
 using integracao::ligaCrossDocking;
 
-// Answers everything and shows nothing: the import records its own messages.
-class DialogosMudos : public platform::ui::Dialogs {
-public:
-    void message(const QString&) override {}
-    void information(const QString&, const QString& = {}) override {}
-    void warning(const QString&, const QString& = {}) override {}
-    void error(const QString&, const QString& = {}) override {}
-    bool confirm(const QString&, const QString& = {}) override { return true; }
-    platform::ui::Button messageBox(const QString&, const QString&, platform::ui::Icon,
-                                    const std::vector<platform::ui::Button>&) override {
-        return platform::ui::Button::Yes;
-    }
-    QString saveFile(const platform::ui::FileDialogOptions&) override { return {}; }
-    QString openFile(const platform::ui::FileDialogOptions&) override { return {}; }
-};
+using imptest::DialogosMudos;
 
 using Cargas = DetalhesTest;
 
@@ -101,25 +88,12 @@ TEST_F(Cargas, pathFindReturnListsItsOrdersInTheFilesLoadingOrder) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const std::string caminho = pasta.filePath(QStringLiteral("pathfind.txt")).toStdString();
-    const auto alinha = [](std::string t, std::size_t n, bool direita) {
-        if (t.size() < n) {
-            t.insert(direita ? t.begin() : t.end(), n - t.size(), ' ');
-        }
-        return t;
-    };
-    const auto pedido = [&](int posicao, long long numero) {
-        return std::string(7, ' ') + alinha("ABC-1234", 8, false) + ' ' +
-               alinha(std::to_string(posicao), 3, true) + alinha("4711", 15, true) +
-               std::string(9, ' ') + alinha(std::to_string(numero), 15, true) +
-               std::string(3, ' ') + alinha("-23.5", 10, false) + ' ' + alinha("-46.6", 10, false) +
-               "\r\n";
-    };
     {
         std::ofstream f(caminho, std::ios::binary);
-        f << alinha("HEADER", 7, false) + alinha("ABC-1234", 8, false) + std::string(9, ' ') +
-                 alinha("3", 2, true) + std::string(49, ' ') + alinha("10.00", 8, true) +
-                 alinha("0", 7, true) + "\r\n"
-          << pedido(1, 2003) << pedido(2, 2001) << pedido(3, 2002);
+        f << imptest::crlf({imptest::cabecalho("ABC-1234", 3, "10.00", "0"),
+                            imptest::pedido("ABC-1234", 1, 4711, 2003),
+                            imptest::pedido("ABC-1234", 2, 4711, 2001),
+                            imptest::pedido("ABC-1234", 3, 4711, 2002)});
     }
     DialogosMudos dialogos;
     integracao::EntradaImportacao e;
