@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -176,6 +177,17 @@ QDate opcaoData(const Args& a, const std::string& nome) {
         throw ErroDeUso(nome + ": " + citado(texto) + " não é uma data válida (DD/MM/AAAA)");
     }
     return d;
+}
+
+// --de and --ate; the start may not come after the end.
+std::pair<QDate, QDate> opcaoPeriodo(const Args& a) {
+    const QDate de = opcaoData(a, "--de");
+    const QDate ate = opcaoData(a, "--ate");
+    if (de > ate) {
+        throw ErroDeUso("período invertido: --de " + a.valor("--de") + " é depois de --ate " +
+                        a.valor("--ate"));
+    }
+    return {de, ate};
 }
 
 platform::DateTime dia(const QDate& d) {
@@ -590,12 +602,7 @@ int gerar(Connection& db, const Gerar& g) {
 Execucao preparaGerar(const Args& a) {
     Gerar g;
     g.empresa = opcaoPositiva(a, "--empresa");
-    g.de = opcaoData(a, "--de");
-    g.ate = opcaoData(a, "--ate");
-    if (g.de > g.ate) {
-        throw ErroDeUso("período invertido: --de " + a.valor("--de") + " é depois de --ate " +
-                        a.valor("--ate"));
-    }
+    std::tie(g.de, g.ate) = opcaoPeriodo(a);
     g.enviados = a.tem("--enviados");
     g.todos = a.tem("--todos");
     if (g.todos && a.tem("--pedidos")) {
@@ -631,21 +638,18 @@ int retorno(Connection& db, long long empresa, const std::string& arquivo) {
         return 2;
     }
     integracao::EntradaImportacao entrada;
-    const long long layout = parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt();
-    if (layout == 3) {
-        const bool monitora = parametros.fieldByName("UTILIZA_MONITORAMENTO_VIAGEM").toInt() == 1 &&
-                              parametros.fieldByName("LAYOUT_INTEGRACAO").toString() == "P";
-        entrada.layout = monitora ? integracao::LayoutRetorno::PathFindMonitoramento
-                                  : integracao::LayoutRetorno::PathFind;
-    } else if (layout == 5) {
-        entrada.layout = integracao::LayoutRetorno::Roadnet;
-    } else {
-        std::fprintf(stderr,
-                     "a empresa %lld usa o layout %lld, que não traz retorno em arquivo "
-                     "(só 3, PathFind, e 5, Roadnet)\n",
-                     empresa, layout);
+    const std::optional<integracao::LayoutRetorno> layout =
+        integracao::layoutArquivoRetorno(parametros);
+    if (!layout) {
+        std::fprintf(
+            stderr,
+            "a empresa %lld usa o layout %lld, que não traz retorno em arquivo "
+            "(só 3, PathFind, e 5, Roadnet)\n",
+            empresa,
+            static_cast<long long>(parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt()));
         return 2;
     }
+    entrada.layout = *layout;
     entrada.caminho = arquivo;
     entrada.empresa = empresa;
     entrada.idTipoDespesaPedagio = parametros.fieldByName("ID_TIPO_DESPESA_PEDAGIO").toDouble();
@@ -704,12 +708,9 @@ int retornos(Connection& db, long long empresa, const QDate& de, const QDate& at
     confereEmpresa(db, empresa);
     for (const integracao::RetornoImportado& r :
          integracao::listaRetornos(db, empresa, dia(de), dia(ate))) {
-        const std::string situacao = r.situacao == "P"   ? "Pendente"
-                                     : r.situacao == "F" ? "Finalizado"
-                                                         : r.situacao;
         std::printf("%lld;%s;%s;%s;%s\n", static_cast<long long>(r.id),
                     platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", r.dataImportacao).c_str(),
-                    situacao.c_str(),
+                    r.situacaoDescricao.c_str(),
                     campoDeLinha(r.temArquivo ? r.nomeArquivo : std::string()).c_str(),
                     campoDeLinha(r.inconsistencias).c_str());
     }
@@ -718,13 +719,10 @@ int retornos(Connection& db, long long empresa, const QDate& de, const QDate& at
 
 Execucao preparaRetornos(const Args& a) {
     const long long empresa = opcaoPositiva(a, "--empresa");
-    const QDate de = opcaoData(a, "--de");
-    const QDate ate = opcaoData(a, "--ate");
-    if (de > ate) {
-        throw ErroDeUso("período invertido: --de " + a.valor("--de") + " é depois de --ate " +
-                        a.valor("--ate"));
-    }
-    return [empresa, de, ate](Connection& db) { return retornos(db, empresa, de, ate); };
+    const std::pair<QDate, QDate> periodo = opcaoPeriodo(a);
+    return [empresa, de = periodo.first, ate = periodo.second](Connection& db) {
+        return retornos(db, empresa, de, ate);
+    };
 }
 
 // Undoes a return as the "Excluir Rota" button does. Exit 0: the return is
@@ -745,8 +743,7 @@ int desfazer(Connection& db, long long empresa, long long retorno) {
                             " não existe na empresa " + std::to_string(empresa));
         }
     }
-    if (!parametros.isEmpty() &&
-        parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt() == integracao::kLayoutRavex) {
+    if (integracao::codigoLayout(parametros) == integracao::kLayoutRavex) {
         std::fprintf(stderr, "%s\n",
                      QCoreApplication::translate("ComandoRetorno", integracao::kDesfazerRavex)
                          .toUtf8()

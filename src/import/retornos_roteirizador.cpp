@@ -30,10 +30,6 @@ const char* const kSqlRetornosRoteirizador =
     "   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
     " ORDER BY R.ID_RETORNO_ROTEIRIZADOR";
 
-const char* const kSqlDesfazerRetorno =
-    "SELECT NIMBO_VEN.PKG_ROMANEIO_DESFAZER_ROTEIRIZADOS(\n"
-    "           P_ID_RETORNO_ROTEIRIZADOR => :P_ID_RETORNO_ROTEIRIZADOR::numeric)";
-
 std::vector<RetornoImportado> listaRetornos(Connection& db, std::int64_t empresa,
                                             platform::DateTime de, platform::DateTime ate) {
     Query q(db, "qryRetorno");
@@ -50,6 +46,7 @@ std::vector<RetornoImportado> listaRetornos(Connection& db, std::int64_t empresa
         r.empresa = q.fieldByName("CODIGO_EMPRESA").toInt();
         r.dataImportacao = q.fieldByName("DATA_IMPORTACAO").toDateTime();
         r.situacao = q.fieldByName("SITUACAO").toString();
+        r.situacaoDescricao = q.fieldByName("SITUACAODESC").toString();
         r.nomeArquivo = q.fieldByName("NOME_ARQUIVO").toString();
         r.temArquivo = q.fieldByName("TAMANHO_ARQUIVO").toInt() > 0;
         r.inconsistencias = q.fieldByName("INCONSISTENCIAS").toString();
@@ -59,6 +56,12 @@ std::vector<RetornoImportado> listaRetornos(Connection& db, std::int64_t empresa
 }
 
 namespace {
+
+// The procedure that removes a return with everything it created, or writes
+// into its INCONSISTENCIAS why it cannot.
+const char* const kSqlDesfazerRetorno =
+    "SELECT NIMBO_VEN.PKG_ROMANEIO_DESFAZER_ROTEIRIZADOS(\n"
+    "           P_ID_RETORNO_ROTEIRIZADOR => :P_ID_RETORNO_ROTEIRIZADOR::numeric)";
 
 // The return's INCONSISTENCIAS; none when the return is gone.
 std::optional<std::string> situacaoDoRetorno(Connection& db, std::int64_t idRetorno) {

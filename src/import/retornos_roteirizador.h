@@ -31,7 +31,8 @@ struct RetornoImportado {
     std::int64_t id = 0;
     std::int64_t empresa = 0;
     platform::DateTime dataImportacao;
-    std::string situacao;  // 'P' pending, 'F' finished
+    std::string situacao;           // 'P' pending, 'F' finished
+    std::string situacaoDescricao;  // "Pendente", "Finalizado"
     std::string nomeArquivo;
     bool temArquivo = false;
     std::string inconsistencias;  // why the last undo was refused
@@ -41,11 +42,6 @@ struct RetornoImportado {
 // the order of their ids.
 std::vector<RetornoImportado> listaRetornos(platform::db::Connection& db, std::int64_t empresa,
                                             platform::DateTime de, platform::DateTime ate);
-
-// The undo statement: the procedure that removes a return with everything it
-// created, or writes into its INCONSISTENCIAS why it cannot. Parameter
-// P_ID_RETORNO_ROTEIRIZADOR.
-extern const char* const kSqlDesfazerRetorno;
 
 // What an undo did.
 struct ResultadoDesfazer {

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "data/codigo_layout.h"
 #include "forms/protegido.h"
 #include "import/cargas_retorno.h"
 #include "import/desenho_rota.h"
@@ -29,8 +30,6 @@ namespace integracao {
 namespace {
 
 using platform::Value;
-
-constexpr int kLayoutRavex = 4;
 
 QString traduz(const char* texto) {
     return QCoreApplication::translate("TF_RoteirizadosDetalhes", texto);
@@ -249,7 +248,7 @@ TF_RoteirizadosDetalhes::~TF_RoteirizadosDetalhes() {
 
 void TF_RoteirizadosDetalhes::FormShow() {
     TF_Single_Form5::FormShow();
-    const bool ravex = inteiro(Q_Parametros, "LAYOUT_EXPORTACAO_DADOS") == kLayoutRavex;
+    const bool ravex = Q_Parametros && codigoLayout(*Q_Parametros) == kLayoutRavex;
     cxGridPedidos->setColumnVisible(colIdRavexRomaneio, ravex);
     cxGridPedidos2->setColumnVisible(colIdRavexPedido, ravex);
     const bool crossDocking = crossDockingAtivo();

@@ -16,15 +16,10 @@
 namespace integracao {
 
 AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
-    : QWidget(parent),
-      qryRetorno(db, "qryRetorno"),
-      qryDesfazerRoteirizador(db, "qryDesfazerRoteirizador"),
-      cxGridRota(new platform::ui::DataGrid(this)) {
+    : QWidget(parent), qryRetorno(db, "qryRetorno"), cxGridRota(new platform::ui::DataGrid(this)) {
     setObjectName(QStringLiteral("tabPedidoRoteirizado"));
     qryRetorno.setObjectName(QStringLiteral("qryRetorno"));
     qryRetorno.setSql(kSqlRetornosRoteirizador);
-    qryDesfazerRoteirizador.setObjectName(QStringLiteral("qryDesfazerRoteirizador"));
-    qryDesfazerRoteirizador.setSql(kSqlDesfazerRetorno);
 
     cxGridRota->setObjectName(QStringLiteral("cxGridRota"));
     cxGridRota->view()->setObjectName(QStringLiteral("cxGridRotaDBTableView1"));

@@ -40,8 +40,6 @@ public:
 
     // Parameters data_inicial, data_final (days) and codigo_empresa (number).
     platform::db::Query qryRetorno;
-    // Undoes one return: parameter p_id_retorno_roteirizador (number).
-    platform::db::Query qryDesfazerRoteirizador;
 
     platform::ui::DataGrid* cxGridRota;
     QFrame* pnlBotoesRota;

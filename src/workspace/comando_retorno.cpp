@@ -82,13 +82,13 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
         janela.fretePadrao = parametro(j, "FRETE_PADRAO").toString();
         janela.codePage = j.modulo().dataModule().configuracao().codePage;
     };
-    if (layout == kLayoutPathFind) {
+    const std::optional<LayoutRetorno> arquivo = layoutArquivoRetorno(j.Q_Parametros);
+    if (arquivo != LayoutRetorno::Roadnet) {
         auto pathfind = std::make_unique<TF_ImportacaoPathFindRotas>(db, dialogs, &j);
         prepara(*pathfind);
-        const bool monitoramento = parametro(j, "UTILIZA_MONITORAMENTO_VIAGEM").toInt() == 1 &&
-                                   parametro(j, "LAYOUT_INTEGRACAO").toString() == "P";
-        resultado = monitoramento ? pathfind->processaRetorno14_6(caminho.toStdString(), empresa)
-                                  : pathfind->processaRetorno(caminho.toStdString(), empresa);
+        resultado = arquivo == LayoutRetorno::PathFindMonitoramento
+                        ? pathfind->processaRetorno14_6(caminho.toStdString(), empresa)
+                        : pathfind->processaRetorno(caminho.toStdString(), empresa);
         importador = std::move(pathfind);
     } else {
         auto roadnet = std::make_unique<TF_ImportacaoRoadnetRotas>(db, dialogs, &j);

@@ -255,10 +255,6 @@ platform::db::Query& TF_IntegracaoPedidosRoteirizacao::qryRetorno() {
     return tabPedidoRoteirizado->qryRetorno;
 }
 
-platform::db::Query& TF_IntegracaoPedidosRoteirizacao::qryDesfazerRoteirizador() {
-    return tabPedidoRoteirizado->qryDesfazerRoteirizador;
-}
-
 CodigoLayout TF_IntegracaoPedidosRoteirizacao::layoutExportacao() const {
     return codigoLayout(Q_Parametros);
 }

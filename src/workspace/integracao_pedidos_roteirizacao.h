@@ -68,7 +68,6 @@ public:
     platform::db::Query& qryVeiculos();
     platform::db::Query& Q_CargaIinicialCliente();
     platform::db::Query& qryRetorno();
-    platform::db::Query& qryDesfazerRoteirizador();
     // LAYOUT_EXPORTACAO_DADOS of Q_Parametros (none without a row).
     CodigoLayout layoutExportacao() const;
 

@@ -6,17 +6,6 @@
 
 namespace integracao {
 
-CodigoLayout codigoLayout(const platform::db::Query& parametros) {
-    if (!parametros.active() || parametros.isEmpty()) {
-        return std::nullopt;
-    }
-    const platform::Value v = parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS");
-    if (v.isNull()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(v.toInt());
-}
-
 QString tituloLayout(CodigoLayout codigo) {
     switch (codigo.value_or(0)) {
         case kLayoutGenerico:
@@ -47,6 +36,21 @@ bool ofereceRetorno(CodigoLayout codigo) {
 bool ofereceCargaInicial(CodigoLayout codigo) {
     const int c = codigo.value_or(0);
     return c >= kLayoutPathFind && c <= kLayoutRoadnet;
+}
+
+std::optional<LayoutRetorno> layoutArquivoRetorno(const platform::db::Query& parametros) {
+    switch (codigoLayout(parametros).value_or(0)) {
+        case kLayoutPathFind: {
+            const bool monitoramento =
+                parametros.fieldByName("UTILIZA_MONITORAMENTO_VIAGEM").toInt() == 1 &&
+                parametros.fieldByName("LAYOUT_INTEGRACAO").toString() == "P";
+            return monitoramento ? LayoutRetorno::PathFindMonitoramento : LayoutRetorno::PathFind;
+        }
+        case kLayoutRoadnet:
+            return LayoutRetorno::Roadnet;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace integracao

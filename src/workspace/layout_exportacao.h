@@ -4,29 +4,14 @@
 
 #include <optional>
 
+#include "data/codigo_layout.h"
+#include "import/leitura_retorno.h"
+
 namespace platform::db {
 class Query;
 }
 
 namespace integracao {
-
-// The company's route-planning product, LAYOUT_EXPORTACAO_DADOS of its sales
-// parameter row: 1 generic router, 2 Visilog, 3 PathFind, 4 Ravex web API,
-// 5 Roadnet. Any other value (0, null, 6 and above, no row) offers only the
-// PathFind export and none of the product's commands.
-using CodigoLayout = std::optional<int>;
-
-enum : int {
-    kLayoutGenerico = 1,
-    kLayoutVisilog = 2,
-    kLayoutPathFind = 3,
-    kLayoutRavex = 4,
-    kLayoutRoadnet = 5,
-};
-
-// The code of the current row of an open parameter query; none when it is
-// closed, empty or the column is null.
-CodigoLayout codigoLayout(const platform::db::Query& parametros);
 
 // The window title of the product; empty (title unchanged) for other codes.
 QString tituloLayout(CodigoLayout codigo);
@@ -35,5 +20,11 @@ QString tituloLayout(CodigoLayout codigo);
 bool ofereceRetorno(CodigoLayout codigo);
 // The tab "Carga Inicial": codes 3 to 5.
 bool ofereceCargaInicial(CodigoLayout codigo);
+
+// The file layout of the company's route returns, from its open parameter
+// row: PathFind (3), in the monitoring line layout when PathFind monitors the
+// company's trips (UTILIZA_MONITORAMENTO_VIAGEM 1 and LAYOUT_INTEGRACAO 'P'),
+// or Roadnet (5); none for the codes whose routes do not come in a file.
+std::optional<LayoutRetorno> layoutArquivoRetorno(const platform::db::Query& parametros);
 
 }  // namespace integracao
