@@ -3,8 +3,11 @@
 // way of not getting a reply ends in HttpError with a message that names the
 // URL and carries no secret.
 
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -180,11 +183,11 @@ TEST_F(HttpClientTest, followsRedirects) {
         const HttpResponse resp = client_.send(HttpRequest::get(url(old)));
         EXPECT_EQ(resp.status, 200);
         EXPECT_EQ(resp.body, R"({"moved":"here"})");
-        // Qt may send the first request twice on a kept-alive connection.
+        // Qt may send the first request twice on a kept-alive connection, and
+        // the server may record that repeat after the redirected request.
         const auto got = server_->requests();
         ASSERT_GE(got.size(), 2u);
         EXPECT_EQ(got.front().path, old);
-        EXPECT_EQ(got.back().path, "/new");
         EXPECT_EQ(server_->requestsTo("/new").size(), 1u);
         for (const auto& r : server_->requestsTo(old)) {
             EXPECT_EQ(r.status, status);
@@ -390,4 +393,80 @@ TEST(HttpClient, rejectsNonPositiveTimeouts) {
     EXPECT_EQ(client.timeout(), 30000);
     EXPECT_THROW(client.setTimeout(0), std::invalid_argument);
     EXPECT_THROW(HttpClient(-5), std::invalid_argument);
+}
+
+TEST_F(HttpClientTest, sendAllKeepsAtMostTheLimitInFlightAndReportsEachOnce) {
+    // The first request is slow: with two in flight, the other three pass it
+    // one after the other; with one, they wait for it.
+    struct Case {
+        int maxInFlight;
+        std::vector<std::size_t> endOrder;
+    };
+    for (const Case& c : {Case{2, {1, 2, 3, 0}}, Case{1, {0, 1, 2, 3}}}) {
+        SCOPED_TRACE(c.maxInFlight);
+        server_->reset();
+        server_->queueReply("/d/0", sim::Reply::json(200, R"({"n":0})").after(900));
+        std::vector<HttpRequest> requests{HttpRequest::get(url("/d/0"))};
+        for (int i = 1; i <= 3; ++i) {
+            const std::string path = "/d/" + std::to_string(i);
+            server_->queueReply(
+                path, sim::Reply::json(200, "{\"n\":" + std::to_string(i) + "}").after(60));
+            requests.push_back(HttpRequest::get(url(path)));
+        }
+        std::vector<std::size_t> order;
+        client_.sendAll(requests, c.maxInFlight, [&](std::size_t i, HttpOutcome o) {
+            // never more requests at the server than those ended plus the limit
+            EXPECT_LE(server_->requestCount(), order.size() + c.maxInFlight);
+            ASSERT_TRUE(o.response.has_value());
+            EXPECT_EQ(o.response->body, "{\"n\":" + std::to_string(i) + "}");
+            order.push_back(i);
+        });
+        EXPECT_EQ(order, c.endOrder);
+        EXPECT_EQ(server_->requestCount(), 4u);
+    }
+}
+
+TEST_F(HttpClientTest, sendAllGivesEachRequestTheEndSendWouldGiveIt) {
+    server_->addResource("GET", "/boom", sim::Reply::htmlErrorPage(503));
+    server_->queueReply("/slow", sim::Reply::json(200, "{}").after(3000));
+    const std::vector<HttpRequest> requests{
+        HttpRequest::get("not a url"), HttpRequest::get(url("/new")),
+        HttpRequest::get(url("/missing")), HttpRequest::get(url("/slow")).withTimeout(200),
+        HttpRequest::get(url("/boom"))};
+    std::map<std::size_t, HttpOutcome> ends;
+    client_.sendAll(requests, 4, [&](std::size_t i, HttpOutcome o) {
+        EXPECT_EQ(ends.count(i), 0u) << "request " << i << " ended twice";
+        ends[i] = std::move(o);
+    });
+    ASSERT_EQ(ends.size(), requests.size());
+    const auto causeOf = [&](std::size_t i) {
+        try {
+            std::rethrow_exception(ends[i].error);
+        } catch (const HttpError& e) {
+            return e.cause();
+        }
+    };
+    EXPECT_EQ(causeOf(0), HttpError::Cause::InvalidUrl);
+    EXPECT_EQ(ends[1].response->status, 200);
+    EXPECT_EQ(ends[2].response->status, 404);
+    EXPECT_EQ(causeOf(3), HttpError::Cause::Timeout);
+    EXPECT_EQ(causeOf(4), HttpError::Cause::ServerStatus);
+}
+
+TEST_F(HttpClientTest, sendAllStopsWhenTheHandlerThrows) {
+    server_->queueReply("/a", sim::Reply::json(200, "{}"));
+    server_->queueReply("/b", sim::Reply::json(200, "{}").after(2000));
+    const std::vector<HttpRequest> requests{
+        HttpRequest::get(url("/a")), HttpRequest::get(url("/b")), HttpRequest::get(url("/c"))};
+    int calls = 0;
+    EXPECT_THROW(client_.sendAll(requests, 2,
+                                 [&](std::size_t, HttpOutcome) {
+                                     ++calls;
+                                     throw std::runtime_error("stop");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);
+    // /c never started; /b was aborted and the client goes on working
+    EXPECT_TRUE(server_->requestsTo("/c").empty());
+    EXPECT_EQ(client_.send(HttpRequest::get(url("/new"))).status, 200);
 }

@@ -207,4 +207,17 @@ std::string safeUrl(std::string_view url) {
     return u.toString().toStdString();
 }
 
+void HttpTransport::sendAll(const std::vector<HttpRequest>& requests, int /*maxInFlight*/,
+                            const HttpOutcomeHandler& done) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        HttpOutcome outcome;
+        try {
+            outcome.response = send(requests[i]);
+        } catch (const HttpError&) {
+            outcome.error = std::current_exception();
+        }
+        done(i, std::move(outcome));
+    }
+}
+
 }  // namespace platform::net

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -121,6 +124,17 @@ private:
     HttpResponse response_;
 };
 
+// How one request of a batch ended: its reply, or what send() would have
+// raised instead (an HttpError, an HttpServerError).
+struct HttpOutcome {
+    std::optional<HttpResponse> response;
+    std::exception_ptr error;
+};
+
+// Called once for each request of a batch as it ends: its position in the
+// batch and how it ended.
+using HttpOutcomeHandler = std::function<void(std::size_t index, HttpOutcome outcome)>;
+
 // What engine code talks to. HttpClient is the real one; the caller owns it
 // and passes it down by reference.
 class HttpTransport {
@@ -131,6 +145,16 @@ public:
     // and above (unless the request clears raiseOnServerError) and HttpError
     // when no reply came.
     virtual HttpResponse send(const HttpRequest& request) = 0;
+
+    // Sends every request, starting them in the order given with at most
+    // `maxInFlight` (at least 1) waiting for their replies at a time, and
+    // calls `done` on the calling thread once per request as it ends, in the
+    // order they end. Each request ends as send() would: a reply, or the
+    // error send() would raise. An exception thrown by `done` ends the batch:
+    // the requests still waiting are aborted, no other starts, and the
+    // exception leaves sendAll. This one sends them one after the other.
+    virtual void sendAll(const std::vector<HttpRequest>& requests, int maxInFlight,
+                         const HttpOutcomeHandler& done);
 };
 
 // application/x-www-form-urlencoded text of the fields in their order

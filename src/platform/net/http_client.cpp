@@ -1,5 +1,7 @@
 #include "platform/net/http_client.h"
 
+#include <algorithm>
+#include <list>
 #include <stdexcept>
 
 #include <QCoreApplication>
@@ -7,6 +9,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -74,33 +78,35 @@ bool isTransportError(QNetworkReply::NetworkError code) {
     return c >= 1 && c <= 199;
 }
 
+// One request of a batch on its way: the reply Qt is receiving, its
+// time-out, and what ended it.
+struct Pendente {
+    std::size_t index = 0;
+    const HttpRequest* request = nullptr;
+    QUrl url;
+    std::unique_ptr<QNetworkReply> reply;
+    std::unique_ptr<QTimer> timer;
+    int timeoutMs = 0;
+    bool timedOut = false;
+    bool tooLarge = false;
+    bool ended = false;
+};
+
 }  // namespace
 
 struct HttpClient::Impl {
     std::unique_ptr<QNetworkAccessManager> manager;
+    QList<QSslCertificate> extraCas;
+
+    // The checks that come before sending; the URL to send to.
+    QUrl validate(const HttpRequest& request) const;
+    // Starts the request on the manager.
+    std::unique_ptr<QNetworkReply> start(const HttpRequest& request, const QUrl& url);
+    // The reply of a request that has ended, or the error it ended with.
+    HttpResponse finish(const Pendente& p, std::int64_t maxReplyBytes) const;
 };
 
-HttpClient::HttpClient(int timeoutMs) : d_(std::make_unique<Impl>()), timeoutMs_(0) {
-    setTimeout(timeoutMs);
-}
-
-HttpClient::~HttpClient() = default;
-
-void HttpClient::setMaxReplyBytes(std::int64_t bytes) {
-    if (bytes <= 0) {
-        throw std::invalid_argument("the reply limit must be positive");
-    }
-    maxReplyBytes_ = bytes;
-}
-
-void HttpClient::setTimeout(int ms) {
-    if (ms <= 0) {
-        throw std::invalid_argument("HttpClient: the time-out must be positive");
-    }
-    timeoutMs_ = ms;
-}
-
-HttpResponse HttpClient::send(const HttpRequest& request) {
+QUrl HttpClient::Impl::validate(const HttpRequest& request) const {
     using C = HttpError::Cause;
     const std::string shown = safeUrl(request.url);
     if (QCoreApplication::instance() == nullptr) {
@@ -113,16 +119,19 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         url.host().isEmpty()) {
         throw HttpError(C::InvalidUrl, shown, "not a valid http or https URL");
     }
-    if (!d_->manager) {
-        d_->manager = std::make_unique<QNetworkAccessManager>();
-    } else if (d_->manager->thread() != QThread::currentThread()) {
-        throw std::logic_error(
-            "HttpClient used from a thread other than the one that first used it");
-    }
+    return url;
+}
 
+std::unique_ptr<QNetworkReply> HttpClient::Impl::start(const HttpRequest& request,
+                                                       const QUrl& url) {
     QNetworkRequest qreq(url);
     qreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                       QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (!extraCas.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(extraCas);
+        qreq.setSslConfiguration(tls);
+    }
     if (!request.contentType.empty()) {
         qreq.setHeader(QNetworkRequest::ContentTypeHeader,
                        QString::fromStdString(request.contentType));
@@ -142,7 +151,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         qreq.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
     }
 
-    QNetworkAccessManager& nam = *d_->manager;
+    QNetworkAccessManager& nam = *manager;
     const QByteArray body = QByteArray::fromStdString(request.body);
     QNetworkReply* started = nullptr;
     switch (request.method) {
@@ -164,69 +173,193 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
             started = nam.sendCustomRequest(qreq, "PATCH", body);
             break;
     }
-    const std::unique_ptr<QNetworkReply> reply(started);
+    return std::unique_ptr<QNetworkReply>(started);
+}
 
-    const int timeoutMs = request.timeoutMs > 0 ? request.timeoutMs : timeoutMs_;
-    bool timedOut = false;
-    bool tooLarge = false;
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
-            reply->abort();
-            loop.quit();
-        });
-        // Announced or received, a body over the limit stops the transfer.
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
-                         [&](qint64 received, qint64 total) {
-                             if (received > maxReplyBytes_ || total > maxReplyBytes_) {
-                                 tooLarge = true;
-                                 reply->abort();
-                                 loop.quit();
-                             }
-                         });
-        timer.start(timeoutMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        timer.stop();
-    }
-    if (timedOut) {
+HttpResponse HttpClient::Impl::finish(const Pendente& p, std::int64_t maxReplyBytes) const {
+    using C = HttpError::Cause;
+    const HttpRequest& request = *p.request;
+    QNetworkReply& reply = *p.reply;
+    const std::string shown = safeUrl(request.url);
+    if (p.timedOut) {
         throw HttpError(
             C::Timeout, shown,
-            "no reply within " + std::to_string(timeoutMs) + " ms; the request was aborted");
+            "no reply within " + std::to_string(p.timeoutMs) + " ms; the request was aborted");
     }
-    if (tooLarge || reply->bytesAvailable() > maxReplyBytes_) {
+    if (p.tooLarge || reply.bytesAvailable() > maxReplyBytes) {
         throw HttpError(C::TooLarge, shown,
-                        "the reply is larger than " + std::to_string(maxReplyBytes_) +
+                        "the reply is larger than " + std::to_string(maxReplyBytes) +
                             " bytes; the request was aborted");
     }
 
-    const QNetworkReply::NetworkError code = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError code = reply.error();
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(code)) {
-        throw transportError(code, scrub(reply->errorString(), request, url), shown);
+        throw transportError(code, scrub(reply.errorString(), request, p.url), shown);
     }
     if (!status.isValid()) {
         throw HttpError(C::BadReply, shown,
                         "no HTTP status in the reply (" +
-                            scrub(reply->errorString(), request, url).toStdString() + ")");
+                            scrub(reply.errorString(), request, p.url).toStdString() + ")");
     }
 
     HttpResponse response;
     response.status = status.toInt();
     response.reason =
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
-    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+        reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
+    for (const auto& [name, value] : reply.rawHeaderPairs()) {
         response.headers.emplace_back(name.toStdString(), value.toStdString());
     }
-    response.body = reply->readAll().toStdString();
+    response.body = reply.readAll().toStdString();
     if (response.status >= 500 && request.raiseOnServerError) {
         throw HttpServerError(shown, std::move(response));
     }
     return response;
+}
+
+HttpClient::HttpClient(int timeoutMs) : d_(std::make_unique<Impl>()), timeoutMs_(0) {
+    setTimeout(timeoutMs);
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::setMaxReplyBytes(std::int64_t bytes) {
+    if (bytes <= 0) {
+        throw std::invalid_argument("the reply limit must be positive");
+    }
+    maxReplyBytes_ = bytes;
+}
+
+void HttpClient::setTimeout(int ms) {
+    if (ms <= 0) {
+        throw std::invalid_argument("HttpClient: the time-out must be positive");
+    }
+    timeoutMs_ = ms;
+}
+
+void HttpClient::addCaCertificates(const std::string& pemFile) {
+    const QList<QSslCertificate> certificates =
+        QSslCertificate::fromPath(QString::fromStdString(pemFile), QSsl::Pem);
+    if (certificates.isEmpty()) {
+        throw std::invalid_argument("no PEM certificate could be read from " + pemFile);
+    }
+    d_->extraCas.append(certificates);
+}
+
+HttpResponse HttpClient::send(const HttpRequest& request) {
+    HttpOutcome outcome;
+    sendAll({request}, 1, [&outcome](std::size_t, HttpOutcome o) { outcome = std::move(o); });
+    if (outcome.error) {
+        std::rethrow_exception(outcome.error);
+    }
+    return std::move(*outcome.response);
+}
+
+void HttpClient::sendAll(const std::vector<HttpRequest>& requests, int maxInFlight,
+                         const HttpOutcomeHandler& done) {
+    if (requests.empty()) {
+        return;
+    }
+    if (QCoreApplication::instance() != nullptr) {
+        if (!d_->manager) {
+            d_->manager = std::make_unique<QNetworkAccessManager>();
+        } else if (d_->manager->thread() != QThread::currentThread()) {
+            throw std::logic_error(
+                "HttpClient used from a thread other than the one that first used it");
+        }
+    }
+    const std::size_t limit = static_cast<std::size_t>(std::max(1, maxInFlight));
+
+    // Qt's signals only mark a request as ended and wake the loop; replies
+    // are read and handed to `done` here, outside any signal, so that `done`
+    // may run event loops of its own (a query, a repaint) safely.
+    QEventLoop loop;
+    std::list<Pendente> inFlight;
+    std::size_t next = 0;
+    const auto abortAll = [&inFlight] {
+        for (Pendente& p : inFlight) {
+            if (p.reply) {
+                QObject::disconnect(p.reply.get(), nullptr, nullptr, nullptr);
+                p.reply->abort();
+            }
+        }
+        inFlight.clear();
+    };
+
+    try {
+        while (true) {
+            while (inFlight.size() < limit && next < requests.size()) {
+                const std::size_t index = next++;
+                const HttpRequest& request = requests[index];
+                QUrl url;
+                try {
+                    url = d_->validate(request);
+                } catch (const HttpError&) {
+                    HttpOutcome failed;
+                    failed.error = std::current_exception();
+                    done(index, std::move(failed));
+                    continue;
+                }
+                Pendente& p = inFlight.emplace_back();
+                p.index = index;
+                p.request = &request;
+                p.url = url;
+                p.timeoutMs = request.timeoutMs > 0 ? request.timeoutMs : timeoutMs_;
+                p.reply = d_->start(request, url);
+                QNetworkReply* reply = p.reply.get();
+                Pendente* slot = &p;
+                if (reply->isFinished()) {
+                    p.ended = true;
+                    continue;
+                }
+                QObject::connect(reply, &QNetworkReply::finished, &loop, [slot, &loop] {
+                    slot->ended = true;
+                    loop.quit();
+                });
+                // Announced or received, a body over the limit stops the transfer.
+                QObject::connect(reply, &QNetworkReply::downloadProgress, &loop,
+                                 [this, slot, reply](qint64 received, qint64 total) {
+                                     if (received > maxReplyBytes_ || total > maxReplyBytes_) {
+                                         slot->tooLarge = true;
+                                         reply->abort();
+                                     }
+                                 });
+                p.timer = std::make_unique<QTimer>();
+                p.timer->setSingleShot(true);
+                p.timer->setTimerType(Qt::PreciseTimer);
+                QObject::connect(p.timer.get(), &QTimer::timeout, &loop, [slot, reply] {
+                    slot->timedOut = true;
+                    reply->abort();
+                });
+                p.timer->start(p.timeoutMs);
+            }
+            if (inFlight.empty()) {
+                break;
+            }
+            const auto ended = std::find_if(inFlight.begin(), inFlight.end(),
+                                            [](const Pendente& p) { return p.ended; });
+            if (ended == inFlight.end()) {
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+                continue;
+            }
+            if (ended->timer) {
+                ended->timer->stop();
+            }
+            HttpOutcome outcome;
+            try {
+                outcome.response = d_->finish(*ended, maxReplyBytes_);
+            } catch (const HttpError&) {
+                outcome.error = std::current_exception();
+            }
+            const std::size_t index = ended->index;
+            QObject::disconnect(ended->reply.get(), nullptr, nullptr, nullptr);
+            inFlight.erase(ended);
+            done(index, std::move(outcome));
+        }
+    } catch (...) {
+        abortAll();
+        throw;
+    }
 }
 
 }  // namespace platform::net

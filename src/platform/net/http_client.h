@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/net/http.h"
 
@@ -48,7 +50,16 @@ public:
     void setMaxReplyBytes(std::int64_t bytes);
     std::int64_t maxReplyBytes() const { return maxReplyBytes_; }
 
+    // Certificates (PEM) trusted besides the system's, for a service whose
+    // certificate no public authority signed. Throws std::invalid_argument
+    // when the file holds none.
+    void addCaCertificates(const std::string& pemFile);
+
     HttpResponse send(const HttpRequest& request) override;
+    // The requests of the batch share the connections Qt keeps per server
+    // (six at most to one server); windows keep painting while it runs.
+    void sendAll(const std::vector<HttpRequest>& requests, int maxInFlight,
+                 const HttpOutcomeHandler& done) override;
 
 private:
     struct Impl;
