@@ -1,5 +1,8 @@
 #include "sim/nfe.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamWriter>
@@ -14,20 +17,39 @@ Reply exception(const std::string& reason) {
     return Reply::text(200, "EspdManNFeException|" + reason);
 }
 
-std::vector<NfeSimulator::Registration> defaultRegistrations(const std::string& digits) {
+// What a document answers by default (see the class comment).
+struct DefaultAnswer {
+    std::vector<NfeSimulator::Registration> registrations;
+    bool failure = false;       // "97": the middleware's exception
+    bool slow = false;          // "95": answered after the slow-reply time
+    bool severalEmpty = false;  // "94": cStat 112 without infCad
+};
+
+DefaultAnswer defaultAnswer(const std::string& digits) {
     const std::string tail = digits.substr(digits.size() - 2);
-    const std::string ie = digits.substr(0, 9);
+    const std::string root = digits.substr(0, 9);
     const std::string name = "CONTRIBUINTE " + digits;
+    const auto ie = [&root](int i) { return root + std::to_string(110 + i); };
+    DefaultAnswer a;
     if (tail == "00") {
-        return {{ie + "110", "0", name}};
+        a.registrations = {{ie(0), "0", name}};
+    } else if (tail == "99") {
+        a.registrations = {{ie(0), "0", name}, {ie(1), "1", name}};
+    } else if (tail == "98") {
+        // not registered: no registration at all
+    } else if (digits.size() == 14 && tail == "97") {
+        a.failure = true;
+    } else if (digits.size() == 14 && tail == "96") {
+        for (int i = 0; i < NfeSimulator::kLongReplyRegistrations; ++i) {
+            a.registrations.push_back({ie(i), i == 0 ? "1" : "0", name});
+        }
+    } else if (digits.size() == 14 && tail == "94") {
+        a.severalEmpty = true;
+    } else {
+        a.slow = digits.size() == 14 && tail == "95";
+        a.registrations = {{ie(0), "1", name}};
     }
-    if (tail == "99") {
-        return {{ie + "110", "0", name}, {ie + "111", "1", name}};
-    }
-    if (tail == "98") {
-        return {};
-    }
-    return {{ie + "110", "1", name}};
+    return a;
 }
 
 void text(QXmlStreamWriter& xml, const char* name, const std::string& value) {
@@ -39,9 +61,28 @@ void text(QXmlStreamWriter& xml, const char* name, const std::string& value) {
 NfeSimulator::NfeSimulator() : NfeSimulator(Options{}) {}
 
 NfeSimulator::NfeSimulator(Options options)
-    : ServiceSimulator("nfe"), options_(std::move(options)) {
-    addResource("GET", kPath,
-                [this](const Request& req, const PathParams&) { return answer(req); });
+    : ServiceSimulator("nfe"), options_(std::move(options)), slowReplyMs_(options_.slowReplyMs) {
+    addResource("GET", kPath, [this](const Request& req, const PathParams&) {
+        Reply reply = answer(req);
+        reply.delayMs += replyDelayMs_.load();
+        return reply;
+    });
+}
+
+void NfeSimulator::setReplyDelay(int ms) {
+    replyDelayMs_ = std::max(0, ms);
+}
+
+int NfeSimulator::replyDelay() const {
+    return replyDelayMs_.load();
+}
+
+void NfeSimulator::setSlowReplyMs(int ms) {
+    slowReplyMs_ = std::max(0, ms);
+}
+
+int NfeSimulator::slowReplyMs() const {
+    return slowReplyMs_.load();
 }
 
 void NfeSimulator::setRegistrations(const std::string& cnpj,
@@ -59,7 +100,8 @@ std::optional<Reply> NfeSimulator::checkAccess(const Request& request) {
     if (!credentials || credentials->first != options_.user ||
         credentials->second != options_.password) {
         return Reply::text(401, "EXCEPTION|Usuário ou senha inválidos")
-            .withHeader("WWW-Authenticate", "Basic realm=\"ManagerAPIWeb\"");
+            .withHeader("WWW-Authenticate", "Basic realm=\"ManagerAPIWeb\"")
+            .after(replyDelayMs_.load());
     }
     return std::nullopt;
 }
@@ -93,13 +135,25 @@ Reply NfeSimulator::answer(const Request& request) const {
     }
 
     std::vector<Registration> regs;
+    std::optional<DefaultAnswer> byDigits;
     {
         std::lock_guard lock(dataMutex_);
         const auto it = registrations_.find(target);
-        regs = it != registrations_.end() ? it->second : defaultRegistrations(target);
+        if (it != registrations_.end()) {
+            regs = it->second;
+        } else {
+            byDigits = defaultAnswer(target);
+            regs = byDigits->registrations;
+        }
+    }
+    if (byDigits && byDigits->failure) {
+        return exception("Erro na comunicação com a SEFAZ da UF");
     }
     std::string cStat = "111", xMotivo = "Consulta cadastro com uma ocorrência";
-    if (regs.empty()) {
+    if (byDigits && byDigits->severalEmpty) {
+        cStat = "112";
+        xMotivo = "Consulta cadastro com mais de uma ocorrência";
+    } else if (regs.empty()) {
         cStat = "259";
         xMotivo = "Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF";
     } else if (regs.size() > 1) {
@@ -148,7 +202,11 @@ Reply NfeSimulator::answer(const Request& request) const {
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return Reply::xml(200, out.toStdString());
+    Reply reply = Reply::xml(200, out.toStdString());
+    if (byDigits && byDigits->slow) {
+        reply.after(slowReplyMs_.load());
+    }
+    return reply;
 }
 
 }  // namespace sim

@@ -314,11 +314,27 @@ void ServiceSimulator::start(int port) {
     if (server_) {
         throw std::runtime_error(name_ + ": already running");
     }
+    listen(std::make_unique<httplib::Server>(), port, false);
+}
+
+void ServiceSimulator::startTls(int port, const std::string& certPemFile,
+                                const std::string& keyPemFile) {
+    if (server_) {
+        throw std::runtime_error(name_ + ": already running");
+    }
+    auto server = std::make_unique<httplib::SSLServer>(certPemFile.c_str(), keyPemFile.c_str());
+    if (!server->is_valid()) {
+        throw std::runtime_error(name_ + ": cannot use the certificate " + certPemFile +
+                                 " with the key " + keyPemFile);
+    }
+    listen(std::move(server), port, true);
+}
+
+void ServiceSimulator::listen(std::unique_ptr<httplib::Server> server, int port, bool tls) {
     // A reply written to a connection the client already dropped must not end
     // the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    auto server = std::make_unique<httplib::Server>();
     server->set_keep_alive_timeout(2);
     // Address reuse only: with SO_REUSEPORT (the library's default) a second
     // simulator could listen on a port that one already serves.
@@ -372,6 +388,7 @@ void ServiceSimulator::start(int port) {
     }
     server_ = std::move(server);
     port_ = bound;
+    tls_ = tls;
 }
 
 void ServiceSimulator::stop() {
@@ -389,6 +406,7 @@ void ServiceSimulator::stop() {
     }
     server_.reset();
     port_ = 0;
+    tls_ = false;
 }
 
 bool ServiceSimulator::running() const {
@@ -400,7 +418,11 @@ int ServiceSimulator::port() const {
 }
 
 std::string ServiceSimulator::baseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
+}
+
+bool ServiceSimulator::tls() const {
+    return tls_;
 }
 
 void ServiceSimulator::addResource(const std::string& method, const std::string& pattern,

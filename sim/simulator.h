@@ -114,13 +114,18 @@ public:
     // connections are accepted. Throws std::runtime_error when the port cannot
     // be bound or the simulator is already running.
     void start(int port = 0);
+    // The same over HTTPS, with a certificate and its private key read from
+    // PEM files (sim/tls.h writes a self-signed pair). Also throws
+    // std::runtime_error when the files cannot be read or do not match.
+    void startTls(int port, const std::string& certPemFile, const std::string& keyPemFile);
     // Stops listening, ends delayed replies at once, and waits for the server
     // threads. Idempotent; the destructor calls it.
     void stop();
     bool running() const;
     int port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>", "https://..." when started with startTls.
     std::string baseUrl() const;
+    bool tls() const;
 
     // Registry. A later resource with the same method and pattern hides the
     // earlier one. `method` "*" matches every method.
@@ -177,6 +182,7 @@ private:
         std::deque<Reply> replies;
     };
 
+    void listen(std::unique_ptr<httplib::Server> server, int port, bool tls);
     void serve(const httplib::Request& in, httplib::Response& out);
     bool waitUnlessStopping(int ms);
 
@@ -184,6 +190,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    bool tls_ = false;
 
     mutable std::mutex mutex_;
     std::condition_variable stopCv_;

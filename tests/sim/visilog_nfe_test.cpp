@@ -205,7 +205,7 @@ TEST_F(NfeTest, registrationDependsOnTheCnpjByDefault) {
         std::vector<std::string> cSit;
     };
     const Case cases[] = {
-        {"12345678000195", "111", {"1"}},      {"12345678000100", "111", {"0"}},
+        {"11444777000161", "111", {"1"}},      {"12345678000100", "111", {"0"}},
         {"12345678000199", "112", {"0", "1"}}, {"12345678000198", "259", {}},
         {"12345678901", "111", {"1"}},  // a CPF
     };
@@ -220,10 +220,11 @@ TEST_F(NfeTest, registrationDependsOnTheCnpjByDefault) {
         EXPECT_LE(r.body.size(), 4000u);
         EXPECT_EQ(r.body.find("EXCEPTION"), std::string::npos);
     }
-    // The UF and the IE of each registration are in the reply.
+    // The UF and the IE of each registration are in the reply: the CNPJ's
+    // first nine digits and 110, 111, ...
     const HttpResponse two = http_.send(query("12345678000199", "rs"));
     EXPECT_EQ(tag(two.body, "UF"), "RS");
-    EXPECT_EQ(allOf(two.body, "IE").size(), 2u);
+    EXPECT_EQ(allOf(two.body, "IE"), (std::vector<std::string>{"123456780110", "123456780111"}));
 }
 
 TEST_F(NfeTest, registrationsCanBeSetPerCnpj) {
