@@ -102,6 +102,36 @@ begin
 end;
 $$;
 
+-- The first CNPJ of a root, trying branches 0001, 0002, ..., whose check
+-- digits are none of p_evitar.
+create function nimbo_demo.cnpj_evitando(p_raiz text, p_evitar text[])
+returns text
+language plpgsql immutable strict parallel safe as $$
+declare
+    v_cnpj text;
+begin
+    for j in 1..9999 loop
+        v_cnpj := nimbo_demo.cnpj(p_raiz, j::text);
+        if not right(v_cnpj, 2) = any (p_evitar) then
+            return v_cnpj;
+        end if;
+    end loop;
+    return nimbo_demo.cnpj(p_raiz, '0001');
+end;
+$$;
+
+-- A customer drawn at random instead of one whose NF-e check fails, answers
+-- at length or late (k % 250 in 41..50 and 56..60, see gerar_pessoas): one
+-- of the same home company before it, in Brazil. Only the orders picked for
+-- the check go to those customers (see planejar_pedidos).
+create function nimbo_demo.cliente_sorteado(p_k bigint)
+returns bigint
+language sql immutable strict parallel safe as $$
+    select case when p_k % 250 between 46 and 50 then p_k - 15
+                when p_k % 250 between 41 and 45 or p_k % 250 between 56 and 60 then p_k - 30
+                else p_k end
+$$;
+
 -- A formatted CPF (999.999.999-99) from its 9-digit base.
 create function nimbo_demo.cpf(p_base text)
 returns text
@@ -669,7 +699,12 @@ $$;
 -- owners, vehicles and employees. Customers are shared by the companies;
 -- each has a home company (k modulo 5) whose region it mostly lies in.
 -- Some customers get a CNPJ whose check digits make the NF-e simulator answer
--- "not enabled" (00), "two registrations" (99) or "not registered" (98).
+-- "not enabled" (00), "two registrations" (99), "not registered" (98), "the
+-- middleware failed" (97), "a long reply" (96) or "only after the client's
+-- time-out" (95): five consecutive customers (k % 250) for each, one of every
+-- home company, all of them within the first 60. The other customers' CNPJs
+-- avoid the endings 97 to 94, so that only those customers answer so (00, 98
+-- and 99 come up by chance as well).
 create function nimbo_demo.gerar_pessoas(p_semente integer, p_clientes integer, p_representantes integer,
                                          p_veiculos integer, p_motoristas integer, p_ajudantes integer,
                                          p_agora timestamp)
@@ -738,7 +773,10 @@ begin
                k.k > 5 and k.k % 53 = 17 as exterior,
                case when k.k % 250 between 6 and 10 then '00'
                     when k.k % 250 between 21 and 25 then '99'
-                    when k.k % 250 between 36 and 40 then '98' end as bloqueio,
+                    when k.k % 250 between 36 and 40 then '98'
+                    when k.k % 250 between 41 and 45 then '97'
+                    when k.k % 250 between 46 and 50 then '96'
+                    when k.k % 250 between 56 and 60 then '95' end as bloqueio,
                nimbo_demo.sorteio(s, 201, k.k) as h1,
                nimbo_demo.sorteio(s, 202, k.k) as h2
           from generate_series(1, p_clientes) as k(k)
@@ -805,7 +843,8 @@ begin
                when t.pessoa = 'F' then nimbo_demo.cpf(((t.k::bigint * 104729 + s) % 900000000 + 100000000)::text)
                when t.bloqueio is not null then
                    nimbo_demo.cnpj_com_digitos(((t.k::bigint * 7919 + s) % 90000000 + 10000000)::text, t.bloqueio)
-               else nimbo_demo.cnpj(((t.k::bigint * 7919 + s) % 90000000 + 10000000)::text, '0001')
+               else nimbo_demo.cnpj_evitando(((t.k::bigint * 7919 + s) % 90000000 + 10000000)::text,
+                                             array['97', '96', '95', '94'])
            end,
            n_locais = case when t.k = 3 then 3
                            when not t.exterior and t.k % 7 = 3 then 1 + nimbo_demo.faixa(s, 217, t.k, 3)
@@ -1086,6 +1125,18 @@ begin
            nimbo_demo.papel_pedido(s, e.codigo, i.i, (e.codigo - 1)::bigint * p_pedidos + i.i) as papel
       from t_demo_empresa e
      cross join generate_series(1, p_pedidos) as i(i);
+
+    -- the first six pending orders of a company after the showcase positions
+    -- go to its customers that the NF-e check answers "not enabled", "two
+    -- registrations", "not registered", "failed", "long reply" and "slow"
+    -- (see gerar_pessoas), in a category that asks for the check
+    alter table t_demo_papel add column cliente_consulta integer;
+    update t_demo_papel t
+       set cliente_consulta = t.c + (array[5, 20, 35, 40, 45, 55])[x.r]
+      from (select p.seq, row_number() over (partition by p.c order by p.i) as r
+              from t_demo_papel p
+             where p.papel = 'PENDENTE' and p.i > 15) as x
+     where x.seq = t.seq and x.r <= 6;
     analyze t_demo_papel;
 
     -- the orders on a load, spread over the company's loads in turn
@@ -1103,7 +1154,8 @@ begin
 
     -- where the trucks of a company go: the active customers with
     -- coordinates (any company's) at their address or at one of their
-    -- delivery places, within 300 km of its city; n numbers them per company
+    -- delivery places, within 300 km of its city (not those that the NF-e
+    -- check blocks, finds twice or not at all); n numbers them per company
     -- in a drawn order, so that a customer's places are not all together
     create temporary table t_demo_destino on commit drop as
     select d.c,
@@ -1122,25 +1174,30 @@ begin
                                  select l.sequencial_local_entrega, l.latitude, l.longitude
                                    from nimbo_fin.local_entrega l
                                   where l.codigo_cliente = t.k) as o
-             where not t.exterior and t.bloqueio is null and cl.situacao = 'A' and o.lat is not null) as d
+             where not t.exterior and (t.bloqueio is null or t.bloqueio in ('97', '96', '95'))
+               and cl.situacao = 'A' and o.lat is not null) as d
      where 111.2 * sqrt(power(d.lat - d.lat_casa, 2) + power((d.lon - d.lon_casa) * cos(radians(d.lat_casa)), 2))
            < 300;
     analyze t_demo_destino;
 
     create temporary table t_demo_pedido on commit drop as
-    select p.c, p.layout, p.elegivel, p.letra, p.i, p.seq, p.papel, ca.k as carga, ca.pos, ca.n_carga,
+    select p.c, p.layout, p.elegivel, p.letra, p.i, p.seq, p.papel, p.cliente_consulta, ca.k as carga, ca.pos,
+           ca.n_carga,
            (nimbo_demo.perfil_carga(ca.k)).*,
            t.k as cliente,
            case when dst.cliente is not null then dst.local
                 when t.n_locais > 0 and (p.i = 13 or nimbo_demo.sorteio(s, 504, p.seq) < 0.5)
                 then t.primeiro_local + nimbo_demo.faixa(s, 505, p.seq, t.n_locais) end as local_entrega,
-           case when p.papel = 'BLOQUEADO' then null
+           case when p.papel = 'BLOQUEADO' or p.cliente_consulta is not null then null
                 when p.i = 14 then case when t.k = 1 then 2 else 1 end
                 when nimbo_demo.sorteio(s, 506, p.seq) < 0.03
-                then nullif(p.c + 5 * nimbo_demo.faixa(s, 507, p.seq, (p_clientes - p.c) / 5 + 1), t.k) end
+                then nullif(nimbo_demo.cliente_sorteado(
+                                p.c + 5 * nimbo_demo.faixa(s, 507, p.seq, (p_clientes - p.c) / 5 + 1)), t.k) end
                as cliente_remessa,
            t.exterior,
            case when p.papel = 'ANTIGO' then 31 + nimbo_demo.faixa(s, 510, p.seq, 15)
+                -- delivered by yesterday, so in the period whichever date the list filters on
+                when p.cliente_consulta is not null then 4 + nimbo_demo.faixa(s, 510, p.seq, 20)
                 when p.i <= 15 then 2 + p.i % 12
                 when p.papel = 'CARREGADO' then 1 + nimbo_demo.faixa(s, 510, p.seq, 28)
                 else nimbo_demo.faixa(s, 510, p.seq, 30) end as dias
@@ -1148,11 +1205,12 @@ begin
                    case
                        when p.papel = 'BLOQUEADO' then
                            5 + p.c + 250 * nimbo_demo.faixa(s, 501, p.seq, (p_clientes - 5 - p.c) / 250 + 1)
+                       when p.cliente_consulta is not null then p.cliente_consulta
                        when p.i = 1 then p.c
                        when p.i = 13 then 3
-                       when nimbo_demo.sorteio(s, 502, p.seq) < 0.9 then
-                           p.c + 5 * nimbo_demo.faixa(s, 503, p.seq, (p_clientes - p.c) / 5 + 1)
-                       else 1 + nimbo_demo.faixa(s, 503, p.seq, p_clientes)
+                       when nimbo_demo.sorteio(s, 502, p.seq) < 0.9 then nimbo_demo.cliente_sorteado(
+                           p.c + 5 * nimbo_demo.faixa(s, 503, p.seq, (p_clientes - p.c) / 5 + 1))
+                       else nimbo_demo.cliente_sorteado(1 + nimbo_demo.faixa(s, 503, p.seq, p_clientes))
                    end as k_cliente
               from t_demo_papel p) as p
       left join t_demo_carga_pedido ca on ca.seq = p.seq
@@ -1208,7 +1266,7 @@ begin
                            p_agora - interval '1 minute'),
            categoria = case
                when t.exterior then 5
-               when t.papel = 'BLOQUEADO' or t.i = 1 then 1
+               when t.papel = 'BLOQUEADO' or t.i = 1 or t.cliente_consulta is not null then 1
                else (array[1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 4, 6, 7, 7, 7])
                     [1 + nimbo_demo.faixa(s, 512, t.seq, 20)] end,
            representante = t.c + 5 * nimbo_demo.faixa(s, 513, t.seq, p_representantes / 5),
@@ -1217,7 +1275,8 @@ begin
 
     update t_demo_pedido t
        set entrega = case
-               when t.i > 15 and t.papel <> 'CARREGADO' and nimbo_demo.sorteio(s, 515, t.seq) < 0.03 then null
+               when t.i > 15 and t.papel <> 'CARREGADO' and t.cliente_consulta is null
+                    and nimbo_demo.sorteio(s, 515, t.seq) < 0.03 then null
                else date_trunc('day', t.emissao)
                     + case when t.i <= 15 then 1 else 1 + nimbo_demo.faixa(s, 516, t.seq, 3) end * interval '1 day'
                     + case when nimbo_demo.sorteio(s, 517, t.seq) < 0.05 then interval '14 hours 30 minutes'
@@ -1498,7 +1557,8 @@ begin
                                   id_entrega_monitoramento)
     select p.seq, p.c, 10000 + p.i, p.cliente, p.cliente_remessa, p.local_entrega, p.representante, p.categoria,
            cl.sequencial_regiao_venda, p.situacao,
-           case when p.papel = 'BLOQUEADO' then 'B' when nimbo_demo.sorteio(s, 530, p.seq) < 0.3 then 'H' end,
+           case when p.papel = 'BLOQUEADO' then 'B' when p.cliente_consulta is not null then null
+                when nimbo_demo.sorteio(s, 530, p.seq) < 0.3 then 'H' end,
            case when p.papel = 'NAO_FECHADO' then 0 else 1 end,
            p.emissao, p.entrega, p.faturamento,
            case when h.inicio is not null then h.inicio end,
@@ -1877,7 +1937,7 @@ begin
                                                else (1 + nimbo_demo.faixa(s, 801, cl.codigo_cliente, 20))
                                                     * interval '1 hour' end as momento) as x
      where cl.codigo_cliente <= p_clientes and cl.codigo_cliente % 40 = 14 and cl.tipo_pessoa = 'J'
-       and cl.uf <> 'EX' and right(cl.cgc, 2) not in ('00', '98', '99')
+       and cl.uf <> 'EX' and right(cl.cgc, 2) not in ('00', '98', '99', '97', '96', '95')
      order by cl.codigo_cliente;
 
     -- the calls that brought the monitored trips to their status

@@ -28,7 +28,11 @@ void usage(std::ostream& out) {
            "       sim planeja pathfind|roadnet ...  (a return file from an order file)\n"
            "  --any-port             listen on free ports instead of the demo ports\n"
            "  --visilog-routes FILE  the route list (a JSON array) that Visilog answers\n"
-           "  --registry             print the API registry rows of the demo and exit\n";
+           "  --registry             print the API registry rows of the demo and exit\n"
+           "NF-e registration query, by the customer CNPJ's last two digits: 00 not enabled,\n"
+           "  99 two (2nd enabled), 98 not registered, 97 middleware error, 96 long reply\n"
+           "  (12 registrations, 1st enabled), 95 answered after 15 s, 94 cStat 112 without\n"
+           "  infCad, other digits enabled (a CPF: 00, 99 and 98 only)\n";
 }
 
 void printRegistry() {

@@ -58,12 +58,12 @@ const std::vector<std::string> kMainTables = {"nimbo_fis.empresa",
 
 // A database copied from the template with the demo data of one seed.
 struct DemoDatabase {
-    explicit DemoDatabase(int seed) : db("erpdb_demo") {
+    explicit DemoDatabase(int seed, int ordersPerCompany = kOrdersPerCompany) : db("erpdb_demo") {
         PgSession pg(db.conninfo());
         pg.script(erpdbtest::readFile(std::string(ERPDB_DIR) + "/demo_data.sql"));
         pg.exec("select set_config('nimbo.sysdate_fixa', $1, false)", {kNow});
         summary = *pg.value("select nimbo_demo.gerar_dados($1, $2, $3)",
-                            {std::to_string(seed), std::to_string(kOrdersPerCompany), kFolder});
+                            {std::to_string(seed), std::to_string(ordersPerCompany), kFolder});
     }
     std::unique_ptr<PgSession> session() const {
         auto pg = std::make_unique<PgSession>(db.conninfo());
@@ -434,10 +434,18 @@ TEST_F(GeneratorTest, documents_haveValidCheckDigits) {
     }
     EXPECT_GT(cpfs, 0u);
     // endings that make the NF-e simulator answer "not enabled", "two
-    // registrations" and "not registered"
-    for (const char* ending : {"00", "99", "98"}) {
+    // registrations", "not registered", "failed", "long reply" and "late"
+    for (const char* ending : {"00", "99", "98", "97", "96", "95"}) {
         EXPECT_EQ(cnpjEndings.count(ending), 1u) << ending;
     }
+    // The last three (and 94) only five customers each, legal entities of
+    // the five home companies.
+    EXPECT_EQ(pg_->value("select string_agg(x, ',' order by x) from (select right(cgc, 2) || ':' "
+                         "|| count(*) || ':' || count(distinct (codigo_cliente - 1) % 5) || ':' "
+                         "|| string_agg(distinct tipo_pessoa, '') as x from nimbo_fin.cliente "
+                         "where right(cgc, 2) in ('97', '96', '95', '94') group by right(cgc, 2)) "
+                         "as y"),
+              "95:5:5:J,96:5:5:J,97:5:5:J");
 
     const auto keys = pg_->rows(
         "select chave_acesso, '55' from nimbo_nfe.nota_fiscal union all "
@@ -595,4 +603,44 @@ TEST_F(GeneratorTest, apiRegistry_pointsEveryResourceOfTheOperationsAtTheSimulat
             "'DD/MM/YYYY HH24:MI:SS') = ponteiro_integracao from nimbo_mat.integracao_recurso "
             "where nome_recurso = 'obterRotas'"),
         "t");
+}
+
+// With enough orders, the pending list of every company has orders whose
+// customer check (a category that asks for it, not checked yet) meets each
+// kind of NF-e answer: once each for the failing, long and late ones.
+TEST(GeneratorNfeCheck, pendingOrdersOfEachCompany_meetEveryKindOfAnswer) {
+    const DemoDatabase demo(7, 60);
+    const auto pg = demo.session();
+    const auto rows = pg->rows(R"(
+        select p.codigo_empresa || ':' || right(c.cgc, 2), count(*)
+          from nimbo_ven.pedido p
+          join nimbo_fin.cliente c on c.codigo_cliente = p.codigo_cliente
+          join nimbo_ven.categoria_pedido cp using (sequencial_categoria_pedido)
+          join nimbo_ven.parametros par on par.codigo_empresa = p.codigo_empresa
+         where cp.consulta_sit_cliente_sefaz = 1 and c.tipo_pessoa = 'J' and p.fechado = 1
+           and p.situacao = par.roteirizar_pedidos and p.situacao_sintegra is null
+           and p.sequencial_romaneio is null and p.codigo_cliente_remessa is null
+           and not exists (select 1 from nimbo_ven.pedido_integracao i
+                            where i.sequencial_pedido = p.sequencial_pedido)
+           and case par.roteirizar_pedidos_filtro when 'F' then p.data_faturamento
+                                                  when 'E' then p.data_emissao
+                                                  when 'T' then p.data_entrega end
+               between date_trunc('day', nimbo.sysdate()) - interval '30 days'
+                   and date_trunc('day', nimbo.sysdate())
+         group by 1)");
+    std::map<std::string, long> orders;
+    for (const auto& row : rows) {
+        orders[*row[0]] = std::stol(*row[1]);
+    }
+    for (int company = 1; company <= 5; ++company) {
+        for (const std::string ending : {"00", "99", "98"}) {
+            EXPECT_GE(orders[std::to_string(company) + ":" + ending], 1)
+                << company << " " << ending;
+        }
+        for (const std::string ending : {"97", "96", "95"}) {
+            EXPECT_EQ(orders[std::to_string(company) + ":" + ending], 1)
+                << company << " " << ending;
+        }
+        EXPECT_EQ(orders.count(std::to_string(company) + ":94"), 0u) << company;
+    }
 }
