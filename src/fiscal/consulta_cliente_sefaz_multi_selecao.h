@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "fiscal/consulta_cliente_sefaz.h"
+#include "forms/single_form5.h"
+#include "platform/db/query.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace platform::ui {
+class DataGrid;
+}
+
+namespace integracao {
+
+// "Consulta Cliente Sefaz": the customers' registration check over the
+// ticked orders of the pending list, one line per checked order, coloured
+// green (enabled, no answer) or red (blocked, error). The check runs when
+// the window is shown and the window stays open until the planner closes
+// it; the orders of blocked customers are left unticked in the list.
+class TF_ConsultaClienteSefazMultiSelecao : public TF_Single_Form5 {
+    Q_OBJECT
+public:
+    TF_ConsultaClienteSefazMultiSelecao(platform::db::Connection& db,
+                                        platform::net::HttpTransport& http,
+                                        platform::db::Query& pedidos,
+                                        OpcoesConsultaSefaz opcoes = {}, QWidget* parent = nullptr);
+    ~TF_ConsultaClienteSefazMultiSelecao() override;
+
+    // Shows the window modally (and so runs the check) when some ticked
+    // order of the list needs it; otherwise resets bloqueado and
+    // qtdeNaoConsultado and returns without a window.
+    void gerenciaConsultaClienteSefaz();
+    // The check over all orders of the list.
+    void consultarDadosSefaz();
+
+    const ResultadoConsultaSefaz& resultado() const { return resultado_; }
+
+    QLabel* lblConsultandoPedido;
+    QProgressBar* barraProgressoConsulta;
+    platform::db::Query memPedidos;
+    platform::ui::DataGrid* cxGridConsulta;
+
+    bool bloqueado = false;
+    std::int64_t pedidoConsulta = 0;
+    int qtdeNaoConsultado = 0;
+    QString sMsg;
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormDestroy() override;
+
+private:
+    void adicionaLinha(const LinhaConsultaSefaz& linha);
+
+    platform::db::Connection& db_;
+    platform::net::HttpTransport& http_;
+    platform::db::Query& pedidos_;
+    OpcoesConsultaSefaz opcoes_;
+    ResultadoConsultaSefaz resultado_;
+};
+
+}  // namespace integracao
