@@ -87,6 +87,17 @@ ConfiguracaoModulo ConfiguracaoModulo::carrega() {
     if (!cp.isEmpty()) {
         c.codePage = cp.toStdString();
     }
+    // Values that are not positive whole numbers keep the defaults.
+    bool ok = false;
+    const int simultaneas = s.value("Sefaz/ConsultasSimultaneas").toInt(&ok);
+    if (ok && simultaneas > 0) {
+        c.consultasSefazSimultaneas = simultaneas;
+    }
+    const int tempoLimite = s.value("Sefaz/TempoLimiteMs").toInt(&ok);
+    if (ok && tempoLimite > 0) {
+        c.tempoLimiteSefazMs = tempoLimite;
+    }
+    c.certificadosConfiaveis = s.value("Rede/CertificadosConfiaveis").toString().toStdString();
     return c;
 }
 

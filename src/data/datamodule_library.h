@@ -34,6 +34,14 @@ struct ConfiguracaoModulo {
     std::string usuario;                    // default USER NAME
     std::string senha;                      // default PASSWORD
     std::string codePage = "WINDOWS-1252";  // of the text files written
+    // The customers' registration check: queries waiting for the NF-e
+    // middleware at once, and how long each waits for its reply.
+    int consultasSefazSimultaneas = 4;
+    int tempoLimiteSefazMs = 12000;
+    // A PEM file of certificates trusted besides the system's by every
+    // secure connection of the module (a service with a certificate of the
+    // company's own authority); empty: the system's only.
+    std::string certificadosConfiaveis;
     static ConfiguracaoModulo carrega();
 };
 

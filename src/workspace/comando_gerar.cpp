@@ -7,6 +7,7 @@
 
 #include "data/ambiente_modulo.h"
 #include "export/progresso_painel.h"
+#include "fiscal/consulta_cliente_sefaz_multi_selecao.h"
 #include "platform/db/query.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/progress_panel.h"
@@ -23,6 +24,7 @@ void ComandoGerar::B_GerarClick() {
     if (!j.B_Gerar->isEnabled() || j.pgPrincipal->currentWidget() != j.tabPedidos) {
         return;
     }
+    consultaSefaz_ = {};
     j.pnlProgressBar->start(QString(), 0);
     j.pnlProgressBar->repaintNow();
 
@@ -35,6 +37,26 @@ void ComandoGerar::B_GerarClick() {
     if (!pendentes && !enviados) {
         j.pnlProgressBar->finish();
         return;
+    }
+
+    // Before an export from "Pendentes", the ticked orders' customers are
+    // checked at the state tax authority; the orders of blocked customers
+    // lose their tick and stay out of the files. A check that fails ends
+    // the command before anything is exported.
+    if (pendentes && layout != kLayoutRavex) {
+        try {
+            const ConfiguracaoModulo& config = j.modulo().dataModule().configuracao();
+            OpcoesConsultaSefaz opcoes;
+            opcoes.simultaneas = config.consultasSefazSimultaneas;
+            opcoes.tempoLimiteMs = config.tempoLimiteSefazMs;
+            TF_ConsultaClienteSefazMultiSelecao consulta(j.modulo().db(), j.modulo().http(),
+                                                         j.Q_Pedidos(), opcoes, &j);
+            consulta.gerenciaConsultaClienteSefaz();
+            consultaSefaz_ = consulta.resultado();
+        } catch (...) {
+            j.pnlProgressBar->finish();
+            throw;
+        }
     }
 
     EntradaGeracao entrada;

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "export/progresso_remessa.h"
+#include "fiscal/consulta_cliente_sefaz_multi_selecao.h"
 #include "fixture.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/progress_panel.h"
+#include "sim/nfe.h"
 #include "workspace/comando_gerar.h"
 #include "workspace/geracao_remessa.h"
 #include "workspace/sql_pedidos.h"
@@ -40,6 +42,9 @@ protected:
         WorkspaceTest::SetUp();
         // The fixture wrote its integration rows with ids 1 to 7 by hand.
         sessao("select setval('nimbo_ven.sq_pedido_integracao', 100)");
+        // These cases are about the files; the customers' check that comes
+        // before them on "Pendentes" has cases of its own.
+        executa("update nimbo_ven.categoria_pedido set consulta_sit_cliente_sefaz = 0", {});
     }
 
     void TearDown() override {
@@ -498,6 +503,86 @@ TEST_F(GerarTest, tickedOrdersOfAnotherCompany_refusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(r.falhou());
     EXPECT_TRUE(arquivosEm(pasta).empty());
     EXPECT_TRUE(integrados().empty());
+}
+
+// Gerar on "Pendentes" checks the ticked orders' customers first: the
+// orders of a customer whose registration is not enabled are left out of
+// the files and move to "Inconsistentes"; the others are exported.
+class GerarConsultaSefazTest : public GerarTest {
+protected:
+    void SetUp() override {
+        GerarTest::SetUp();
+        nfe_.start();
+        executa(
+            "update nimbo_ven.categoria_pedido set consulta_sit_cliente_sefaz = 1 "
+            "where sequencial_categoria_pedido = 1",
+            {});
+        executa(
+            "insert into nimbo_nfe.parametros (codigo_empresa, edoc_host, edoc_porta, "
+            "edoc_grupo, edoc_usuario, edoc_senha) values (1, '127.0.0.1', :P, '1', 'nfe.demo', "
+            "'nfe.demo.2024') on conflict (codigo_empresa) do update set edoc_porta = :P",
+            {{"P", Value(std::to_string(nfe_.port()))}});
+        // customer 1's only registration is not enabled; customer 2's is
+        nfe_.setRegistrations("11111111000111", {{"111111111", "0", "BOM PRECO"}});
+    }
+    void TearDown() override {
+        GerarTest::TearDown();
+        nfe_.stop();
+    }
+
+    sim::NfeSimulator nfe_;
+};
+
+TEST_F(GerarConsultaSefazTest, blockedCustomersOrdersStayOutOfTheFilesAndShowAsInconsistent) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    configura(3, pasta.path());
+    TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&pendentes);
+    const std::vector<long long> marcados = marca(*j.cxGridPendentes, 100);
+    platform::db::Query& lista = j.Q_Pedidos();
+    std::vector<long long> bloqueados;
+    std::vector<long long> exportados;
+    for (long long p : marcados) {
+        const int linha = linhaDe(lista, p);
+        const bool confere = lista.value(linha, lista.fieldIndex("CONSULTA_SEFAZ")).toInt() > 0;
+        const bool cliente1 = lista.value(linha, lista.fieldIndex("CODIGO_CLIENTE")).toInt() == 1;
+        (confere && cliente1 ? bloqueados : exportados).push_back(p);
+    }
+    ASSERT_FALSE(bloqueados.empty());
+    ASSERT_FALSE(exportados.empty());
+
+    platform::ui::ModalInterceptor modal;
+    modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    std::vector<std::string> situacoes;
+    modal.then([&](QDialog& d) {
+        const auto& janela = static_cast<integracao::TF_ConsultaClienteSefazMultiSelecao&>(d);
+        for (const auto& l : janela.resultado().linhas) {
+            situacoes.push_back(l.SITUACAO.toStdString());
+        }
+        d.accept();
+    });
+    dialogs_.expectConfirm(true,
+                           contem("Pedidos marcados: " + std::to_string(exportados.size()) + "."));
+    dialogs_.expectInformation(contem("Arquivos gerados com sucesso!"));
+    j.B_Gerar->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_TRUE(modal.verifyDone());
+    ASSERT_EQ(modal.shown().size(), 1u);
+    EXPECT_EQ(modal.shown()[0].title.toStdString(), "Consulta Cliente Sefaz");
+    EXPECT_EQ(std::count(situacoes.begin(), situacoes.end(), "BLOQUEADO"),
+              static_cast<long>(bloqueados.size()));
+
+    EXPECT_EQ(integrados(), exportados);
+    localiza(j.tabPedidosInconsistente);
+    for (long long p : bloqueados) {
+        EXPECT_EQ(linhaDe(j.Q_Pedidos(), p), -1) << p;
+        EXPECT_GE(linhaDe(j.Q_PedidosInconsistente(), p), 0) << p;
+    }
+    platform::db::Query bloqueio(modulo_->db());
+    bloqueio.setSql(
+        "select count(*) from nimbo_fin.historico_bloqueio_cliente where codigo_cliente = 1");
+    bloqueio.open();
+    EXPECT_EQ(bloqueio.field(0).toInt(), static_cast<long long>(bloqueados.size()));
 }
 
 }  // namespace
