@@ -37,6 +37,7 @@
 
 #include "data/datamodule_library.h"
 #include "export/progresso_remessa.h"
+#include "fiscal/consulta_cliente_sefaz.h"
 #include "import/cargas_retorno.h"
 #include "import/importacao_retorno.h"
 #include "import/retornos_roteirizador.h"
@@ -565,6 +566,30 @@ int gerar(Connection& db, const Gerar& g) {
     }
     std::fprintf(stderr, "pedidos marcados: %d\n", marcados);
 
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+    // From "Pendentes" the customers of the ticked orders are checked at the
+    // state tax authority first, as the workspace does; the orders of
+    // blocked customers lose their tick and are not exported.
+    if (tipo == integracao::TipoLista::Pendentes && layout != integracao::kLayoutRavex) {
+        platform::net::HttpClient http;
+        if (!config.certificadosConfiaveis.empty()) {
+            http.addCaCertificates(config.certificadosConfiaveis);
+        }
+        integracao::OpcoesConsultaSefaz opcoes;
+        opcoes.simultaneas = config.consultasSefazSimultaneas;
+        opcoes.tempoLimiteMs = config.tempoLimiteSefazMs;
+        const integracao::ResultadoConsultaSefaz consulta =
+            integracao::consultaClientesSefaz(db, http, lista, opcoes);
+        for (const integracao::LinhaConsultaSefaz& l : consulta.linhas) {
+            std::fprintf(stderr, "%lld;%s;%s;%s\n", static_cast<long long>(l.PEDIDO),
+                         l.CLIENTE.trimmed().toUtf8().constData(), l.SITUACAO.toUtf8().constData(),
+                         l.BLOQUEADO.toUtf8().constData());
+        }
+        if (!consulta.desmarcadas.empty()) {
+            std::fprintf(stderr, "pedidos bloqueados na SEFAZ: %zu\n", consulta.desmarcadas.size());
+        }
+    }
+
     integracao::EntradaGeracao entrada;
     entrada.aba = tipo == integracao::TipoLista::Enviados ? integracao::AbaGeracao::Enviados
                                                           : integracao::AbaGeracao::Pendentes;
@@ -577,8 +602,7 @@ int gerar(Connection& db, const Gerar& g) {
     entrada.linhas = std::move(linhas);
     DialogosTerminal dialogos;
     integracao::ProgressoNulo progresso;
-    integracao::ServicosGeracao servicos{db, dialogos, progresso,
-                                         integracao::ConfiguracaoModulo::carrega().codePage};
+    integracao::ServicosGeracao servicos{db, dialogos, progresso, config.codePage};
     const integracao::ResultadoGeracao r =
         integracao::GeracaoRemessa(std::move(servicos), std::move(entrada)).executa();
     if (r.erro) {
@@ -848,8 +872,10 @@ const std::map<std::string, Command>& commands() {
          {"gerar --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA [--enviados] (--todos | --pedidos "
           "1,2,3 | --pedidos @ARQUIVO)",
           "gera os arquivos de exportação dos pedidos marcados (comando Gerar) e lista os "
-          "arquivos; @ARQUIVO lê os pedidos de um arquivo (números separados por vírgulas, "
-          "espaços ou linhas)",
+          "arquivos; dos pendentes, confere antes o cadastro dos clientes na SEFAZ e escreve "
+          "no erro padrão uma linha \"pedido;cliente;situação;bloqueado\" por pedido conferido "
+          "(os pedidos de clientes bloqueados não são exportados); @ARQUIVO lê os pedidos de um "
+          "arquivo (números separados por vírgulas, espaços ou linhas)",
           {{"--empresa", true, true},
            {"--de", true, true},
            {"--ate", true, true},

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "sim/nfe.h"
 #include "testdb.h"
 
 namespace clitest {
@@ -72,6 +75,14 @@ protected:
         for (int e = 1; e <= 5; ++e) {
             ASSERT_TRUE(QDir().mkpath(pasta(e)));
         }
+        // The companies ask the test's own NF-e middleware, whose slow
+        // answers outlast the command line's time-out (see cli()).
+        nfe_.setSlowReplyMs(3000);
+        if (!nfe_.running()) {
+            nfe_.start();
+        }
+        db_->exec("update nimbo_nfe.parametros set edoc_host = '127.0.0.1', edoc_porta = '" +
+                  std::to_string(nfe_.port()) + "'");
     }
 
     QString pasta(int empresa) const {
@@ -80,6 +91,16 @@ protected:
 
     Execucao cli(const QStringList& argumentos) {
         QProcess p;
+        // Settings of the module: a short wait for the NF-e middleware.
+        const QString ini = base_.path() + QStringLiteral("/integracao_roteirizacao.ini");
+        if (!QFile::exists(ini)) {
+            QFile f(ini);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[Sefaz]\nTempoLimiteMs=1000\n");
+        }
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("INTEGRACAO_ROTEIRIZACAO_INI"), ini);
+        p.setProcessEnvironment(ambiente);
         p.setProgram(QStringLiteral(CLI_PATH));
         p.setArguments(
             QStringList{QStringLiteral("--db"), QString::fromStdString(db_->conninfo())} +
@@ -100,6 +121,7 @@ protected:
     }
 
     QTemporaryDir base_;
+    sim::NfeSimulator nfe_;
     std::unique_ptr<testsupport::TestDatabase> db_;
     platform::db::Connection conexao_;
 };

@@ -274,6 +274,9 @@ struct CasoEmpresa {
 };
 
 TEST_F(GerarCliTest, gerarPerCompany_writesTheLayoutsFilesAndMovesTheOrdersToEnviados) {
+    // This case is about the files; the customers' check before them has
+    // a case of its own.
+    db_->exec("update nimbo_ven.categoria_pedido set consulta_sit_cliente_sefaz = 0");
     const std::vector<CasoEmpresa> casos = {
         {1,
          1,
@@ -429,6 +432,70 @@ TEST_F(GerarCliTest, gerarPerCompany_writesTheLayoutsFilesAndMovesTheOrdersToEnv
                     << p;
             }
         }
+    }
+}
+
+// From "Pendentes" the customers are checked first: one line per checked
+// order on standard error; the orders of blocked customers are not
+// exported, are marked "B" with their history and block rows, and show on
+// the inconsistent list; every other answer leaves the order exported.
+TEST_F(GerarCliTest, gerarChecksTheCustomersFirstAndLeavesTheBlockedOnesOut) {
+    for (int empresa : {1, 3}) {
+        SCOPED_TRACE(empresa);
+        const std::vector<long long> antes = pendentes(empresa);
+        const Execucao r = cli({QStringLiteral("gerar"), QStringLiteral("--empresa"),
+                                QString::number(empresa), QStringLiteral("--de"), kDe,
+                                QStringLiteral("--ate"), kAte, QStringLiteral("--todos")});
+        ASSERT_EQ(r.status, 0) << r.erros.toStdString();
+        std::set<long long> bloqueados;
+        std::map<std::string, int> situacoes;
+        for (const QString& l : r.erros.split('\n')) {
+            const QStringList campos = l.split(';');
+            if (campos.size() != 4 || campos[0].toLongLong() == 0) {
+                continue;
+            }
+            situacoes[campos[2].toStdString()]++;
+            EXPECT_EQ(campos[3], campos[2] == QStringLiteral("BLOQUEADO") ? QStringLiteral("SIM")
+                                                                          : QStringLiteral("NÃO"))
+                << l.toStdString();
+            if (campos[2] == QStringLiteral("BLOQUEADO")) {
+                bloqueados.insert(campos[0].toLongLong());
+            }
+        }
+        // The demo data gives every company blocked customers and customers
+        // the middleware answers nothing definite for.
+        EXPECT_GT(situacoes["BLOQUEADO"], 0) << r.erros.toStdString();
+        EXPECT_GT(situacoes["ISENTO"], 0) << r.erros.toStdString();
+        EXPECT_GT(situacoes["HABILITADO"], 0) << r.erros.toStdString();
+        EXPECT_EQ(situacoes["***ERRO NA CONSULTA A SEFAZ***"], 0) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("pedidos bloqueados na SEFAZ: ") +
+                                     QString::number(bloqueados.size())));
+
+        const std::vector<long long> inconsistentes =
+            lista(integracao::TipoLista::Inconsistentes, empresa);
+        for (long long p : antes) {
+            const bool bloqueado = bloqueados.count(p) > 0;
+            EXPECT_EQ(linhaIntegracao(p).has_value(), !bloqueado) << p;
+            EXPECT_EQ(std::count(inconsistentes.begin(), inconsistentes.end(), p),
+                      bloqueado ? 1 : 0)
+                << p;
+        }
+        Query historico(conexao_);
+        historico.setSql(
+            "select count(*) from nimbo_ven.pedido p where p.sequencial_pedido = "
+            "any(cast(:P as bigint[])) and p.situacao_sintegra = 'B' and exists (select 1 from "
+            "nimbo_fin.historico_bloqueio_cliente h where h.codigo_cliente = p.codigo_cliente "
+            "and h.data = cast(:AGORA as timestamp)) and exists (select 1 from "
+            "nimbo_fin.ocorrencia_cliente o where o.codigo_cliente = p.codigo_cliente and "
+            "o.data = cast(:AGORA as timestamp) and o.arquivo like '%<cStat>%')");
+        std::string arr = "{";
+        for (long long p : bloqueados) {
+            arr += (arr.size() > 1 ? "," : "") + std::to_string(p);
+        }
+        historico.setParam("P", Value(arr + "}"));
+        historico.setParam("AGORA", Value(kAgora));
+        historico.open();
+        EXPECT_EQ(historico.field(0).toInt(), static_cast<long long>(bloqueados.size()));
     }
 }
 
