@@ -402,6 +402,39 @@ TEST_F(Consulta, manyQueriesInFlightWriteExactlyWhatOneAtATimeWrites) {
     db1.close();
 }
 
+TEST_F(Consulta, registrationQueryOfOneCustomerAnswersAndCachesItsReply) {
+    integracao::TF_SEFAZ sefaz(db_, http_);
+    struct Caso {
+        const char* cnpj;
+        int resultado;
+        const char* situacaoRetorno;
+        bool guardada;
+    };
+    const Caso casos[] = {
+        {"11.222.333/0001-00", integracao::kCadastroNaoHabilitado, "111", true},
+        {"12.121.212/0001-21", integracao::kCadastroHabilitado, "111", true},
+        {"44.555.666/0001-98", integracao::kCadastroIndefinido, "259", true},
+        {"55.666.777/0001-97", integracao::kCadastroIndefinido, "", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cnpj);
+        nfe_.clearRequests();
+        EXPECT_EQ(sefaz.ConsultaCNPJ(c.cnpj, "SP", 1), c.resultado);
+        EXPECT_EQ(sefaz.cnpj, c.cnpj);
+        EXPECT_EQ(sefaz.XMLCadastro.SituacaoRetorno, c.situacaoRetorno);
+        EXPECT_FALSE(sefaz.XMLCadastro.XML.empty());
+        EXPECT_EQ(nfe_.requestCount(), 1u);
+        // asked again, the cached reply answers without a query
+        nfe_.clearRequests();
+        EXPECT_EQ(sefaz.ConsultaCNPJ(c.cnpj, "SP", 1), c.resultado);
+        EXPECT_EQ(nfe_.requestCount(), c.guardada ? 0u : 1u);
+    }
+    db_.exec("delete from nimbo_nfe.parametros");
+    EXPECT_EQ(sefaz.ConsultaCNPJ("11.222.333/0001-00", "MG", 1), integracao::kCadastroIndefinido);
+    EXPECT_EQ(sefaz.XMLCadastro.MotivoRetorno, integracao::kParametrosNaoConfigurados);
+    EXPECT_TRUE(sefaz.XMLCadastro.XML.empty());
+}
+
 TEST_F(Consulta, twoPlannersStoringTheSameReplyEndWithOneRow) {
     // Planner B stores the customer's reply and keeps its transaction open;
     // planner A stores it too, waits for B and then replaces B's row.
