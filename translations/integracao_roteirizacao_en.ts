@@ -897,6 +897,61 @@ The following error occurred: %2</translation>
     </message>
 </context>
 <context>
+    <name>TF_ConsultaClienteSefazMultiSelecao</name>
+    <message>
+        <source>HABILITADO</source>
+        <translation>ENABLED</translation>
+    </message>
+    <message>
+        <source>BLOQUEADO</source>
+        <translation>BLOCKED</translation>
+    </message>
+    <message>
+        <source>ISENTO</source>
+        <translation>EXEMPT</translation>
+    </message>
+    <message>
+        <source>***ERRO NA CONSULTA A SEFAZ***</source>
+        <translation>***SEFAZ QUERY ERROR***</translation>
+    </message>
+    <message>
+        <source>SIM</source>
+        <translation>YES</translation>
+    </message>
+    <message>
+        <source>NÃO</source>
+        <translation>NO</translation>
+    </message>
+    <message>
+        <source>Consulta Cliente Sefaz</source>
+        <translation>Customer SEFAZ check</translation>
+    </message>
+    <message>
+        <source>Consultando Pedido...</source>
+        <translation>Checking order...</translation>
+    </message>
+    <message>
+        <source>Pedido</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>Cliente</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>Situação Sefaz</source>
+        <translation>SEFAZ status</translation>
+    </message>
+    <message>
+        <source>Bloqueado</source>
+        <translation>Blocked</translation>
+    </message>
+    <message>
+        <source>Consultando o Pedido... </source>
+        <translation>Checking order... </translation>
+    </message>
+</context>
+<context>
     <name>TF_Erro</name>
     <message>
         <source>Mensagem</source>

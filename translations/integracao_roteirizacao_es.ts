@@ -897,6 +897,61 @@ Se produjo el siguiente error: %2</translation>
     </message>
 </context>
 <context>
+    <name>TF_ConsultaClienteSefazMultiSelecao</name>
+    <message>
+        <source>HABILITADO</source>
+        <translation>HABILITADO</translation>
+    </message>
+    <message>
+        <source>BLOQUEADO</source>
+        <translation>BLOQUEADO</translation>
+    </message>
+    <message>
+        <source>ISENTO</source>
+        <translation>EXENTO</translation>
+    </message>
+    <message>
+        <source>***ERRO NA CONSULTA A SEFAZ***</source>
+        <translation>***ERROR EN LA CONSULTA A LA SEFAZ***</translation>
+    </message>
+    <message>
+        <source>SIM</source>
+        <translation>SÍ</translation>
+    </message>
+    <message>
+        <source>NÃO</source>
+        <translation>NO</translation>
+    </message>
+    <message>
+        <source>Consulta Cliente Sefaz</source>
+        <translation>Consulta de clientes en la SEFAZ</translation>
+    </message>
+    <message>
+        <source>Consultando Pedido...</source>
+        <translation>Consultando pedido...</translation>
+    </message>
+    <message>
+        <source>Pedido</source>
+        <translation>Pedido</translation>
+    </message>
+    <message>
+        <source>Cliente</source>
+        <translation>Cliente</translation>
+    </message>
+    <message>
+        <source>Situação Sefaz</source>
+        <translation>Situación SEFAZ</translation>
+    </message>
+    <message>
+        <source>Bloqueado</source>
+        <translation>Bloqueado</translation>
+    </message>
+    <message>
+        <source>Consultando o Pedido... </source>
+        <translation>Consultando el pedido... </translation>
+    </message>
+</context>
+<context>
     <name>TF_Erro</name>
     <message>
         <source>Mensagem</source>
