@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -313,8 +314,9 @@ int main(int argc, char** argv) {
         {"localizar", "Com --captura: pressiona Localizar antes de tirar a imagem."},
         {"clicar",
          "Com --captura: depois de Localizar, pressiona o botão de nome NOME (por exemplo "
-         "btnExportaExcel ou btnDetalhesRota); a imagem é a da janela modal ou do diálogo que "
-         "ele abrir, se abrir um.",
+         "btnExportaExcel ou btnDetalhesRota), ou os botões de NOME,NOME,... um depois do "
+         "outro (b_SelecionarTodos,B_Gerar); a imagem é a da janela modal ou do diálogo que o "
+         "último abrir, se abrir um.",
          "NOME"},
     });
     if (const std::optional<std::string> erro = confereArgumentos(cli)) {
@@ -421,12 +423,15 @@ int main(int argc, char** argv) {
         if (cli.isSet("clicar")) {
             // Later, so that the list is there; a dialog it opens runs its
             // own loop, in which the picture below is taken.
-            const QString nome = cli.value("clicar");
-            QTimer::singleShot(200, [clica, nome, &rc] {
-                if (rc == 0) {
-                    clica(nome);
-                }
-            });
+            const QStringList nomes = cli.value("clicar").split(QLatin1Char(','));
+            for (int i = 0; i < nomes.size(); ++i) {
+                const QString nome = nomes[i].trimmed();
+                QTimer::singleShot(200 + 150 * i, [clica, nome, &rc] {
+                    if (rc == 0) {
+                        clica(nome);
+                    }
+                });
+            }
             if (medida) {
                 // Runs in the loop of the window the button opened.
                 QTimer::singleShot(300, [medida] {
@@ -452,11 +457,21 @@ int main(int argc, char** argv) {
                     }
                 }
             }
+            const bool dentroDeUmComando = QApplication::activeModalWidget() != nullptr;
             if (!janela || !janela->grab().save(captura)) {
                 std::fprintf(stderr, "host: captura falhou\n");
                 rc = 1;
             } else {
                 std::printf("host: captura em %s\n", captura.toUtf8().constData());
+            }
+            if (dentroDeUmComando) {
+                // The picture was taken inside a command that a button
+                // started (its window's loop is running): closing the
+                // windows under it would let the command go on over a
+                // workspace that is gone, so the program ends here.
+                std::fflush(stdout);
+                std::fflush(stderr);
+                std::_Exit(rc);
             }
             QApplication::closeAllWindows();
             QApplication::quit();

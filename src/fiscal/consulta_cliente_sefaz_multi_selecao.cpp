@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -124,6 +126,9 @@ TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(
         }
         return QColor(Qt::black);
     });
+
+    // The outcome column takes the rest of the width.
+    cxGridConsulta->view()->horizontalHeader()->setStretchLastSection(true);
 
     auto* layout = new QVBoxLayout(corpo());
     layout->setContentsMargins(0, 0, 0, 0);
