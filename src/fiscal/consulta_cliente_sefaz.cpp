@@ -45,11 +45,7 @@ constexpr const char* kSqlPessoaFisica =
 const char* const kSemCnpjOuUf = "CNPJ ou UF do cliente não informado";
 
 std::string apara(const std::string& texto) {
-    const auto inicio = texto.find_first_not_of(" \t\r\n");
-    if (inicio == std::string::npos) {
-        return {};
-    }
-    return texto.substr(inicio, texto.find_last_not_of(" \t\r\n") - inicio + 1);
+    return QString::fromStdString(texto).trimmed().toStdString();
 }
 
 std::string soNumeros(const std::string& texto) {

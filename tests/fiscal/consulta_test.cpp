@@ -380,23 +380,8 @@ TEST_F(Consulta, manyQueriesInFlightWriteExactlyWhatOneAtATimeWrites) {
     EXPECT_EQ(marcados(*pedidos), marcados(lista1));
     EXPECT_EQ(junto.sMsg, sozinho.sMsg);
     EXPECT_EQ(nfe_.requestCount(), pedidasSozinho);
-    const auto leDe = [](platform::db::Connection& c) {
-        return [&c](const std::string& sql) {
-            platform::db::Query q(c);
-            q.setSql(sql);
-            q.open();
-            std::string out;
-            for (int r = 0; r < q.recordCount(); ++r) {
-                for (int k = 0; k < q.fieldCount(); ++k) {
-                    out += (k > 0 ? "|" : "") + q.value(r, k).toString();
-                }
-                out += "\n";
-            }
-            return out;
-        };
-    };
-    const std::string a = escrito(leDe(db_));
-    const std::string b = escrito(leDe(db1));
+    const std::string a = escrito([&](const std::string& sql) { return linhasDe(db_, sql); });
+    const std::string b = escrito([&](const std::string& sql) { return linhasDe(db1, sql); });
     EXPECT_EQ(a, b);
     EXPECT_GT(a.size(), 1000u);
     db1.close();
@@ -455,6 +440,31 @@ TEST_F(Consulta, twoPlannersStoringTheSameReplyEndWithOneRow) {
     a.join();
     EXPECT_FALSE(erro);
     EXPECT_EQ(linhas("select xml from nimbo.cache_cadastro"), "<cStat>111</cStat>A\n");
+    outro.close();
+}
+
+TEST_F(Consulta, anOrderAnotherPlannerIsWritingIsWaitedForNotFailed) {
+    // Planner B's check is writing order 2001 (its row is locked until B
+    // commits); planner A's check of the same order waits for it and then
+    // writes its own outcome.
+    platform::db::Connection outro;
+    abre(outro);
+    outro.begin();
+    outro.exec(
+        "update nimbo_ven.pedido set situacao_sintegra = 'H' where sequencial_pedido = 2001");
+    std::thread b([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        outro.commit();
+    });
+    auto pedidos = lista("2001,2003");
+    const auto r = consultaClientesSefaz(db_, http_, *pedidos);
+    b.join();
+    EXPECT_EQ(descreve(r),
+              "2001;     101-Rep Sul;BLOQUEADO;SIM;Red\n"
+              "2003;     103-Rep Sul;HABILITADO;NÃO;Green\n");
+    EXPECT_EQ(linhas("select situacao_sintegra from nimbo_ven.pedido where sequencial_pedido = "
+                     "2001"),
+              "B\n");
     outro.close();
 }
 

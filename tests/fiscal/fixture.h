@@ -37,6 +37,21 @@ inline const char* const kSqlLista =
     "WHERE PD.SEQUENCIAL_PEDIDO = ANY(CAST(:PEDIDOS AS BIGINT[])) "
     "ORDER BY PD.SEQUENCIAL_PEDIDO";
 
+// Rows of a query as text: fields separated by '|', rows by '\n'.
+inline std::string linhasDe(platform::db::Connection& db, const std::string& sql) {
+    platform::db::Query q(db);
+    q.setSql(sql);
+    q.open();
+    std::string out;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        for (int c = 0; c < q.fieldCount(); ++c) {
+            out += (c > 0 ? "|" : "") + q.value(r, c).toString();
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 // A fresh database per test with fixture.sql, the NF-e middleware simulator
 // on a free port (the company's settings point at it), the module's
 // connection and an HTTP client.
@@ -70,20 +85,7 @@ protected:
         return q;
     }
 
-    // Rows of a query as text: fields separated by '|', rows by '\n'.
-    std::string linhas(const std::string& sql) {
-        platform::db::Query q(db_);
-        q.setSql(sql);
-        q.open();
-        std::string out;
-        for (int r = 0; r < q.recordCount(); ++r) {
-            for (int c = 0; c < q.fieldCount(); ++c) {
-                out += (c > 0 ? "|" : "") + q.value(r, c).toString();
-            }
-            out += "\n";
-        }
-        return out;
-    }
+    std::string linhas(const std::string& sql) { return linhasDe(db_, sql); }
     long long numero(const std::string& sql) {
         const std::string v = linhas(sql);
         return v.empty() ? 0 : std::stoll(v);

@@ -113,7 +113,7 @@ QUrl HttpClient::Impl::validate(const HttpRequest& request) const {
         throw HttpError(C::NoApplication, shown,
                         "the HTTP client needs a QCoreApplication in the process");
     }
-    const QUrl url(QString::fromStdString(request.url), QUrl::TolerantMode);
+    QUrl url(QString::fromStdString(request.url), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty()) {
