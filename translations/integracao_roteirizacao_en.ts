@@ -139,6 +139,25 @@
     </message>
 </context>
 <context>
+    <name>CargaInicial</name>
+    <message>
+        <source>Deseja gerar a carga inicial dos produtos selecionados?</source>
+        <translation>Generate the initial load of the selected products?</translation>
+    </message>
+    <message>
+        <source>Deseja gerar a carga inicial dos veículos selecionados?</source>
+        <translation>Generate the initial load of the selected vehicles?</translation>
+    </message>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um registro. Por favor verifique.</source>
+        <translation>OPERATION NOT ALLOWED! At least one row must be selected. Please check.</translation>
+    </message>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique.</source>
+        <translation>OPERATION NOT ALLOWED! At least one vehicle must be selected. Please check.</translation>
+    </message>
+</context>
+<context>
     <name>ComandoGerar</name>
     <message>
         <source>Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?</source>
@@ -1138,10 +1157,6 @@ The following error occurred: %2</translation>
     <message>
         <source>Localizar clientes da carga inicial</source>
         <translation>Find initial load customers</translation>
-    </message>
-    <message>
-        <source>Gerar Carga de produtos</source>
-        <translation>Generate product load</translation>
     </message>
     <message>
         <source>%1 de veículos</source>

@@ -139,6 +139,25 @@
     </message>
 </context>
 <context>
+    <name>CargaInicial</name>
+    <message>
+        <source>Deseja gerar a carga inicial dos produtos selecionados?</source>
+        <translation>¿Desea generar la carga inicial de los productos seleccionados?</translation>
+    </message>
+    <message>
+        <source>Deseja gerar a carga inicial dos veículos selecionados?</source>
+        <translation>¿Desea generar la carga inicial de los vehículos seleccionados?</translation>
+    </message>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um registro. Por favor verifique.</source>
+        <translation>¡OPERACIÓN NO PERMITIDA! Es necesario seleccionar al menos un registro. Por favor, verifique.</translation>
+    </message>
+    <message>
+        <source>OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique.</source>
+        <translation>¡OPERACIÓN NO PERMITIDA! Es necesario seleccionar al menos un vehículo. Por favor, verifique.</translation>
+    </message>
+</context>
+<context>
     <name>ComandoGerar</name>
     <message>
         <source>Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos selecionados?</source>
@@ -1138,10 +1157,6 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Localizar clientes da carga inicial</source>
         <translation>Buscar clientes de la carga inicial</translation>
-    </message>
-    <message>
-        <source>Gerar Carga de produtos</source>
-        <translation>Generar carga de productos</translation>
     </message>
     <message>
         <source>%1 de veículos</source>

@@ -17,6 +17,8 @@
 
 #include "data/ambiente_modulo.h"
 #include "data/datamodule_library.h"
+#include "export/moldura_remessa.h"
+#include "export/progresso_painel.h"
 #include "forms/protegido.h"
 #include "import/roteirizados_detalhes.h"
 #include "platform/ui/data_grid.h"
@@ -29,6 +31,7 @@
 #include "workspace/aba_roteirizados.h"
 #include "workspace/caixa_empresa.h"
 #include "workspace/campo_data.h"
+#include "workspace/carga_inicial.h"
 #include "workspace/comando_gerar.h"
 #include "workspace/comando_pendente.h"
 #include "workspace/comando_retorno.h"
@@ -598,14 +601,61 @@ void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
     ComandoRetorno(*this).B_ProcessarRetornoClick();
 }
 
+EntradaCargaInicial TF_IntegracaoPedidosRoteirizacao::entradaCargaInicial() const {
+    EntradaCargaInicial entrada;
+    entrada.layout = layoutExportacao();
+    if (Q_Parametros.active() && !Q_Parametros.isEmpty()) {
+        entrada.pasta = Q_Parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
+    }
+    if (Q_Empresa.active() && !Q_Empresa.isEmpty()) {
+        entrada.empresa = Q_Empresa.fieldByName("CODIGO_EMPRESA").toInt();
+    }
+    return entrada;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::cargaInicial(
+    platform::db::Query& lista, const char* pergunta,
+    const std::function<void(AmbienteRemessa&, const EntradaCargaInicial&)>& gera) {
+    if (!modulo_.dialogs().confirm(QCoreApplication::translate("CargaInicial", pergunta),
+                                   windowTitle())) {
+        return;
+    }
+    // The list comes back to the row it stood on, whatever happened.
+    const int linha = lista.recNo();
+    pnlProgressBar->start(QString(), 0);
+    pnlProgressBar->repaintNow();
+    ProgressoPainel progresso(*pnlProgressBar);
+    AmbienteRemessa ambiente{modulo_.db(), modulo_.dialogs(), progresso,
+                             modulo_.dataModule().configuracao().codePage};
+    try {
+        gera(ambiente, entradaCargaInicial());
+    } catch (...) {
+        pnlProgressBar->finish();
+        lista.setRecNo(linha);
+        throw;
+    }
+    pnlProgressBar->finish();
+    lista.setRecNo(linha);
+}
+
 void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {
-    avisaPendente(
-        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Gerar Carga de produtos"));
+    platform::db::Query& lista = tbCargaInicial->qryProdutos;
+    cargaInicial(
+        lista, kConfirmaCargaProdutos,
+        [&lista](AmbienteRemessa& a, const EntradaCargaInicial& e) { CargaProdutos(a, e, lista); });
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
-    avisaPendente(QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "%1 de veículos")
-                      .arg(tbCargaInicial->btnCargaVeiculos->text()));
+    if (layoutExportacao().value_or(0) == kLayoutRavex) {
+        avisaPendente(
+            QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "%1 de veículos")
+                .arg(tbCargaInicial->btnCargaVeiculos->text()));
+        return;
+    }
+    platform::db::Query& lista = tbCargaInicial->qryVeiculos;
+    cargaInicial(
+        lista, kConfirmaCargaVeiculos,
+        [&lista](AmbienteRemessa& a, const EntradaCargaInicial& e) { CargaVeiculos(a, e, lista); });
 }
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() {

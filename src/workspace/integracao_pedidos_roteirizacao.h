@@ -10,6 +10,7 @@
 
 #include "forms/single_form5.h"
 #include "platform/db/query.h"
+#include "workspace/carga_inicial.h"
 #include "workspace/layout_exportacao.h"
 
 class QFrame;
@@ -34,6 +35,7 @@ class CaixaEmpresa;
 class CampoData;
 class ListaPedidos;
 class AmbienteModulo;
+struct AmbienteRemessa;
 
 // The routing workspace (instance F_IntegracaoPedidosRoteirizacao): a company
 // and a period, the orders waiting to be routed, held back and sent, the
@@ -133,10 +135,14 @@ public:
     void btnDetalhesRotaClick();
     void btnExcluirRotaClick();
     void btnVisualizarArqClick();
-    // Commands whose work is not part of this build yet: each says so.
+    // "Gerar Carga" of the products and of the vehicles (files; sending the
+    // vehicles on layout 4 is not part of this build yet and says so), and
+    // of the clients (not part of this build yet).
     void btnCargaProdutosClick();
     void btnCargaVeiculosClick();
     void SpeedButton2Click();
+    // The company, layout code and export folder an initial load writes for.
+    EntradaCargaInicial entradaCargaInicial() const;
     void cxGridRotaDBTableView1DblClick() { btnDetalhesRotaClick(); }
 
     // ---- operations ----
@@ -177,6 +183,12 @@ private:
     void mostraBotaoBarra(QToolButton* botao, bool visivel);
     ListaPedidos* listaAtiva() const;
     void avisaPendente(const QString& comando);
+    // Asks (titled with the window's caption), shows the progress panel and
+    // runs one initial load over a list, which comes back to its row
+    // afterwards.
+    void cargaInicial(
+        platform::db::Query& lista, const char* pergunta,
+        const std::function<void(AmbienteRemessa&, const EntradaCargaInicial&)>& gera);
 
     AmbienteModulo& modulo_;
     std::vector<std::unique_ptr<QTemporaryDir>> copiasRetorno_;

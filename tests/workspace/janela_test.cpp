@@ -313,7 +313,6 @@ TEST_F(JanelaTest, unbuiltCommandsSayTheyAreNotAvailable) {
     };
     const Caso casos[] = {
         {j.B_Gerar, "Enviar"},
-        {j.tbCargaInicial->btnCargaProdutos, "Gerar Carga de produtos"},
         {j.tbCargaInicial->btnCargaVeiculos, "Enviar de veículos"},
         {j.tbCargaInicial->SpeedButton2, "Gerar Carga de clientes"},
     };

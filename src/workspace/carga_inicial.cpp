@@ -1,0 +1,139 @@
+#include "workspace/carga_inicial.h"
+
+#include <QCoreApplication>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/datamodule_library.h"
+#include "export/consultas_remessa.h"
+#include "export/exportacao_pathfind.h"
+#include "export/exportacao_roadnet.h"
+#include "export/moldura_remessa.h"
+#include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
+
+namespace integracao {
+
+using platform::Value;
+
+namespace {
+
+// Numbers as text with a full stop as decimal separator and two decimals.
+#define TEXTO_NUMERO(coluna) "REPLACE(TO_CHAR(" coluna ", 'FM9999999999999D00'), ',', '.')"
+
+// The ticked rows of a list, in list order.
+std::vector<int> linhasMarcadas(const platform::db::Query& lista) {
+    std::vector<int> linhas;
+    if (!lista.active()) {
+        return linhas;
+    }
+    const int coluna = lista.fieldIndex("SELECIONADO");
+    for (int linha = 0; linha < lista.recordCount(); ++linha) {
+        const Value v = lista.value(linha, coluna);
+        if (!v.isNull() && v.toInt() == 1) {
+            linhas.push_back(linha);
+        }
+    }
+    return linhas;
+}
+
+std::string arrayDe(const std::vector<std::int64_t>& numeros) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < numeros.size(); ++i) {
+        out += (i > 0 ? "," : "") + std::to_string(numeros[i]);
+    }
+    return out + "}";
+}
+
+QString traduz(const char* texto) {
+    return QCoreApplication::translate("CargaInicial", texto);
+}
+
+}  // namespace
+
+const char* const kSqlCargaInicialProduto =
+    "SELECT R.CODIGO_PRODUTO, R.SEQUENCIAL_LINHA, SUBSTR(R.DESCRICAO, 1, 30) AS DESCRICAO,\n"
+    "       " TEXTO_NUMERO("R.QUANTIDADE_CAIXA") " AS QUANTIDADE_CAIXA,\n"
+    "       " TEXTO_NUMERO("R.PESO_BRUTO") " AS PESO_BRUTO,\n"
+    "       " TEXTO_NUMERO("R.PESO_LIQUIDO") " AS PESO_LIQUIDO,\n"
+    "       CASE WHEN R.SITUACAO = 0 THEN 'A' ELSE 'I' END AS SITUACAO\n"
+    "  FROM NIMBO_VEN.PRODUTO R\n"
+    "  JOIN NIMBO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = R.CODIGO_MATERIAL\n"
+    " WHERE R.SITUACAO = 0\n"
+    "   AND (M.CODIGO_FAMILIA, M.CODIGO_GRUPO) IN (\n"
+    "       SELECT X.FAMILIA, X.GRUPO\n"
+    "         FROM UNNEST(CAST(:FAMILIAS AS BIGINT[]), CAST(:GRUPOS AS BIGINT[]))\n"
+    "              AS X(FAMILIA, GRUPO))\n"
+    " GROUP BY R.CODIGO_PRODUTO, R.SEQUENCIAL_LINHA, R.DESCRICAO, R.QUANTIDADE_CAIXA,\n"
+    "          R.PESO_BRUTO, R.PESO_LIQUIDO, R.SITUACAO\n"
+    " ORDER BY R.DESCRICAO";
+
+#undef TEXTO_NUMERO
+
+int SelecionaGruposClausula(platform::db::Connection& db, const platform::db::Query& qryProdutos) {
+    LimpaClausulaIn(db, 3);
+    LimpaClausulaIn(db, 4);
+    const std::vector<int> linhas = linhasMarcadas(qryProdutos);
+    const int familia = qryProdutos.fieldIndex("CODIGO_FAMILIA");
+    const int grupo = qryProdutos.fieldIndex("CODIGO_GRUPO");
+    for (int linha : linhas) {
+        InsereClausulaInNumero(db, 3,
+                               static_cast<double>(qryProdutos.value(linha, familia).toInt()));
+        InsereClausulaInNumero(db, 4, static_cast<double>(qryProdutos.value(linha, grupo).toInt()));
+    }
+    return static_cast<int>(linhas.size());
+}
+
+int SelecionaVeiculosClausula(platform::db::Connection& db,
+                              const platform::db::Query& qryVeiculos) {
+    LimpaClausulaIn(db, 2);
+    const std::vector<int> linhas = linhasMarcadas(qryVeiculos);
+    const int codigo = qryVeiculos.fieldIndex("CODIGO");
+    for (int linha : linhas) {
+        InsereClausulaInNumero(db, 2,
+                               static_cast<double>(qryVeiculos.value(linha, codigo).toInt()));
+    }
+    return static_cast<int>(linhas.size());
+}
+
+std::string CargaProdutos(AmbienteRemessa& ambiente, const EntradaCargaInicial& entrada,
+                          const platform::db::Query& qryProdutos) {
+    if (SelecionaGruposClausula(ambiente.db, qryProdutos) < 1) {
+        ambiente.progresso.oculta();
+        ambiente.dialogs.error(traduz(kSelecioneUmRegistro));
+        return {};
+    }
+    std::vector<std::int64_t> familias;
+    std::vector<std::int64_t> grupos;
+    for (int linha : linhasMarcadas(qryProdutos)) {
+        familias.push_back(
+            qryProdutos.value(linha, qryProdutos.fieldIndex("CODIGO_FAMILIA")).toInt());
+        grupos.push_back(qryProdutos.value(linha, qryProdutos.fieldIndex("CODIGO_GRUPO")).toInt());
+    }
+    platform::db::Query produtos(ambiente.db, "qryCargaInicialProduto");
+    produtos.setSql(kSqlCargaInicialProduto);
+    produtos.setParam("FAMILIAS", Value(arrayDe(familias)));
+    produtos.setParam("GRUPOS", Value(arrayDe(grupos)));
+    const std::string caminho =
+        entrada.layout.value_or(0) == kLayoutRoadnet
+            ? GeraRemessaProdutosRoadnet(ambiente, entrada.pasta, entrada.empresa, true, produtos)
+            : GeraRemessaProdutosPathFind(ambiente, entrada.pasta, entrada.empresa, true, produtos);
+    return ambiente.gravou(caminho) ? caminho : std::string();
+}
+
+std::string CargaVeiculos(AmbienteRemessa& ambiente, const EntradaCargaInicial& entrada,
+                          const platform::db::Query& qryVeiculos) {
+    if (SelecionaVeiculosClausula(ambiente.db, qryVeiculos) < 1) {
+        ambiente.progresso.oculta();
+        ambiente.dialogs.error(traduz(kSelecioneUmVeiculo));
+        return {};
+    }
+    platform::db::Query veiculos(ambiente.db, "qryRemessaVeiculo");
+    veiculos.setSql(SqlRemessaVeiculo());
+    const std::string caminho = GeraRemessaVeiculosPathFind(ambiente, entrada.pasta, veiculos);
+    return ambiente.gravou(caminho) ? caminho : std::string();
+}
+
+}  // namespace integracao
