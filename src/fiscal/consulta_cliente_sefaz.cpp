@@ -78,6 +78,13 @@ std::string linhasCrLf(const std::string& resposta) {
     return out;
 }
 
+// A row is checked when it is ticked and its category asks for the check.
+bool precisaDaConsulta(const platform::db::Query& lista, int linha, int cSel, int cConsulta) {
+    const Value sel = lista.value(linha, cSel);
+    const Value consulta = lista.value(linha, cConsulta);
+    return !sel.isNull() && sel.toInt() == 1 && !consulta.isNull() && consulta.toDouble() > 0;
+}
+
 struct PedidoSefaz {
     int linha = 0;
     std::int64_t pedido = 0;
@@ -149,9 +156,7 @@ void Consulta::leLista() {
     const int cRepresentante = lista_.fieldIndex("REPRESENTANTE");
     std::map<std::pair<std::string, std::string>, int> chaves;
     for (int linha = 0; linha < total_; ++linha) {
-        const Value sel = lista_.value(linha, cSel);
-        const Value consulta = lista_.value(linha, cConsulta);
-        if (sel.isNull() || sel.toInt() != 1 || consulta.isNull() || consulta.toDouble() <= 0) {
+        if (!precisaDaConsulta(lista_, linha, cSel, cConsulta)) {
             continue;
         }
         PedidoSefaz p;
@@ -363,9 +368,7 @@ bool precisaConsultaSefaz(const platform::db::Query& pedidos) {
         return false;
     }
     for (int linha = 0; linha < pedidos.recordCount(); ++linha) {
-        const Value sel = pedidos.value(linha, cSel);
-        const Value consulta = pedidos.value(linha, cConsulta);
-        if (!sel.isNull() && sel.toInt() == 1 && !consulta.isNull() && consulta.toDouble() > 0) {
+        if (precisaDaConsulta(pedidos, linha, cSel, cConsulta)) {
             return true;
         }
     }

@@ -72,18 +72,31 @@ const char* const kSqlCargaInicialProduto =
 
 #undef TEXTO_NUMERO
 
-int SelecionaGruposClausula(platform::db::Connection& db, const platform::db::Query& qryProdutos) {
+namespace {
+
+// The family and group codes of the ticked product rows, pair by pair, after
+// putting them under keys 3 and 4 of the keyed value set.
+std::pair<std::vector<std::int64_t>, std::vector<std::int64_t>> gruposMarcados(
+    platform::db::Connection& db, const platform::db::Query& qryProdutos) {
     LimpaClausulaIn(db, 3);
     LimpaClausulaIn(db, 4);
-    const std::vector<int> linhas = linhasMarcadas(qryProdutos);
+    std::vector<std::int64_t> familias;
+    std::vector<std::int64_t> grupos;
     const int familia = qryProdutos.fieldIndex("CODIGO_FAMILIA");
     const int grupo = qryProdutos.fieldIndex("CODIGO_GRUPO");
-    for (int linha : linhas) {
-        InsereClausulaInNumero(db, 3,
-                               static_cast<double>(qryProdutos.value(linha, familia).toInt()));
-        InsereClausulaInNumero(db, 4, static_cast<double>(qryProdutos.value(linha, grupo).toInt()));
+    for (int linha : linhasMarcadas(qryProdutos)) {
+        familias.push_back(qryProdutos.value(linha, familia).toInt());
+        grupos.push_back(qryProdutos.value(linha, grupo).toInt());
+        InsereClausulaInNumero(db, 3, static_cast<double>(familias.back()));
+        InsereClausulaInNumero(db, 4, static_cast<double>(grupos.back()));
     }
-    return static_cast<int>(linhas.size());
+    return {std::move(familias), std::move(grupos)};
+}
+
+}  // namespace
+
+int SelecionaGruposClausula(platform::db::Connection& db, const platform::db::Query& qryProdutos) {
+    return static_cast<int>(gruposMarcados(db, qryProdutos).first.size());
 }
 
 int SelecionaVeiculosClausula(platform::db::Connection& db,
@@ -100,17 +113,11 @@ int SelecionaVeiculosClausula(platform::db::Connection& db,
 
 std::string CargaProdutos(AmbienteRemessa& ambiente, const EntradaCargaInicial& entrada,
                           const platform::db::Query& qryProdutos) {
-    if (SelecionaGruposClausula(ambiente.db, qryProdutos) < 1) {
+    const auto [familias, grupos] = gruposMarcados(ambiente.db, qryProdutos);
+    if (familias.empty()) {
         ambiente.progresso.oculta();
         ambiente.dialogs.error(traduz(kSelecioneUmRegistro));
         return {};
-    }
-    std::vector<std::int64_t> familias;
-    std::vector<std::int64_t> grupos;
-    for (int linha : linhasMarcadas(qryProdutos)) {
-        familias.push_back(
-            qryProdutos.value(linha, qryProdutos.fieldIndex("CODIGO_FAMILIA")).toInt());
-        grupos.push_back(qryProdutos.value(linha, qryProdutos.fieldIndex("CODIGO_GRUPO")).toInt());
     }
     platform::db::Query produtos(ambiente.db, "qryCargaInicialProduto");
     produtos.setSql(kSqlCargaInicialProduto);
