@@ -124,7 +124,15 @@ const std::string kPedidosDaRemessa = daRemessa("P.SEQUENCIAL_PEDIDO");
 
 }  // namespace
 
-std::string SqlRemessaCliente() {
+std::string SqlClientes(const OrigemClientes& origem) {
+    const std::string cep = origem.cepAte10 ? "SUBSTR(T.CEP, 1, 10) AS CEP" : "T.CEP";
+    // The delivery place's coordinates (those of the order's place), or the
+    // client's first with the place's in their stead.
+    const auto coordenada = [&origem](const std::string& coluna) {
+        return origem.coordenadasDoCliente
+                   ? "COALESCE(NULLIF(C." + coluna + ", ''), L." + coluna + ")"
+                   : doLocal(coluna);
+    };
     // Street and number joined by a comma; the street is shortened so that the
     // whole stays within about 50 characters. A missing part counts as empty.
     return "SELECT T.CODIGO_CLIENTE,\n"
@@ -137,7 +145,9 @@ std::string SqlRemessaCliente() {
            "                        TRIM(CONCAT(',', T.NUMERO)))\n"
            "            ELSE CONCAT(TRIM(T.ENDERECO), TRIM(CONCAT(',', T.NUMERO)))\n"
            "       END AS ENDERECO,\n"
-           "       T.MUNICIPIO, T.BAIRRO, T.ESTADO, T.CEP, T.CANAL, T.SITUACAO,\n"
+           "       T.MUNICIPIO, T.BAIRRO, T.ESTADO, " +
+           cep +
+           ", T.CANAL, T.SITUACAO,\n"
            "       T.LATITUDE, T.LONGITUDE, T.HORA_INICIAL, T.HORA_FINAL, T.CNPJ\n"
            "  FROM (SELECT C.CODIGO_CLIENTE,\n"
            "               SUBSTR(" +
@@ -164,33 +174,44 @@ std::string SqlRemessaCliente() {
            "               SUBSTR(TP.CODIGO, 1, 5) AS CANAL,\n"
            "               CASE WHEN C.SITUACAO = 'A' THEN '0' ELSE '1' END AS SITUACAO,\n"
            "               SUBSTR(" +
-           doLocal("LATITUDE") +
+           coordenada("LATITUDE") +
            ", 1, 10) AS LATITUDE,\n"
            "               SUBSTR(" +
-           doLocal("LONGITUDE") +
+           coordenada("LONGITUDE") +
            ", 1, 10) AS LONGITUDE,\n"
            "               '0000' AS HORA_INICIAL,\n"
            "               '0000' AS HORA_FINAL,\n"
            "               SUBSTR(REPLACE(REPLACE(REPLACE(C.CGC, '.', ''), '/', ''), '-', ''), 1, "
            "14)\n"
            "                 AS CNPJ\n"
-           "          FROM (SELECT DISTINCT COALESCE(P.CODIGO_CLIENTE_REMESSA, "
-           "P.CODIGO_CLIENTE)\n"
-           "                                  AS CODIGO_CLIENTE,\n"
-           "                                P.SEQUENCIAL_LOCAL_ENTREGA\n"
-           "                  FROM NIMBO_VEN.PEDIDO P\n"
-           "                 WHERE " +
-           kPedidosDaRemessa +
-           "\n"
-           "                   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA) K\n"
+           "          FROM (" +
+           origem.clientes +
+           ") K\n"
            "          JOIN NIMBO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = K.CODIGO_CLIENTE\n"
            "          LEFT JOIN NIMBO_FIN.TIPO_CADASTRO TP ON TP.ID_TIPO_CADASTRO = "
            "C.ID_TIPO_CADASTRO\n"
            "          LEFT JOIN NIMBO_FIN.LOCAL_ENTREGA L\n"
-           "            ON L.SEQUENCIAL_LOCAL_ENTREGA = K.SEQUENCIAL_LOCAL_ENTREGA\n"
+           "            ON " +
+           origem.local +
+           "\n"
            "         WHERE UPPER(C.UF) <> 'EX'\n"
            "         GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15) T\n"
            " ORDER BY T.RAZAO_SOCIAL, T.CODIGO_CLIENTE, T.ENDERECO, T.NUMERO, T.CEP";
+}
+
+std::string SqlRemessaCliente() {
+    OrigemClientes origem;
+    origem.clientes =
+        "SELECT DISTINCT COALESCE(P.CODIGO_CLIENTE_REMESSA, P.CODIGO_CLIENTE)\n"
+        "                                  AS CODIGO_CLIENTE,\n"
+        "                                P.SEQUENCIAL_LOCAL_ENTREGA\n"
+        "                  FROM NIMBO_VEN.PEDIDO P\n"
+        "                 WHERE " +
+        kPedidosDaRemessa +
+        "\n"
+        "                   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA";
+    origem.local = "L.SEQUENCIAL_LOCAL_ENTREGA = K.SEQUENCIAL_LOCAL_ENTREGA";
+    return SqlClientes(origem);
 }
 
 std::string SqlRemessaPedido() {

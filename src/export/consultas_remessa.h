@@ -16,6 +16,24 @@ namespace integracao {
 // One row per client (and delivery address) of the run's orders, clients
 // abroad (state EX) left out, ordered by RAZAO_SOCIAL.
 std::string SqlRemessaCliente();
+
+// Where a client statement takes its clients and delivery places from; the
+// columns, the address shaping and the order are those of the shipment's.
+struct OrigemClientes {
+    // A statement over the orders (its rows are K): CODIGO_CLIENTE, and what
+    // `local` reads besides. Its rows must not repeat, so that a client with
+    // several orders yields its rows once.
+    std::string clientes;
+    // The condition joining the delivery places L to K and the client C. The
+    // address columns come from L when a place joined, from C otherwise.
+    std::string local;
+    // LATITUDE and LONGITUDE: the client's, else the place's (instead of the
+    // place's when a place joined, else the client's).
+    bool coordenadasDoCliente = false;
+    // CEP cut to its first 10 characters.
+    bool cepAte10 = false;
+};
+std::string SqlClientes(const OrigemClientes& origem);
 // One row per order that has items, with its totals, ordered by client and
 // order number.
 std::string SqlRemessaPedido();

@@ -11,30 +11,11 @@
 
 #include "platform/ui/data_grid.h"
 #include "workspace/campo_data.h"
+#include "workspace/carga_inicial.h"
 
 namespace integracao {
 
 namespace {
-
-const char* const kSqlProdutos =
-    "SELECT G.CODIGO_GRUPO, G.NOME AS GRUPO, F.CODIGO_FAMILIA, F.NOME AS FAMILIA,\n"
-    "       0 AS SELECIONADO\n"
-    "  FROM NIMBO_MAT.FAMILIA F\n"
-    "  JOIN NIMBO_MAT.GRUPO G ON G.CODIGO_FAMILIA = F.CODIGO_FAMILIA\n"
-    " WHERE G.ATIVO = 1\n"
-    " ORDER BY F.CODIGO_FAMILIA, G.CODIGO_GRUPO";
-
-const char* const kSqlVeiculos =
-    "SELECT E.CODIGO_EQUIPAMENTO AS CODIGO, E.NUMERO_PLACA, E.UF_PLACA,\n"
-    "       M.DESCRICAO AS MODELO, P.DESCRICAO AS PROPRIETARIO,\n"
-    "       D.DESCRICAO AS DENOMINACAO, E.ID_INTEGRACAO_RAVEX, 0 AS SELECIONADO\n"
-    "  FROM NIMBO_FRO.EQUIPAMENTO E\n"
-    "  LEFT JOIN NIMBO_FRO.MODELO M ON M.CODIGO_MODELO = E.CODIGO_MODELO\n"
-    "  LEFT JOIN NIMBO_FRO.PROPRIETARIO P ON P.CODIGO_PROPRIETARIO = E.CODIGO_PROPRIETARIO\n"
-    "  LEFT JOIN NIMBO_FRO.DENOMINACAO D ON D.CODIGO_DENOMINACAO = E.CODIGO_DENOMINACAO\n"
-    " WHERE E.CODIGO_EQUIPAMENTO IS NOT NULL\n"
-    "   AND E.ATIVO_INATIVO = 'A'\n"
-    " ORDER BY E.CODIGO_EQUIPAMENTO";
 
 QToolButton* botao(QWidget* dono, const char* nome, const QString& dica,
                    QStyle::StandardPixmap glifo, const QString& legenda = {}) {
@@ -68,10 +49,11 @@ AbaCargaInicial::AbaCargaInicial(platform::db::Connection& db, QWidget* parent)
       Q_CargaIinicialCliente(db, "Q_CargaIinicialCliente") {
     setObjectName(QStringLiteral("tbCargaInicial"));
     qryProdutos.setObjectName(QStringLiteral("qryProdutos"));
-    qryProdutos.setSql(kSqlProdutos);
+    qryProdutos.setSql(kSqlListaProdutos);
     qryVeiculos.setObjectName(QStringLiteral("qryVeiculos"));
-    qryVeiculos.setSql(kSqlVeiculos);
+    qryVeiculos.setSql(kSqlListaVeiculos);
     Q_CargaIinicialCliente.setObjectName(QStringLiteral("Q_CargaIinicialCliente"));
+    Q_CargaIinicialCliente.setSql(SqlCargaInicialCliente());
 
     pgCargaInicial->setObjectName(QStringLiteral("pgCargaInicial"));
     tbProdutos = montaAbaProdutos();

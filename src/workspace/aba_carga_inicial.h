@@ -40,8 +40,8 @@ public:
 
     platform::db::Query qryProdutos;
     platform::db::Query qryVeiculos;
-    // Its statement belongs to the client load (the columns of the shipment's
-    // client query); it has none until that load is built.
+    // The clients with orders in the period (SqlCargaInicialCliente), opened
+    // by Localizar; read-only, without ticks: the client load takes every row.
     platform::db::Query Q_CargaIinicialCliente;
 
     platform::ui::DataGrid* cxGridProdutos;  // view cxGridDBTableView2

@@ -53,6 +53,78 @@ QString traduz(const char* texto) {
 
 }  // namespace
 
+const char* const kSqlListaProdutos =
+    "SELECT G.CODIGO_GRUPO, G.NOME AS GRUPO, F.CODIGO_FAMILIA, F.NOME AS FAMILIA,\n"
+    "       0 AS SELECIONADO\n"
+    "  FROM NIMBO_MAT.FAMILIA F\n"
+    "  JOIN NIMBO_MAT.GRUPO G ON G.CODIGO_FAMILIA = F.CODIGO_FAMILIA\n"
+    " WHERE G.ATIVO = 1\n"
+    " ORDER BY F.CODIGO_FAMILIA, G.CODIGO_GRUPO";
+
+const char* const kSqlListaVeiculos =
+    "SELECT E.CODIGO_EQUIPAMENTO AS CODIGO, E.NUMERO_PLACA, E.UF_PLACA,\n"
+    "       M.DESCRICAO AS MODELO, P.DESCRICAO AS PROPRIETARIO,\n"
+    "       D.DESCRICAO AS DENOMINACAO, E.ID_INTEGRACAO_RAVEX, 0 AS SELECIONADO\n"
+    "  FROM NIMBO_FRO.EQUIPAMENTO E\n"
+    "  LEFT JOIN NIMBO_FRO.MODELO M ON M.CODIGO_MODELO = E.CODIGO_MODELO\n"
+    "  LEFT JOIN NIMBO_FRO.PROPRIETARIO P ON P.CODIGO_PROPRIETARIO = E.CODIGO_PROPRIETARIO\n"
+    "  LEFT JOIN NIMBO_FRO.DENOMINACAO D ON D.CODIGO_DENOMINACAO = E.CODIGO_DENOMINACAO\n"
+    " WHERE E.CODIGO_EQUIPAMENTO IS NOT NULL\n"
+    "   AND E.ATIVO_INATIVO = 'A'\n"
+    " ORDER BY E.CODIGO_EQUIPAMENTO";
+
+namespace {
+
+// The clients of the company's orders of the period that are not cancelled,
+// once each. One branch per filtered date, gated by the company's parameter
+// row (without one, no order is taken), so that each reads its date range
+// through the company's index on that date.
+std::string clientesDoPeriodo() {
+    std::string sql;
+    for (const auto& [data, filtro] :
+         {std::pair{"P.DATA_FATURAMENTO", "PAR.ROTEIRIZAR_PEDIDOS_FILTRO = 'F'"},
+          std::pair{"P.DATA_EMISSAO", "PAR.ROTEIRIZAR_PEDIDOS_FILTRO IS DISTINCT FROM 'F'"}}) {
+        if (!sql.empty()) {
+            sql += "\n                UNION\n";
+        }
+        sql += std::string(
+                   "SELECT COALESCE(P.CODIGO_CLIENTE_REMESSA, P.CODIGO_CLIENTE) AS CODIGO_CLIENTE\n"
+                   "                  FROM NIMBO_VEN.PEDIDO P\n"
+                   "                 WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                   "                   AND P.SITUACAO <> 'C'\n"
+                   "                   AND ") +
+               data +
+               " BETWEEN :DATA_FATURAMENTO_INICIAL\n"
+               "                                             AND :DATA_FATURAMENTO_FINAL\n"
+               "                   AND EXISTS (SELECT 1 FROM NIMBO_VEN.PARAMETROS PAR\n"
+               "                                WHERE PAR.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+               "                                  AND " +
+               filtro + ")";
+    }
+    return sql;
+}
+
+}  // namespace
+
+std::string SqlCargaInicialCliente() {
+    OrigemClientes origem;
+    origem.clientes = clientesDoPeriodo();
+    // Every delivery place of the client: one row each.
+    origem.local = "L.CODIGO_CLIENTE = C.CODIGO_CLIENTE";
+    origem.coordenadasDoCliente = true;
+    origem.cepAte10 = true;
+    return SqlClientes(origem);
+}
+
+void AbreClientesCarga(platform::db::Query& Q_CargaIinicialCliente, const Value& empresa,
+                       platform::DateTime inicio, platform::DateTime fim) {
+    Q_CargaIinicialCliente.close();
+    Q_CargaIinicialCliente.setParam("CODIGO_EMPRESA", empresa);
+    Q_CargaIinicialCliente.setParam("DATA_FATURAMENTO_INICIAL", Value(inicio.datePart()));
+    Q_CargaIinicialCliente.setParam("DATA_FATURAMENTO_FINAL", Value(fim.datePart()));
+    Q_CargaIinicialCliente.open();
+}
+
 const char* const kSqlCargaInicialProduto =
     "SELECT R.CODIGO_PRODUTO, R.SEQUENCIAL_LINHA, SUBSTR(R.DESCRICAO, 1, 30) AS DESCRICAO,\n"
     "       " TEXTO_NUMERO("R.QUANTIDADE_CAIXA") " AS QUANTIDADE_CAIXA,\n"
@@ -140,6 +212,17 @@ std::string CargaVeiculos(AmbienteRemessa& ambiente, const EntradaCargaInicial& 
     platform::db::Query veiculos(ambiente.db, "qryRemessaVeiculo");
     veiculos.setSql(SqlRemessaVeiculo());
     const std::string caminho = GeraRemessaVeiculosPathFind(ambiente, entrada.pasta, veiculos);
+    return ambiente.gravou(caminho) ? caminho : std::string();
+}
+
+std::string CargaClientes(AmbienteRemessa& ambiente, const EntradaCargaInicial& entrada,
+                          platform::db::Query& Q_CargaIinicialCliente) {
+    const std::string caminho =
+        entrada.layout.value_or(0) == kLayoutRoadnet
+            ? GeraRemessaClientesRoadnet(ambiente, entrada.pasta, entrada.empresa,
+                                         Q_CargaIinicialCliente)
+            : GeraRemessaClientesPathFind(ambiente, entrada.pasta, entrada.empresa,
+                                          Q_CargaIinicialCliente);
     return ambiente.gravou(caminho) ? caminho : std::string();
 }
 

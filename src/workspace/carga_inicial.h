@@ -6,7 +6,11 @@
 #include <string>
 
 #include "data/codigo_layout.h"
+#include "platform/core/datetime.h"
 
+namespace platform {
+class Value;
+}
 namespace platform::db {
 class Connection;
 class Query;
@@ -15,6 +19,28 @@ class Query;
 namespace integracao {
 
 struct AmbienteRemessa;
+
+// The lists of the tab. Product groups: active groups with their families,
+// by family and group, ticked in SELECIONADO (0). Vehicles: active ones with
+// model, owner and denomination, by code, ticked in SELECIONADO (0).
+extern const char* const kSqlListaProdutos;
+extern const char* const kSqlListaVeiculos;
+
+// The client list of the tab (Q_CargaIinicialCliente), in the columns and
+// order of the shipment's client statement so that the client file writers
+// read it unchanged: the clients (the shipment client of an order, else its
+// client) of the company's orders that are not cancelled and whose date lies
+// in the period, the date being the billing date when the company's
+// parameter row filters by it ('F') and the issue date otherwise; one row per
+// delivery place of the client (its own address when it has none), however
+// many orders it has; coordinates the client's, else the place's; CEP cut to
+// 10 characters; clients abroad (EX) left out. Parameters CODIGO_EMPRESA
+// (number), DATA_FATURAMENTO_INICIAL and DATA_FATURAMENTO_FINAL (days at
+// midnight, both included).
+std::string SqlCargaInicialCliente();
+// Reopens the client list for the company and period.
+void AbreClientesCarga(platform::db::Query& Q_CargaIinicialCliente, const platform::Value& empresa,
+                       platform::DateTime inicio, platform::DateTime fim);
 
 // The products of the ticked (family, group) rows of the product list,
 // active ones only, grouped and ordered by description, in the columns the
@@ -49,6 +75,15 @@ std::string CargaProdutos(AmbienteRemessa& ambiente, const EntradaCargaInicial& 
 // kSelecioneUmVeiculo and no file.
 std::string CargaVeiculos(AmbienteRemessa& ambiente, const EntradaCargaInicial& entrada,
                           const platform::db::Query& qryVeiculos);
+
+// The client file of the client list as it was last loaded: Roadnet's on
+// layout 5, PathFind's on every other code. The writer reopens the list with
+// the company (its period stays that of the last load, so the list must have
+// been loaded: see AbreClientesCarga), writes every row and closes it; it
+// reports success and failure itself. Returns the file's path ("" when none
+// was written).
+std::string CargaClientes(AmbienteRemessa& ambiente, const EntradaCargaInicial& entrada,
+                          platform::db::Query& Q_CargaIinicialCliente);
 
 inline const char* const kConfirmaCargaProdutos =
     QT_TRANSLATE_NOOP("CargaInicial", "Deseja gerar a carga inicial dos produtos selecionados?");

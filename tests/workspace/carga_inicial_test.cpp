@@ -1,6 +1,7 @@
-// "Gerar Carga" of the products and of the vehicles on the "Carga Inicial"
-// tab: the files of the company's layout, the ticked groups taken pair by
-// pair, the keyed value set, and nothing written when nothing is ticked.
+// "Gerar Carga" of the products, the vehicles and the clients on the "Carga
+// Inicial" tab: the files of the company's layout, the ticked groups taken
+// pair by pair, the keyed value set, nothing written when nothing is ticked,
+// and the client list of a period with the file written from it.
 
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,7 @@ protected:
 
     static QWidget* produtos(integracao::AbaCargaInicial& c) { return c.tbProdutos; }
     static QWidget* veiculos(integracao::AbaCargaInicial& c) { return c.tbVeiculos; }
+    static QWidget* clientes(integracao::AbaCargaInicial& c) { return c.tbCargaClientes; }
 
     QTemporaryDir pasta_;
     // An error window would wait for the planner: the test fails instead,
@@ -188,6 +190,173 @@ TEST_F(CargaArquivosTest, nothingTickedOrNoAnswerWritesNothing) {
     EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_TRUE(QDir(pasta_.path()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(j.pnlProgressBar->isVisible());
+}
+
+// Clients of the test beside the fixture's, with orders of company 1 (which
+// filters by issue date) around March 2026: Zeta (40) with three orders and
+// two delivery places, its own coordinates winning over theirs; Quitanda (41)
+// without coordinates, taking its place's; Armazém (42) issued in February and
+// billed in March; a cancelled order's client (43) and a client abroad (44).
+const char* const kClientesDoTeste = R"(
+insert into nimbo_mat.estado (uf, nome) values ('EX', 'Exterior');
+insert into nimbo_fin.cliente
+    (codigo_cliente, razao_social, cgc, endereco, numero, bairro, cidade, uf, cep, latitude,
+     longitude) values
+    (40, 'Zeta Atacado Ltda', '40.000.000/0001-40', 'Rua F', '10', 'Centro', 'Campinas', 'SP',
+     '13010-000', '-22.9099', '-47.0626'),
+    (41, 'Quitanda Sul ME', '41.000.000/0001-41', 'Rua Q', '1', 'Batel', 'Curitiba', 'PR',
+     '80420-000', null, null),
+    (42, 'Armazém Faturado Ltda', '42.000.000/0001-42', 'Rua Faturada', '7', 'Centro',
+     'Campinas', 'SP', '13015-000', null, null),
+    (43, 'Cancelado SA', '43.000.000/0001-43', 'Rua C', '3', 'Centro', 'Campinas', 'SP',
+     '13016-000', null, null),
+    (44, 'Importadora Exterior', null, 'Main Street', '1', null, 'Miami', 'EX', null, null,
+     null);
+insert into nimbo_fin.local_entrega
+    (sequencial_local_entrega, codigo_cliente, descricao, endereco, numero, bairro, cidade, uf,
+     cep, latitude, longitude) values
+    (40, 40, 'Depósito', 'Rua G', '20', 'Vila Nova', 'Sorocaba', 'SP', '18000-000', '-23.5015',
+     '-47.4526'),
+    (41, 40, 'Loja', 'Avenida Brasil', '1500', 'Jardim', 'Jundiaí', 'SP', '13200-000', null,
+     null),
+    (42, 41, 'Quitanda', 'Rua H', '5', 'Centro', 'Curitiba', 'PR', '80010-000', '-25.4284',
+     '-49.2733');
+insert into nimbo_ven.pedido
+    (sequencial_pedido, codigo_empresa, numero_pedido, codigo_cliente, sequencial_local_entrega,
+     codigo_representante, sequencial_categoria_pedido, situacao, fechado, data_emissao,
+     data_faturamento) values
+    (150, 1, 150, 40, null, 1, 1, 'L', 1, '2026-03-05', null),
+    (151, 1, 151, 40, 40, 1, 1, 'L', 1, '2026-03-20', null),
+    (152, 1, 152, 40, 41, 1, 1, 'F', 1, '2026-03-25', '2026-04-02'),
+    (153, 1, 153, 41, null, 1, 1, 'L', 1, '2026-03-12', null),
+    (154, 1, 154, 42, null, 1, 1, 'F', 1, '2026-02-10', '2026-03-10'),
+    (155, 1, 155, 43, null, 1, 1, 'C', 1, '2026-03-10', '2026-03-10'),
+    (156, 1, 156, 44, null, 1, 1, 'F', 1, '2026-03-10', '2026-03-10');
+)";
+
+const char* const kRemoveClientesDoTeste = R"(
+delete from nimbo_ven.pedido where sequencial_pedido between 150 and 156;
+delete from nimbo_fin.local_entrega where codigo_cliente between 40 and 44;
+delete from nimbo_fin.cliente where codigo_cliente between 40 and 44;
+delete from nimbo_mat.estado where uf = 'EX';
+update nimbo_ven.parametros set roteirizar_pedidos_filtro = 'E' where codigo_empresa = 1;
+)";
+
+class CargaClientesTest : public CargaArquivosTest {
+protected:
+    void SetUp() override {
+        CargaArquivosTest::SetUp();
+        banco_->exec(kClientesDoTeste);
+    }
+    void TearDown() override {
+        banco_->exec(kRemoveClientesDoTeste);
+        CargaArquivosTest::TearDown();
+    }
+
+    // The client list's period typed into its two fields.
+    void periodoCarga(const QString& inicio, const QString& fim) {
+        janela_->tbCargaInicial->cxDtInicialCargaDados->setText(inicio);
+        janela_->tbCargaInicial->cxDtFinalCargaDados->setText(fim);
+    }
+
+    // Each row of the client list: code, address, CEP and coordinates.
+    static std::vector<std::string> linhas(const platform::db::Query& q) {
+        std::vector<std::string> out;
+        for (int r = 0; q.active() && r < q.recordCount(); ++r) {
+            std::string linha;
+            for (const char* campo :
+                 {"CODIGO_CLIENTE", "ENDERECO", "CEP", "LATITUDE", "LONGITUDE"}) {
+                linha += (linha.empty() ? "" : "|") + q.value(r, q.fieldIndex(campo)).toString();
+            }
+            out.push_back(linha);
+        }
+        return out;
+    }
+
+    // The rows of March 2026 when the company filters by issue date, in the
+    // file's order (company name).
+    inline static const std::vector<std::string> kEmissaoMarco = {
+        "1|Rua A,123|01234567||",
+        "2|Rodovia C km 5,|38000100||",
+        "41|Rua H,5|80010000|-25.4284|-49.2733",
+        "3|Rua D,77|80000000||",
+        "40|Avenida Brasil,1500|13200000|-22.9099|-47.0626",
+        "40|Rua G,20|18000000|-22.9099|-47.0626",
+    };
+};
+
+TEST_F(CargaClientesTest, listHoldsEachClientOncePerDeliveryPlaceOfTheFilteredPeriod) {
+    struct Caso {
+        const char* filtro;  // ROTEIRIZAR_PEDIDOS_FILTRO of company 1
+        std::vector<std::string> esperadas;
+        const char* porque;
+    };
+    const std::vector<Caso> casos = {
+        {"E", kEmissaoMarco,
+         "issue date: Zeta's three orders give its two places once each; cancelled orders and "
+         "clients abroad stay out"},
+        {"T", kEmissaoMarco, "every letter but F filters by issue date"},
+        {"F",
+         {"42|Rua Faturada,7|13015000||"},
+         "billing date: Armazém's order issued in February, billed in March (Zeta's was "
+         "billed in April)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        banco_->exec(std::string("update nimbo_ven.parametros set roteirizar_pedidos_filtro = '") +
+                     c.filtro + "' where codigo_empresa = 1");
+        TF_IntegracaoPedidosRoteirizacao& j = abreCarga(3, &clientes);
+        periodoCarga(QStringLiteral("01/03/2026"), QStringLiteral("31/03/2026"));
+        j.B_Localizar->click();
+        EXPECT_EQ(linhas(j.Q_CargaIinicialCliente()), c.esperadas);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The file holds the list of the last load byte for byte: after a load, a
+// period changed without Localizar still writes the loaded clients; before
+// any load, the list is loaded with the period shown first. Either way the
+// list is loaded again with the period shown right after.
+TEST_F(CargaClientesTest, clientFileOfTheLayoutFromTheLastLoadedList) {
+    struct Caso {
+        int layout;
+        const char* golden;
+        bool localizaAntes;
+        const char* sucesso;  // the writer's message, or none
+    };
+    const std::vector<Caso> casos = {
+        {5, "carga_clientes_roadnet.txt", true, "Arquivo gerado com sucesso!"},
+        {3, "carga_clientes_pathfind.txt", false, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.golden);
+        for (const QString& n : QDir(pasta_.path()).entryList(QDir::Files)) {
+            QFile::remove(pasta_.filePath(n));
+        }
+        TF_IntegracaoPedidosRoteirizacao& j = abreCarga(c.layout, &clientes);
+        periodoCarga(QStringLiteral("01/03/2026"), QStringLiteral("31/03/2026"));
+        std::vector<std::string> depois = kEmissaoMarco;
+        if (c.localizaAntes) {
+            j.B_Localizar->click();
+            // Order 117 of client 1 is the only one of April.
+            periodoCarga(QStringLiteral("01/04/2026"), QStringLiteral("30/04/2026"));
+            depois = {"1|Rua A,123|01234567||"};
+        }
+        if (c.sucesso) {
+            dialogs_.expectInformation(c.sucesso);
+        }
+        j.tbCargaInicial->SpeedButton2->click();
+        EXPECT_TRUE(dialogs_.verifyDone());
+        const QStringList nomes = QDir(pasta_.path()).entryList(QDir::Files);
+        EXPECT_EQ(nomes, QStringList{QStringLiteral("REMESSA_CLIENTE-31-03-2026.txt")});
+        EXPECT_EQ(leArquivo(pasta_.filePath(nomes.value(0)).toUtf8().constData()),
+                  leArquivo((std::string(WORKSPACE_GOLDEN_DIR) + "/" + c.golden).c_str()));
+        EXPECT_EQ(linhas(j.Q_CargaIinicialCliente()), depois);
+        EXPECT_FALSE(j.pnlProgressBar->isVisible());
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

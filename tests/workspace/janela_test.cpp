@@ -296,12 +296,18 @@ TEST_F(JanelaTest, localizarReopensTheListOfTheActiveTabAndTheRouteList) {
     EXPECT_FALSE(j.Q_Pedidos().active());
     EXPECT_FALSE(j.Q_PedidosInconsistente().active());
 
-    // on the main tab "Carga Inicial" Localizar reloads the client list only;
-    // its statement is not in this build yet, which the window says
+    // on the main tab "Carga Inicial" Localizar reloads the client list only,
+    // with the tab's own period (the last 360 days)
     periodo("01/04/2026", "30/04/2026");
     clicaAba(j.pgPrincipal, j.tbCargaInicial);
-    dialogs_.expectWarning(textoComandoPendente("Localizar clientes da carga inicial"));
+    EXPECT_FALSE(j.Q_CargaIinicialCliente().active());
     j.B_Localizar->click();
+    ASSERT_TRUE(j.Q_CargaIinicialCliente().active());
+    std::vector<long long> clientes;
+    for (int r = 0; r < j.Q_CargaIinicialCliente().recordCount(); ++r) {
+        clientes.push_back(j.Q_CargaIinicialCliente().value(r, 0).toInt());
+    }
+    EXPECT_EQ(clientes, (std::vector<long long>{1, 2, 3}));
     EXPECT_EQ(j.qryRetorno().recordCount(), 2);  // not reopened with the new period
 }
 
@@ -314,7 +320,6 @@ TEST_F(JanelaTest, unbuiltCommandsSayTheyAreNotAvailable) {
     const Caso casos[] = {
         {j.B_Gerar, "Enviar"},
         {j.tbCargaInicial->btnCargaVeiculos, "Enviar de veículos"},
-        {j.tbCargaInicial->SpeedButton2, "Gerar Carga de clientes"},
     };
     for (const Caso& c : casos) {
         dialogs_.expectWarning(textoComandoPendente(QString::fromUtf8(c.comando)));
