@@ -1,13 +1,16 @@
 #include "monitoring/cadeias_monitoramento.h"
 
+#include "monitoring/cadastros_ravex.h"
 #include "monitoring/monitoramento_viagens.h"
 
 namespace integracao {
 
-CadeiasServico cadeiasPadrao(MonitoramentoViagens& /*monitoramento*/) {
-    // No service chain is built yet: every operation says so in red when it
-    // reaches its chain.
-    return CadeiasServico{};
+CadeiasServico cadeiasPadrao(MonitoramentoViagens& monitoramento) {
+    // The chains built so far; an operation that reaches one that is not
+    // says so in red.
+    CadeiasServico cadeias;
+    ligaCadastrosRavex(cadeias, monitoramento);
+    return cadeias;
 }
 
 }  // namespace integracao

@@ -49,6 +49,10 @@ public:
                          Relogio relogioLocal = platform::DateTime::now);
     ~MonitoramentoViagens() override;
 
+    // The vehicle "Envia Carga" sends: the one the workspace's vehicle list
+    // stands on.
+    std::int64_t vCodigoEquipamento = 0;
+
     // One row per order of the load, with its vehicle and driver; every step
     // reads the first row.
     platform::db::Query Q_Romaneio;

@@ -96,3 +96,69 @@ insert into nimbo_ven.pedido
     (80011, 8, 1, 1, 1, 1, 'F', '2026-03-30', 8001, 1, 'R-81', 'POI-F'),
     (90011, 9, 1, 1, 1, 1, 'F', '2026-03-30', 9001, 1, 'R-82', 'POI-G'),
     (100011, 10, 1, 1, 1, 1, 'F', '2026-03-30', 10001, 1, null, null);
+
+-- Master data of the Ravex company (3) that "Envia Pedido" and "Envia Carga"
+-- register: two client types, clients with and without a type and a delivery
+-- place in another state, products, orders outside any load, vehicles with
+-- and without an owner's document. The Ravex ids start empty; each test
+-- clears them again.
+insert into nimbo_mat.estado (uf, nome) values ('PR', 'Paraná');
+insert into nimbo_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ddd, telefone) values
+    (11, 'Mercado Bom Preço Ltda', 'J', '11.444.777/0001-61', '19', '3232-1000');
+insert into nimbo_fin.tipo_cliente (sequencial_tipo_cliente, descricao) values
+    (1, 'Supermercado'), (2, 'Restaurante');
+insert into nimbo_fin.cliente
+    (codigo_cliente, razao_social, cgc, inscricao_estadual, endereco, numero, bairro, cidade, uf,
+     cep, e_mail, contato, latitude, longitude, id_entidade, sequencial_tipo_cliente) values
+    (11, 'Mercado Bom Preço Ltda', '11.444.777/0001-61', '244.516.378.110', 'Rua das Flores',
+     '120', 'Centro', 'Campinas', 'SP', '13010-050', 'compras@bompreco.com.br', 'Ana',
+     '-22.9056', '-47.0608', 11, 1),
+    (12, 'Restaurante Sabor & Arte', '22.333.444/0001-05', null, 'Avenida Paulista', null, null,
+     'São Paulo', 'SP', '01310-100', null, null, null, null, null, 2),
+    (13, 'Padaria Sem Tipo', '33.444.555/0001-90', null, 'Rua Um', '1', 'Vila', 'Santos', 'SP',
+     '11010-000', null, null, null, null, null, null);
+insert into nimbo_fin.local_entrega
+    (sequencial_local_entrega, codigo_cliente, endereco, numero, bairro, cidade, uf, cep, latitude,
+     longitude) values
+    (121, 12, 'Rua XV de Novembro', '700', 'Centro', 'Curitiba', 'PR', '80020-310', '-25.4296',
+     '-49.2713');
+insert into nimbo_mat.familia (codigo_familia, nome) values (1, 'Alimentos');
+insert into nimbo_mat.grupo (codigo_familia, codigo_grupo, nome) values (1, 1, 'Mercearia');
+insert into nimbo_mat.material (codigo_material, descricao, codigo_familia, codigo_grupo) values
+    (1, 'Mercearia', 1, 1);
+insert into nimbo_ven.produto
+    (sequencial_produto, codigo_produto, descricao, codigo_material, codigo_unidade_medida,
+     unidade_medida_indea, peso_bruto, peso_liquido, preco_venda) values
+    (1, 'ARZ5', 'Arroz tipo 1 5kg', 1, 'UN', 'UN', 5.2, 5, 25.9),
+    (2, 'FEJ1', 'Feijão carioca 1kg', 1, 'UN', 'UN', 1.05, 1, 8.5),
+    (3, 'OLE9', 'Óleo de soja 900ml', 1, 'UN', 'UN', 0.95, 0.9, 7.25);
+-- 30021 and 30022: one client; 30023 ships to a delivery place in another
+-- state; 30024: a client without type, one product twice.
+insert into nimbo_ven.pedido
+    (sequencial_pedido, codigo_empresa, numero_pedido, codigo_cliente, sequencial_local_entrega,
+     codigo_representante, sequencial_categoria_pedido, situacao, data_emissao, data_entrega, valor,
+     observacao) values
+    (30021, 3, 21, 11, null, 1, 1, 'L', '2026-03-30 08:15:00', '2026-04-01', 155.3, 'Entregar cedo'),
+    (30022, 3, 22, 11, null, 1, 1, 'L', '2026-03-30', '2026-04-01', 17, null),
+    (30023, 3, 23, 12, 121, 1, 1, 'L', '2026-03-30', '2026-04-02', 72.5, null),
+    (30024, 3, 24, 13, null, 1, 1, 'L', '2026-03-30', null, 51.8, null);
+insert into nimbo_ven.item_pedido
+    (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,
+     tipo_unidade_medida, valor_unitario, expedido) values
+    (300211, 30021, 1, 4, 'U', 25.9, 0),
+    (300212, 30021, 2, 3.5, 'U', 8.75, 0),
+    (300221, 30022, 2, 2, 'U', 8.5, 0),
+    (300231, 30023, 3, 10, 'U', 7.25, 0),
+    (300241, 30024, 1, 1, 'U', 25.9, 0),
+    (300242, 30024, 1, 1, 'U', 25.9, 0);
+
+insert into nimbo_fro.tipo_frota (codigo_tipo, descricao, capacidade_kg, capacidade_m3) values
+    (1, 'Truck 14t', 14000, 45.5);
+insert into nimbo_fro.proprietario (codigo_proprietario, descricao, cnpj_cpf) values
+    (1, 'Transportes Rápidos Ltda', '11.222.333/0001-81'),
+    (2, 'Frota Própria', null);
+insert into nimbo_fro.equipamento
+    (codigo_equipamento, numero_placa, codigo_tipo, codigo_proprietario, numero_patrimonio, tara_kg,
+     tipo_rodado) values
+    (43, 'RAV1A11', 1, 1, 'F-43', 7000.5, '02'),
+    (44, 'RAV2B22', 1, 2, 'F-44', 7200, '03');

@@ -412,10 +412,6 @@ TEST_F(Botoes, chainsNotBuilt_everyOperationSaysSoInRed) {
         {3, 3001, 0, &TF_IntegracaoMonitoramentoViagens::btnCancelaClick, true,
          "Atenção! Etapa cancelarViagemFaturada (recurso cancelarViagemFaturada) não disponível "
          "nesta versão do módulo"},
-        {3, 3001, 0, &TF_IntegracaoMonitoramentoViagens::btnEnviaPedidosClick, false,
-         "Atenção! Envio de pedidos ao Ravex não disponível nesta versão do módulo"},
-        {3, 3001, 0, &TF_IntegracaoMonitoramentoViagens::btnEnviaCargaClick, false,
-         "Atenção! Envio de veículo ao Ravex não disponível nesta versão do módulo"},
         {3, 3001, 0, &TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick, false,
          "Atenção! Importação de rotas do Ravex (obterRotas) não disponível nesta versão do "
          "módulo"},

@@ -1,0 +1,499 @@
+// "Envia Pedido" and "Envia Carga" against the Ravex simulator: what each
+// call sends, the ids stored in the ERP, resumption after a failure, replies
+// that must not count as success, and two planners sending at once.
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "fixture.h"
+#include "monitoring/cadastros_ravex.h"
+
+namespace montest {
+namespace {
+
+using integracao::Operacao;
+using Json = nlohmann::ordered_json;
+
+class CadastrosRavexTest : public MonitoramentoTest {
+protected:
+    void SetUp() override {
+        MonitoramentoTest::SetUp();
+        sql("update nimbo_fin.tipo_cliente set id_integracao_ravex = null");
+        sql("update nimbo_fin.cliente set id_integracao_ravex = null, id_uf_ravex = null, "
+            "id_cidade_ravex = null");
+        sql("update nimbo_fin.local_entrega set id_uf_ravex = null, id_cidade_ravex = null");
+        sql("update nimbo_ven.produto set id_integracao_ravex = null");
+        sql("update nimbo_ven.pedido set id_integracao_ravex = null");
+        sql("update nimbo_ven.item_pedido set id_integracao_ravex = null");
+        sql("update nimbo_fro.tipo_frota set id_integracao_ravex = null");
+        sql("update nimbo_fro.proprietario set id_integracao_ravex = null");
+        sql("update nimbo_fro.equipamento set id_integracao_ravex = null");
+        sql("delete from nimbo_ven.pedido_integracao");
+        sql("delete from nimbo.clausula_in");
+    }
+
+    void marca(const std::vector<long long>& pedidos) {
+        for (long long p : pedidos) {
+            sql("insert into nimbo.clausula_in (chave, numero) values (1, " + std::to_string(p) +
+                ")");
+        }
+    }
+
+    // The window's core for the Ravex company with the module's chains.
+    std::unique_ptr<MonitoramentoViagens> ravex() {
+        auto m = abre(3, 0);
+        m->defineCadeias(integracao::cadeiasPadrao(*m));
+        return m;
+    }
+
+    std::unique_ptr<MonitoramentoViagens> enviaPedidos() {
+        auto m = ravex();
+        m->executaBotao(Operacao::EnviaPedido);
+        return m;
+    }
+
+    std::unique_ptr<MonitoramentoViagens> enviaVeiculo(long long codigo) {
+        auto m = ravex();
+        m->vCodigoEquipamento = codigo;
+        m->executaBotao(Operacao::EnviaCarga);
+        return m;
+    }
+
+    // "METHOD path" of every request but the token's, in order.
+    std::vector<std::string> chamadas() const {
+        std::vector<std::string> out;
+        for (const auto& r : ravex_->requests()) {
+            if (r.path != "/token") {
+                out.push_back(r.method + " " + r.path + (r.query.empty() ? "" : "?" + r.query));
+            }
+        }
+        return out;
+    }
+
+    Json corpo(const std::string& caminho, std::size_t i = 0) const {
+        const auto r = ravex_->requestsTo(caminho, "POST");
+        return i < r.size() ? Json::parse(r[i].body) : Json();
+    }
+
+    std::string id(const std::string& tabela, const std::string& coluna, const std::string& chave,
+                   long long valor) {
+        return scalar("select " + coluna + " from " + tabela + " where " + chave + " = " +
+                      std::to_string(valor));
+    }
+};
+
+// ------------------------------------------------------------ orders --
+
+TEST_F(CadastrosRavexTest,
+       firstRun_registersEverythingOnceAndMarksTheOrders_secondRunSendsNothing) {
+    marca({30021, 30022, 30023});
+    auto m = enviaPedidos();
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty()) << linhas(*m, Cor::Vermelho).front();
+
+    const std::vector<std::string> esperadas = {
+        // 30021: a new type, state, city, client, two products, the order, two items
+        "POST /api/grupo-referencia",
+        "GET /api/estado?sigla=SP&pais=Brasil",
+        "GET /api/cidade?estadoId=35&nome=Campinas",
+        "POST /api/ponto-referencia",
+        "POST /api/produto",
+        "POST /api/produto",
+        "POST /api/pedido",
+        "POST /api/pedido/" + std::to_string(ravex_->orderId("30021")) + "/item",
+        "POST /api/pedido/" + std::to_string(ravex_->orderId("30021")) + "/item",
+        // 30022: the same client and a known product: only the order and its item
+        "POST /api/pedido",
+        "POST /api/pedido/" + std::to_string(ravex_->orderId("30022")) + "/item",
+        // 30023: another type; the delivery place's state and city (Curitiba, PR)
+        "POST /api/grupo-referencia",
+        "GET /api/estado?sigla=PR&pais=Brasil",
+        "GET /api/cidade?estadoId=41&nome=Curitiba",
+        "POST /api/ponto-referencia",
+        "POST /api/produto",
+        "POST /api/pedido",
+        "POST /api/pedido/" + std::to_string(ravex_->orderId("30023")) + "/item",
+    };
+    EXPECT_EQ(chamadas(), esperadas);
+
+    // Bodies, key by key in order.
+    EXPECT_EQ(corpo("/api/grupo-referencia", 0).dump(), R"({"nome":"Supermercado"})");
+    EXPECT_EQ(corpo("/api/grupo-referencia", 1).dump(), R"({"nome":"Restaurante"})");
+    const std::string grupo =
+        id("nimbo_fin.tipo_cliente", "id_integracao_ravex", "sequencial_tipo_cliente", 1);
+    const std::string cidade = id("nimbo_fin.cliente", "id_cidade_ravex", "codigo_cliente", 11);
+    EXPECT_EQ(corpo("/api/ponto-referencia", 0).dump(),
+              Json({{"codigo", "11"},
+                    {"tipoPessoa", "F"},
+                    {"cnPjCpf", "11.444.777/0001-61"},
+                    {"numeroIdentificacao", "244.516.378.110"},
+                    {"nome", "Mercado Bom Preço Ltda"},
+                    {"telefone", "1932321000"},
+                    {"email", "compras@bompreco.com.br"},
+                    {"contato", "Ana"},
+                    {"endereco", "Rua das Flores, 120"},
+                    {"complemento", ""},
+                    {"bairro", "Centro"},
+                    {"cep", "13010050"},
+                    {"latitude", "-22.9056"},
+                    {"longitude", "-47.0608"},
+                    {"grupoReferenciaId", grupo},
+                    {"cidadeId", cidade}})
+                  .dump());
+    // The delivery place's address; no number, no district, no coordinates
+    // of the client's: a blank district and zero coordinates from the place.
+    const Json ponto2 = corpo("/api/ponto-referencia", 1);
+    EXPECT_EQ(ponto2.at("endereco"), "Rua XV de Novembro, 700");
+    EXPECT_EQ(ponto2.at("cep"), "80020310");
+    EXPECT_EQ(ponto2.at("cidadeId"),
+              id("nimbo_fin.local_entrega", "id_cidade_ravex", "sequencial_local_entrega", 121));
+    EXPECT_EQ(
+        corpo("/api/produto", 0).dump(),
+        R"({"codigo":"ARZ5","descricao":"Arroz tipo 1 5kg","unidade":"UN","pesoLiquido":"5","pesoBruto":"5,2"})");
+    // The order's weight is that of all its items (4 x 5 kg + 3.5 x 1 kg).
+    EXPECT_EQ(corpo("/api/pedido", 0).dump(),
+              Json({{"numero", "30021"},
+                    {"estimativaEntrega", "2026-04-01T00:00:00.000Z"},
+                    {"dataPedido", "2026-03-30T08:15:00.000Z"},
+                    {"pesoBruto", "23.50"},
+                    {"pesoLiquido", "23.50"},
+                    {"valorPedido", "155.3"},
+                    {"observacoes", "Entregar cedo"},
+                    {"unidadeId", "U1"},
+                    {"pontoReferenciaId",
+                     id("nimbo_fin.cliente", "id_integracao_ravex", "codigo_cliente", 11)}})
+                  .dump());
+    EXPECT_EQ(corpo("/api/pedido/:id/item", 1).dump(),
+              Json({{"quantidade", "3,5"},
+                    {"valorUnitario", "8.75"},
+                    {"produtoId",
+                     id("nimbo_ven.produto", "id_integracao_ravex", "sequencial_produto", 2)}})
+                  .dump());
+
+    // The ids stored: the state and city of 30023 on its delivery place.
+    EXPECT_EQ(id("nimbo_fin.cliente", "id_uf_ravex", "codigo_cliente", 11), "35");
+    EXPECT_EQ(id("nimbo_fin.local_entrega", "id_uf_ravex", "sequencial_local_entrega", 121), "41");
+    EXPECT_EQ(id("nimbo_fin.cliente", "id_uf_ravex", "codigo_cliente", 12), "<null>");
+    EXPECT_EQ(id("nimbo_ven.pedido", "id_integracao_ravex", "sequencial_pedido", 30021),
+              std::to_string(ravex_->orderId("30021")));
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.item_pedido where id_integracao_ravex is null "
+                     "and sequencial_pedido in (30021, 30022, 30023)"),
+              "0");
+    EXPECT_EQ(
+        scalar("select string_agg(sequencial_pedido || situacao_pedido || situacao_integracao "
+               "|| nome_arquivo, ' ' order by sequencial_pedido) "
+               "from nimbo_ven.pedido_integracao"),
+        "30021FEAPI 30022FEAPI 30023FEAPI");
+    EXPECT_EQ(linhas(*m, Cor::Verde).back(), "Pedido 30023 integrado com sucesso...");
+    EXPECT_EQ(m->linhasLog().back().texto, std::string(36, '.'));
+
+    // One log row per successful call, none for the lookups' misses.
+    std::vector<LinhaLogBanco> l;
+    for (const auto& linha : logs()) {
+        if (linha.recurso != "Authenticate") {
+            l.push_back(linha);
+        }
+    }
+    ASSERT_EQ(l.size(), esperadas.size());
+    EXPECT_EQ(l[0].recurso, "enviarGrupoReferencia");
+    EXPECT_EQ(l[0].identificador, "Confirmação de Envio do Grupo de Referência Concluído INCLUSÃO");
+    EXPECT_EQ(l[0].chave, "");
+    EXPECT_EQ(l[1].identificador, "ObterEstado INCLUSÃO");
+    EXPECT_EQ(l[1].chave, "30021");
+
+    // Again: everything has its id, nothing goes out; the orders stay marked once.
+    ravex_->clearRequests();
+    sql("update nimbo_ven.pedido_integracao set situacao_integracao = 'P' "
+        "where sequencial_pedido = 30022");
+    auto n = enviaPedidos();
+    EXPECT_EQ(chamadas(), std::vector<std::string>{});
+    EXPECT_EQ(scalar("select string_agg(sequencial_pedido || situacao_integracao, ' ' "
+                     "order by sequencial_pedido) from nimbo_ven.pedido_integracao"),
+              "30021E 30022E 30023E");
+    EXPECT_EQ(linhas(*n, Cor::Preto)[1], "Cidade e Estado já parametrizados...");
+}
+
+TEST_F(CadastrosRavexTest, clientWithoutTypeAndAProductListedTwice_eachSentOnce) {
+    marca({30024});
+    auto m = enviaPedidos();
+    EXPECT_TRUE(ravex_->requestsTo("/api/grupo-referencia").empty());
+    EXPECT_EQ(ravex_->requestsTo("/api/produto").size(), 1u);
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido/:id/item").size(), 2u);
+    EXPECT_EQ(corpo("/api/ponto-referencia").at("grupoReferenciaId"), "");
+    // no delivery date: the zero date's form
+    EXPECT_EQ(corpo("/api/pedido").at("estimativaEntrega"), "1899-12-30T00:00:00.000Z");
+    EXPECT_EQ(scalar("select situacao_integracao from nimbo_ven.pedido_integracao"), "E");
+}
+
+TEST_F(CadastrosRavexTest, failedProduct_stopsTheRunKeepingWhatWasStored_andTheNextRunResumes) {
+    marca({30021, 30022});
+    ravex_->queueReply("POST", "/api/produto",
+                       sim::Reply::json(200, R"({"success":true,"data":7001})"));
+    ravex_->queueReply("POST", "/api/produto",
+                       sim::Reply::json(500, R"({"success":false,"message":"fora do ar"})"));
+    auto m = enviaPedidos();
+    ASSERT_EQ(linhas(*m, Cor::Vermelho).size(), 1u);
+    EXPECT_EQ(
+        linhas(*m, Cor::Vermelho)[0],
+        R"(Atenção! Falha no Envio do Produto - {"success":false,"message":"fora do ar"}, verifique no console de integração)");
+    // "stop": no "Operation aborted", no log row of the failure, no order sent
+    EXPECT_TRUE(ravex_->requestsTo("/api/pedido").empty());
+    int registrosProduto = 0;
+    for (const auto& l : logs()) {
+        registrosProduto += l.recurso == "enviarProdutos" ? 1 : 0;
+    }
+    EXPECT_EQ(registrosProduto, 1);  // the product that went
+    EXPECT_EQ(id("nimbo_ven.produto", "id_integracao_ravex", "sequencial_produto", 1), "7001");
+    EXPECT_EQ(id("nimbo_ven.produto", "id_integracao_ravex", "sequencial_produto", 2), "<null>");
+    EXPECT_NE(id("nimbo_fin.cliente", "id_integracao_ravex", "codigo_cliente", 11), "<null>");
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao"), "0");
+
+    ravex_->clearRequests();
+    auto n = enviaPedidos();
+    EXPECT_TRUE(linhas(*n, Cor::Vermelho).empty());
+    EXPECT_EQ(chamadas(),
+              (std::vector<std::string>{
+                  "POST /api/produto",
+                  "POST /api/pedido",
+                  "POST /api/pedido/" + std::to_string(ravex_->orderId("30021")) + "/item",
+                  "POST /api/pedido/" + std::to_string(ravex_->orderId("30021")) + "/item",
+                  "POST /api/pedido",
+                  "POST /api/pedido/" + std::to_string(ravex_->orderId("30022")) + "/item",
+              }));
+    EXPECT_EQ(corpo("/api/produto").at("codigo"), "FEJ1");
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao"), "2");
+}
+
+// Replies that do not register the client: the run ends ("abort"), the ids
+// stored before stay, the red line says why and the log row of the failed
+// step is written by the button.
+TEST_F(CadastrosRavexTest, repliesThatAreNotASuccess_abortTheRunAndKeepEarlierIds) {
+    struct Caso {
+        const char* nome;
+        sim::Reply resposta;
+        std::string naLinha;  // a part of the red line
+    };
+    sim::Reply lenta = sim::Reply::json(200, R"({"success":true,"data":1})");
+    lenta.delayMs = 1500;
+    const Caso casos[] = {
+        {"semData", sim::Reply::json(200, R"({"success":true})"), R"({"success":true})"},
+        {"successFalse", sim::Reply::json(200, R"({"success":"false","data":77})"), "\"false\""},
+        {"status201", sim::Reply::json(201, R"({"success":true,"data":77})"), "\"data\":77"},
+        {"status500", sim::Reply::json(500, R"({"erro":"interno"})"), R"({"erro":"interno"})"},
+        {"naoJson", sim::Reply::text(200, "Service Unavailable"), "Service Unavailable"},
+        {"tempoEsgotado", lenta, "Atenção! Falha no Envio do Ponto de Referência - "},
+        {"ecoaSenha",
+         sim::Reply::json(400, std::string(R"({"success":false,"password":")") +
+                                   sim::demo::kRavexPassword + "\"}"),
+         R"("password":"***")"},
+    };
+    bool primeiro = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (!primeiro) {
+            TearDown();
+            SetUp();
+        }
+        primeiro = false;
+        marca({30021});
+        ravex_->queueReply("POST", "/api/ponto-referencia", caso.resposta);
+        auto m = ravex();
+        m->defineTempoLimite(500);
+        m->executaBotao(Operacao::EnviaPedido);
+
+        const auto vermelhas = linhas(*m, Cor::Vermelho);
+        ASSERT_FALSE(vermelhas.empty());
+        EXPECT_NE(vermelhas[0].find("Atenção! Falha no Envio do Ponto de Referência - "),
+                  std::string::npos)
+            << vermelhas[0];
+        EXPECT_NE(vermelhas[0].find(caso.naLinha), std::string::npos) << vermelhas[0];
+        EXPECT_EQ(vermelhas[0].find(sim::demo::kRavexPassword), std::string::npos);
+        EXPECT_EQ(linhas(*m, Cor::Preto).back(), "Operation aborted");
+        EXPECT_TRUE(ravex_->requestsTo("/api/pedido").empty());
+        EXPECT_EQ(id("nimbo_fin.cliente", "id_integracao_ravex", "codigo_cliente", 11), "<null>");
+        EXPECT_NE(id("nimbo_fin.tipo_cliente", "id_integracao_ravex", "sequencial_tipo_cliente", 1),
+                  "<null>");
+        EXPECT_NE(id("nimbo_fin.cliente", "id_cidade_ravex", "codigo_cliente", 11), "<null>");
+        const auto l = logs();
+        ASSERT_FALSE(l.empty());
+        EXPECT_EQ(l.back().recurso, "enviarPontoReferencia");
+        EXPECT_EQ(l.back().identificador, "Envio de Ponto de Referência Pendente INCLUSÃO");
+        EXPECT_EQ(l.back().jsonEnvio.find(sim::demo::kRavexPassword), std::string::npos);
+        EXPECT_EQ(l.back().jsonRetorno.find(sim::demo::kRavexPassword), std::string::npos);
+    }
+}
+
+TEST_F(CadastrosRavexTest, stateAndCityNotFound_areNoticesAndTheOrderGoesOnWithEmptyIds) {
+    marca({30021});
+    ravex_->queueReply(
+        "GET", "/api/estado",
+        sim::Reply::json(404, R"({"success":false,"message":"Estado não encontrado"})"));
+    auto m = enviaPedidos();
+    EXPECT_EQ(linhas(*m, Cor::Destaque),
+              (std::vector<std::string>{"Estado não encontrada", "Cidade não encontrada"}));
+    EXPECT_EQ(ravex_->requestsTo("/api/cidade").at(0).param("estadoId"), "");
+    EXPECT_EQ(corpo("/api/ponto-referencia").at("cidadeId"), "");
+    EXPECT_EQ(scalar("select situacao_integracao from nimbo_ven.pedido_integracao"), "E");
+}
+
+TEST_F(CadastrosRavexTest, stateLookupError_flagsAndEndsTheRun) {
+    marca({30021});
+    // a server error is an error, not a state that was not found
+    ravex_->queueReply("GET", "/api/estado", sim::Reply::htmlErrorPage(502));
+    auto m = enviaPedidos();
+    ASSERT_EQ(linhas(*m, Cor::Vermelho).size(), 1u);
+    EXPECT_EQ(linhas(*m, Cor::Vermelho)[0].rfind("Atenção! Falha no ObterEstado - ", 0), 0u);
+    EXPECT_TRUE(m->vErro);
+    EXPECT_EQ(m->vIdentificador, "Localiza ObterEstado Pendente");
+    EXPECT_TRUE(ravex_->requestsTo("/api/cidade").empty());
+    EXPECT_TRUE(ravex_->requestsTo("/api/ponto-referencia").empty());
+}
+
+// Two planners send the same order: the second waits for the first to finish
+// with it and then finds it registered.
+TEST_F(CadastrosRavexTest, twoConnections_theOrderBeingSentElsewhereIsWaitedForAndNotSentAgain) {
+    marca({30022});
+    // The other planner has registered the type, client and state; it holds
+    // the order while it sends it.
+    sql("update nimbo_fin.tipo_cliente set id_integracao_ravex = '9001'");
+    sql("update nimbo_fin.cliente set id_integracao_ravex = '9002', id_uf_ravex = '35', "
+        "id_cidade_ravex = '3509502' where codigo_cliente = 11");
+    sql("update nimbo_ven.produto set id_integracao_ravex = '9003'");
+    PGconn* outro = PQconnectdb(banco_->conninfo().c_str());
+    ASSERT_EQ(PQstatus(outro), CONNECTION_OK);
+    auto roda = [outro](const char* texto) {
+        PGresult* r = PQexec(outro, texto);
+        const bool ok =
+            PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    };
+    ASSERT_TRUE(roda("select pg_advisory_lock(1383464961, 30022)"));
+
+    std::thread outroPlanejador([&] {
+        // Once this planner waits for the order, the other one finishes it.
+        for (int i = 0; i < 600; ++i) {
+            PGresult* r = PQexec(outro,
+                                 "select count(*) from pg_locks where locktype = 'advisory' "
+                                 "and not granted and objid = 30022");
+            const bool espera = std::string(PQgetvalue(r, 0, 0)) != "0";
+            PQclear(r);
+            if (espera) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        roda(
+            "update nimbo_ven.pedido set id_integracao_ravex = '9004' where sequencial_pedido = "
+            "30022");
+        roda(
+            "update nimbo_ven.item_pedido set id_integracao_ravex = '9005' "
+            "where sequencial_pedido = 30022");
+        roda(
+            "insert into nimbo_ven.pedido_integracao values "
+            "(nextval('nimbo_ven.sq_pedido_integracao'), "
+            "30022, 'F', 'E', 'API')");
+        roda("select pg_advisory_unlock(1383464961, 30022)");
+    });
+    auto m = enviaPedidos();
+    outroPlanejador.join();
+    PQfinish(outro);
+
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_TRUE(ravex_->requestsTo("/api/pedido").empty());
+    EXPECT_TRUE(ravex_->requestsTo("/api/pedido/:id/item").empty());
+    EXPECT_EQ(scalar("select count(*) || situacao_integracao from nimbo_ven.pedido_integracao "
+                     "group by situacao_integracao"),
+              "1E");
+}
+
+// ---------------------------------------------------------- vehicles --
+
+TEST_F(CadastrosRavexTest, vehicle_sendsTypeLooksUpCarrierAndSendsTheVehicleWithTheCarrierFound) {
+    const int transportadora = ravex_->addCarrier("11222333000181");
+    auto m = enviaVeiculo(43);
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_EQ(chamadas(), (std::vector<std::string>{
+                              "POST /api/tipo-veiculo",
+                              "GET /api/transportadora/documento/11222333000181",
+                              "POST /api/veiculo",
+                          }));
+    // Weight in kilos, volume in cubic metres; the heaviest tare of the type.
+    EXPECT_EQ(
+        corpo("/api/tipo-veiculo").dump(),
+        R"({"nome":"Truck 14t","peso":"14000","cubagem":"45,5","tara":"7200","descricao":"","ehCavalo":false})");
+    const std::string tipo = id("nimbo_fro.tipo_frota", "id_integracao_ravex", "codigo_tipo", 1);
+    EXPECT_EQ(id("nimbo_fro.proprietario", "id_integracao_ravex", "codigo_proprietario", 1),
+              std::to_string(transportadora));
+    EXPECT_EQ(corpo("/api/veiculo").dump(),
+              Json({{"transportadoraId", std::to_string(transportadora)},
+                    {"tipoVeiculoId", tipo},
+                    {"frota", "F-43"},
+                    {"placa", "RAV1A11"},
+                    {"peso", "14000"},
+                    {"cubagem", "45,5"},
+                    {"tara", "7000.5"},
+                    {"eixos", "2"},
+                    {"spot", false},
+                    {"estrangeiro", false}})
+                  .dump());
+    EXPECT_EQ(id("nimbo_fro.equipamento", "id_integracao_ravex", "codigo_equipamento", 43),
+              std::to_string(ravex_->vehicleId("RAV1A11")));
+    EXPECT_TRUE(linhas(*m, Cor::Destaque).empty());
+    std::vector<LinhaLogBanco> l;
+    for (const auto& linha : logs()) {
+        if (linha.recurso != "Authenticate") {
+            l.push_back(linha);
+        }
+    }
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[1].identificador, std::to_string(transportadora) + " INCLUSÃO");
+    EXPECT_EQ(l[1].chave, "1");
+    EXPECT_EQ(l[2].chave, "43");
+
+    // Again: the type and the vehicle have their ids; only the carrier is
+    // looked up.
+    ravex_->clearRequests();
+    enviaVeiculo(43);
+    EXPECT_EQ(chamadas(),
+              (std::vector<std::string>{"GET /api/transportadora/documento/11222333000181"}));
+}
+
+TEST_F(CadastrosRavexTest, vehicle_carrierNotFoundOrOwnerWithoutDocument_vehicleStillSent) {
+    auto m = enviaVeiculo(43);
+    EXPECT_EQ(linhas(*m, Cor::Destaque), std::vector<std::string>{"Transportadora não localizada"});
+    EXPECT_EQ(corpo("/api/veiculo").at("transportadoraId"), "");
+
+    ravex_->clearRequests();
+    auto n = enviaVeiculo(44);
+    EXPECT_EQ(chamadas(), std::vector<std::string>{"POST /api/veiculo"});
+    EXPECT_EQ(corpo("/api/veiculo").at("eixos"), "3");
+    EXPECT_TRUE(linhas(*n, Cor::Destaque).empty());
+}
+
+TEST_F(CadastrosRavexTest, vehicleTypeRefused_abortsWithoutSendingTheVehicle) {
+    ravex_->queueReply("POST", "/api/tipo-veiculo",
+                       sim::Reply::json(400, R"({"success":false,"message":"nome duplicado"})"));
+    auto m = enviaVeiculo(43);
+    EXPECT_EQ(
+        linhas(*m, Cor::Vermelho).at(0),
+        R"(Atenção! Falha no Envio do Tipo Veículo - {"success":false,"message":"nome duplicado"}, verifique no console de integração)");
+    EXPECT_EQ(chamadas(), std::vector<std::string>{"POST /api/tipo-veiculo"});
+    EXPECT_EQ(logs().back().identificador, "Envio de Tipo Veículo Pendente INCLUSÃO");
+}
+
+TEST_F(CadastrosRavexTest, unknownVehicle_saysSoAndSendsNothing) {
+    auto m = enviaVeiculo(4999);
+    EXPECT_EQ(linhas(*m, Cor::Vermelho),
+              std::vector<std::string>{"Atenção! Veículo 4999 não encontrado"});
+    EXPECT_EQ(chamadas(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace montest
