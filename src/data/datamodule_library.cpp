@@ -98,6 +98,10 @@ ConfiguracaoModulo ConfiguracaoModulo::carrega() {
         c.tempoLimiteSefazMs = tempoLimite;
     }
     c.certificadosConfiaveis = s.value("Rede/CertificadosConfiaveis").toString().toStdString();
+    const QString aplicacao = s.value("Monitoramento/CodigoAplicacaoTrafegus").toString().trimmed();
+    if (!aplicacao.isEmpty()) {
+        c.codigoAplicacaoTrafegus = aplicacao.toStdString();
+    }
     return c;
 }
 

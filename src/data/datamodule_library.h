@@ -42,6 +42,9 @@ struct ConfiguracaoModulo {
     // secure connection of the module (a service with a certificate of the
     // company's own authority); empty: the system's only.
     std::string certificadosConfiaveis;
+    // The application code the trip-monitoring window sends to Trafegus
+    // (header X-App-Trafegus).
+    std::string codigoAplicacaoTrafegus = "101";
     static ConfiguracaoModulo carrega();
 };
 

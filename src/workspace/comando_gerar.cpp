@@ -13,6 +13,7 @@
 #include "platform/ui/progress_panel.h"
 #include "workspace/aba_enviados.h"
 #include "workspace/aba_pendentes.h"
+#include "workspace/envio_monitoramento.h"
 #include "workspace/integracao_pedidos_roteirizacao.h"
 
 namespace integracao {
@@ -35,6 +36,31 @@ void ComandoGerar::B_GerarClick() {
     const bool pendentes = !enviados && (layout == kLayoutRavex ||
                                          j.pgPedidos->currentWidget() == j.tabPedidoPendente);
     if (!pendentes && !enviados) {
+        j.pnlProgressBar->finish();
+        return;
+    }
+
+    // "Enviar": the ticked pending orders go to the monitoring service in its
+    // window, which the planner reads before the lists are read again.
+    if (layout == kLayoutRavex) {
+        try {
+            if (selecionaPedidosEnvio(j.modulo().db(), j.modulo().dialogs(), j.Q_Pedidos())) {
+                j.pnlProgressBar->finish();
+                platform::db::Query& pedidos = j.Q_Pedidos();
+                try {
+                    j.executaMonitoramento([&pedidos](MonitoramentoViagens& m) {
+                        enviaPedidosMonitoramento(m, pedidos);
+                    });
+                } catch (...) {
+                    j.B_LocalizarClick();
+                    throw;
+                }
+                j.B_LocalizarClick();
+            }
+        } catch (...) {
+            j.pnlProgressBar->finish();
+            throw;
+        }
         j.pnlProgressBar->finish();
         return;
     }

@@ -23,7 +23,6 @@
 #include "platform/core/abort.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
-#include "workspace/comando_pendente.h"
 
 namespace integracao {
 
@@ -199,10 +198,11 @@ ResultadoGeracao GeracaoRemessa::executa() {
     bool concluiu = false;
     try {
         if (entrada_.layout == kLayoutRavex) {
-            // Sending through the trip-monitoring service is later work.
-            avisaComandoPendente(dialogos_, QCoreApplication::translate(
-                                                "TF_IntegracaoPedidosRoteirizacao", "Enviar"));
-        } else if (confereAntesDeConfirmar()) {
+            // Layout 4 writes no file: its orders are sent through the
+            // monitoring service (envio_monitoramento.h).
+            throw std::logic_error("layout 4 sends its orders to the monitoring service");
+        }
+        if (confereAntesDeConfirmar()) {
             const bool pendentes = entrada_.aba == AbaGeracao::Pendentes;
             const QString pergunta = traduz(pendentes ? kConfirmaPendentes : kConfirmaEnviados) +
                                      QStringLiteral("\r\n\r\n") +

@@ -21,8 +21,10 @@
 #include "export/progresso_painel.h"
 #include "forms/protegido.h"
 #include "import/roteirizados_detalhes.h"
+#include "monitoring/integracao_monitoramento_viagens.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/progress_panel.h"
 #include "workspace/aba_carga_inicial.h"
 #include "workspace/aba_enviados.h"
@@ -35,6 +37,7 @@
 #include "workspace/comando_gerar.h"
 #include "workspace/comando_pendente.h"
 #include "workspace/comando_retorno.h"
+#include "workspace/envio_monitoramento.h"
 #include "workspace/marca_registros_carga.h"
 #include "workspace/sql_pedidos.h"
 
@@ -570,19 +573,12 @@ void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::LocalizaClientesCarga() {
-    platform::db::Query& q = Q_CargaIinicialCliente();
-    if (q.sql().empty()) {
-        avisaPendente(QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao",
-                                                  "Localizar clientes da carga inicial"));
-        return;
-    }
-    q.close();
-    q.setParam("CODIGO_EMPRESA", Q_Empresa.active() && !Q_Empresa.isEmpty()
-                                     ? Q_Empresa.fieldByName("CODIGO_EMPRESA")
-                                     : platform::Value());
-    q.setParam("DATA_FATURAMENTO_INICIAL", tbCargaInicial->cxDtInicialCargaDados->data());
-    q.setParam("DATA_FATURAMENTO_FINAL", tbCargaInicial->cxDtFinalCargaDados->data());
-    q.open();
+    AbreClientesCarga(Q_CargaIinicialCliente(),
+                      Q_Empresa.active() && !Q_Empresa.isEmpty()
+                          ? Q_Empresa.fieldByName("CODIGO_EMPRESA")
+                          : platform::Value(),
+                      tbCargaInicial->cxDtInicialCargaDados->data(),
+                      tbCargaInicial->cxDtFinalCargaDados->data());
     tbCargaInicial->cxGridClientes->fitColumnWidths();
 }
 
@@ -646,21 +642,72 @@ void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
-    if (layoutExportacao().value_or(0) == kLayoutRavex) {
-        avisaPendente(
-            QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "%1 de veículos")
-                .arg(tbCargaInicial->btnCargaVeiculos->text()));
+    platform::db::Query& lista = tbCargaInicial->qryVeiculos;
+    if (layoutExportacao().value_or(0) != kLayoutRavex) {
+        cargaInicial(lista, kConfirmaCargaVeiculos,
+                     [&lista](AmbienteRemessa& a, const EntradaCargaInicial& e) {
+                         CargaVeiculos(a, e, lista);
+                     });
         return;
     }
-    platform::db::Query& lista = tbCargaInicial->qryVeiculos;
-    cargaInicial(
-        lista, kConfirmaCargaVeiculos,
-        [&lista](AmbienteRemessa& a, const EntradaCargaInicial& e) { CargaVeiculos(a, e, lista); });
+    // Layout 4: each ticked vehicle goes to the monitoring service; the list
+    // is read again afterwards, without ticks, also after a failure.
+    bool enviar = false;
+    cargaInicial(lista, kConfirmaCargaVeiculos, [&](AmbienteRemessa& a, const EntradaCargaInicial&) {
+        if (SelecionaVeiculosClausula(a.db, lista) < 1) {
+            a.progresso.oculta();
+            a.dialogs.error(QCoreApplication::translate("CargaInicial", kSelecioneUmVeiculo));
+            return;
+        }
+        enviar = true;
+    });
+    if (!enviar) {
+        return;
+    }
+    try {
+        executaMonitoramento(
+            [&lista](MonitoramentoViagens& m) { enviaVeiculosMonitoramento(m, lista); });
+    } catch (...) {
+        lista.close();
+        lista.open();
+        throw;
+    }
+    lista.close();
+    lista.open();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::executaMonitoramento(
+    const std::function<void(MonitoramentoViagens&)>& opera) {
+    TF_IntegracaoMonitoramentoViagens janela(modulo_.db(), modulo_.http(), modulo_.dialogs(), this);
+    MonitoramentoViagens& m = janela.monitoramento();
+    m.defineCodigoAplicacaoTrafegus(modulo_.dataModule().configuracao().codigoAplicacaoTrafegus);
+    const platform::Value empresa = cmbEmpresa->keyValue();
+    m.vCodigoEmpresa = empresa.isNull() ? 0 : empresa.toInt();
+    janela.pnlRomaneio->hide();
+    janela.pnlOperacoes->hide();
+    janela.show();
+    opera(m);
+    janela.hide();
+    platform::ui::showModal(janela);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() {
-    avisaPendente(
-        QCoreApplication::translate("TF_IntegracaoPedidosRoteirizacao", "Gerar Carga de clientes"));
+    platform::db::Query& lista = Q_CargaIinicialCliente();
+    // The file holds the clients of the list's last load. Before any load
+    // there is no period yet: the list is loaded first with the period shown,
+    // as Localizar would, so that the file holds what the planner then sees.
+    if (lista.param("DATA_FATURAMENTO_INICIAL").isNull()) {
+        if (!periodoValido(*tbCargaInicial->cxDtInicialCargaDados,
+                           *tbCargaInicial->cxDtFinalCargaDados)) {
+            return;
+        }
+        LocalizaClientesCarga();
+    }
+    ProgressoPainel progresso(*pnlProgressBar);
+    AmbienteRemessa ambiente{modulo_.db(), modulo_.dialogs(), progresso,
+                             modulo_.dataModule().configuracao().codePage};
+    CargaClientes(ambiente, entradaCargaInicial(), lista);
+    LocalizaClientesCarga();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {

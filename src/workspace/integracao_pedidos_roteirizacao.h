@@ -35,6 +35,7 @@ class CaixaEmpresa;
 class CampoData;
 class ListaPedidos;
 class AmbienteModulo;
+class MonitoramentoViagens;
 struct AmbienteRemessa;
 
 // The routing workspace (instance F_IntegracaoPedidosRoteirizacao): a company
@@ -135,9 +136,9 @@ public:
     void btnDetalhesRotaClick();
     void btnExcluirRotaClick();
     void btnVisualizarArqClick();
-    // "Gerar Carga" of the products and of the vehicles (files; sending the
-    // vehicles on layout 4 is not part of this build yet and says so), and
-    // of the clients (not part of this build yet).
+    // "Gerar Carga" of the products, of the vehicles (files; on layout 4
+    // each ticked vehicle is sent to the monitoring service) and of the
+    // clients.
     void btnCargaProdutosClick();
     void btnCargaVeiculosClick();
     void SpeedButton2Click();
@@ -156,6 +157,12 @@ public:
                              platform::db::Query& dados);
     // Reopens the initial-load client list for the company and its period.
     void LocalizaClientesCarga();
+    // The trip-monitoring window as a worker of the workspace: for the
+    // company of the company box, its load header and operations hidden,
+    // shown while `opera` runs on its core, then shown modally for the
+    // planner to read the log, and released when closed (also after a
+    // failure).
+    void executaMonitoramento(const std::function<void(MonitoramentoViagens&)>& opera);
 
     // Opens a file with the desktop's application for its type; false when
     // none could. Tests replace it.

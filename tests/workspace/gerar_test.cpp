@@ -13,9 +13,12 @@
 #include "export/progresso_remessa.h"
 #include "fiscal/consulta_cliente_sefaz_multi_selecao.h"
 #include "fixture.h"
+#include "monitoring/integracao_monitoramento_viagens.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/progress_panel.h"
+#include "sim/demo.h"
 #include "sim/nfe.h"
+#include "sim/ravex.h"
 #include "workspace/comando_gerar.h"
 #include "workspace/geracao_remessa.h"
 #include "workspace/sql_pedidos.h"
@@ -583,6 +586,151 @@ TEST_F(GerarConsultaSefazTest, blockedCustomersOrdersStayOutOfTheFilesAndShowAsI
         "select count(*) from nimbo_fin.historico_bloqueio_cliente where codigo_cliente = 1");
     bloqueio.open();
     EXPECT_EQ(bloqueio.field(0).toInt(), static_cast<long long>(bloqueados.size()));
+}
+
+// Layout 4 sends instead of writing: the ticked pending orders ("Enviar") and
+// the ticked vehicles go to the Ravex simulator through the monitoring
+// window, which the planner reads before it closes. Each case runs inside a
+// transaction of the test's, rolled back afterwards, so that the ids the
+// service hands out do not stay in the suite's database.
+class GerarEnviarTest : public GerarTest {
+protected:
+    void SetUp() override {
+        GerarTest::SetUp();
+        ravex_.start();
+        sessao("begin");
+        executa(
+            "insert into nimbo_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
+            "values (91, 'RAVEX', :U, :S, :URL)",
+            {{"U", Value(std::string(sim::demo::kRavexUser))},
+             {"S", Value(std::string(sim::demo::kRavexPassword))},
+             {"URL", Value(ravex_.baseUrl())}});
+        for (const auto& r : sim::demo::registryResources()) {
+            if (r.service == "ravex") {
+                executa(
+                    "insert into nimbo_mat.integracao_recurso (id_integracao_api, nome_recurso, "
+                    "stored_procedure) values (91, :N, :C)",
+                    {{"N", Value(r.nomeRecurso)}, {"C", Value(r.storedProcedure)}});
+            }
+        }
+        executa(
+            "update nimbo_ven.parametros set layout_exportacao_dados = 4, layout_integracao = 'X', "
+            "id_api_ravex = 91, id_empresa_ravex = 'U1' where codigo_empresa = 1",
+            {});
+    }
+    void TearDown() override {
+        sessao("rollback");
+        GerarTest::TearDown();
+        ravex_.stop();
+    }
+
+    // Accepts the monitoring window when it is shown modally, keeping its log.
+    void leJanela(platform::ui::ModalInterceptor& modal) {
+        modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        modal.then([this](QDialog& d) {
+            auto& janela = static_cast<integracao::TF_IntegracaoMonitoramentoViagens&>(d);
+            EXPECT_FALSE(janela.pnlRomaneio->isVisible());
+            EXPECT_FALSE(janela.pnlOperacoes->isVisible());
+            for (const auto& l : janela.monitoramento().linhasLog()) {
+                log_.push_back(l);
+            }
+            d.accept();
+        });
+    }
+    std::vector<std::string> linhas(integracao::Cor cor) const {
+        std::vector<std::string> out;
+        for (const auto& l : log_) {
+            if (l.cor == cor) {
+                out.push_back(l.texto);
+            }
+        }
+        return out;
+    }
+
+    sim::RavexSimulator ravex_;
+    std::vector<integracao::LinhaLog> log_;
+};
+
+TEST_F(GerarEnviarTest, enviar_sendsTheTickedOrdersInTheMonitoringWindowAndReloadsTheLists) {
+    TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&pendentes);
+    ASSERT_EQ(j.B_Gerar->text(), "Enviar");
+
+    // Nothing ticked: the warning, and no window.
+    dialogs_.expectWarning("É necessário selecionar ao menos um pedido. Por favor verifique.");
+    j.B_Gerar->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_EQ(ravex_.requestCount(), 0u);
+
+    const std::vector<long long> marcados = marca(*j.cxGridPendentes, 2);
+    platform::ui::ModalInterceptor modal;
+    leJanela(modal);
+    j.B_Gerar->click();
+    EXPECT_TRUE(modal.verifyDone());
+    ASSERT_EQ(modal.shown().size(), 1u);
+    EXPECT_EQ(modal.shown()[0].title.toStdString(), "Integração Monitoramento de Viagens");
+    EXPECT_TRUE(linhas(integracao::Cor::Vermelho).empty()) << linhas(integracao::Cor::Vermelho)[0];
+
+    std::set<std::string> nomes;
+    EXPECT_EQ(integrados(&nomes), marcados);
+    EXPECT_EQ(nomes, std::set<std::string>{"API"});
+    std::vector<std::string> verdes;
+    for (long long p : marcados) {
+        EXPECT_NE(ravex_.orderId(std::to_string(p)), 0) << p;
+        verdes.push_back("Pedido " + std::to_string(p) + " integrado com sucesso...");
+        EXPECT_EQ(linhaDe(j.Q_Pedidos(), p), -1) << p;  // read again: no longer pending
+    }
+    std::vector<std::string> integradas;
+    for (const auto& l : linhas(integracao::Cor::Verde)) {
+        if (l.find("integrado com sucesso") != std::string::npos) {
+            integradas.push_back(l);
+        }
+    }
+    EXPECT_EQ(integradas, verdes);
+    EXPECT_FALSE(j.pnlProgressBar->isVisible());
+}
+
+TEST_F(GerarEnviarTest, vehiclesOfLayout4_eachTickedOneIsSentAndTheListComesBackWithoutTicks) {
+    TF_IntegracaoPedidosRoteirizacao& j = abre(1);
+    j.pgPrincipal->setCurrentWidget(j.tbCargaInicial);
+    j.tbCargaInicial->pgCargaInicial->setCurrentWidget(j.tbCargaInicial->tbVeiculos);
+    platform::db::Query& lista = j.qryVeiculos();
+    ASSERT_TRUE(lista.active());
+    // Vehicle 11 has no Ravex id yet; 13 has no owner.
+    const int col = j.tbCargaInicial->cxGridVeiculos->columnForField(QStringLiteral("SELECIONADO"));
+    for (long long codigo : {11LL, 13LL}) {
+        ASSERT_TRUE(lista.locate("CODIGO", Value(codigo)));
+        j.tbCargaInicial->cxGridVeiculos->setChecked(lista.recNo() - 1, col, true);
+    }
+    platform::ui::ModalInterceptor modal;
+    leJanela(modal);
+    dialogs_.expectConfirm(true, "Deseja gerar a carga inicial dos veículos selecionados?");
+    j.tbCargaInicial->btnCargaVeiculos->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_TRUE(modal.verifyDone());
+    EXPECT_TRUE(linhas(integracao::Cor::Vermelho).empty()) << linhas(integracao::Cor::Vermelho)[0];
+    EXPECT_EQ(linhas(integracao::Cor::Verde),
+              (std::vector<std::string>{"Veículo enviado com sucesso...",
+                                        "Veículo enviado com sucesso..."}));
+    EXPECT_NE(ravex_.vehicleId("DEF4G56"), 0);
+    EXPECT_NE(ravex_.vehicleId("JKL0M12"), 0);
+    platform::db::Query ids(modulo_->db());
+    ids.setSql(
+        "select count(*) from nimbo_fro.equipamento where codigo_equipamento in (11, 13) "
+        "and id_integracao_ravex is not null");
+    ids.open();
+    EXPECT_EQ(ids.field(0).toInt(), 2);
+    // read again: no ticks
+    for (int r = 0; r < lista.recordCount(); ++r) {
+        EXPECT_EQ(lista.value(r, lista.fieldIndex("SELECIONADO")).toInt(), 0);
+    }
+
+    // Nothing ticked: the error, and no window.
+    dialogs_.expectConfirm(true, "Deseja gerar a carga inicial dos veículos selecionados?")
+        .expectError(
+            "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor "
+            "verifique.");
+    j.tbCargaInicial->btnCargaVeiculos->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
 }
 
 }  // namespace

@@ -311,21 +311,18 @@ TEST_F(JanelaTest, localizarReopensTheListOfTheActiveTabAndTheRouteList) {
     EXPECT_EQ(j.qryRetorno().recordCount(), 2);  // not reopened with the new period
 }
 
-TEST_F(JanelaTest, unbuiltCommandsSayTheyAreNotAvailable) {
+TEST_F(JanelaTest, ravexSendsWhatIsTickedAndItsRouteReturnIsNotAvailable) {
     auto& j = abre(2);  // Ravex: every command shown, "Enviar"
-    struct Caso {
-        QToolButton* botao;
-        const char* comando;
-    };
-    const Caso casos[] = {
-        {j.B_Gerar, "Enviar"},
-        {j.tbCargaInicial->btnCargaVeiculos, "Enviar de veículos"},
-    };
-    for (const Caso& c : casos) {
-        dialogs_.expectWarning(textoComandoPendente(QString::fromUtf8(c.comando)));
-        c.botao->click();
-        EXPECT_TRUE(dialogs_.verifyDone()) << c.comando;
-    }
+    // Nothing ticked: each sending command says so and opens no window.
+    dialogs_.expectWarning("É necessário selecionar ao menos um pedido. Por favor verifique.");
+    j.B_Gerar->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    dialogs_.expectConfirm(true, "Deseja gerar a carga inicial dos veículos selecionados?")
+        .expectError(
+            "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor "
+            "verifique.");
+    j.tbCargaInicial->btnCargaVeiculos->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
     // The route return of this layout comes from its web service, which is
     // not part of this build: asked, then refused, never run.
     dialogs_.expectConfirm(true, "Deseja Confirmar o Processo de Retorno?")

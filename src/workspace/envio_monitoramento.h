@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace platform::db {
+class Connection;
+class Query;
+}  // namespace platform::db
+namespace platform::ui {
+class Dialogs;
+}
+
+namespace integracao {
+
+class MonitoramentoViagens;
+
+// What the company of layout 4 sends instead of writing files: its ticked
+// orders ("Enviar" of Gerar) and its ticked vehicles ("Gerar Carga" of the
+// vehicles), each through "Envia Pedido" or "Envia Carga" of the
+// trip-monitoring core. The workspace runs them in the monitoring window it
+// shows for the planner to read the log; the command line prints the log.
+// The caller sets vCodigoEmpresa and shows the core (FormShow) first.
+
+// Puts the ticked orders of the pending list under key 1 of the keyed value
+// set; with none ticked, shows kSelecioneUmPedidoEnvio and returns false.
+bool selecionaPedidosEnvio(platform::db::Connection& db, platform::ui::Dialogs& dialogs,
+                           platform::db::Query& Q_Pedidos);
+// "Envia Pedido" for the orders under key 1. vSequencialPedido takes the
+// order of the list's current row.
+void enviaPedidosMonitoramento(MonitoramentoViagens& monitoramento,
+                               const platform::db::Query& Q_Pedidos);
+// "Envia Carga" once for each ticked vehicle of the list (CODIGO), in list
+// order; returns how many were sent to it.
+int enviaVeiculosMonitoramento(MonitoramentoViagens& monitoramento,
+                               const platform::db::Query& qryVeiculos);
+
+inline const char* const kSelecioneUmPedidoEnvio = QT_TRANSLATE_NOOP(
+    "ComandoGerar", "É necessário selecionar ao menos um pedido. Por favor verifique.");
+
+}  // namespace integracao
