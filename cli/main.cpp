@@ -42,7 +42,9 @@
 #include "import/cargas_retorno.h"
 #include "import/importacao_retorno.h"
 #include "import/retornos_roteirizador.h"
+#include "monitoring/cadeias_monitoramento.h"
 #include "monitoring/monitoramento_cli.h"
+#include "monitoring/monitoramento_viagens.h"
 #include "platform/core/datetime.h"
 #include "platform/core/erro_sistema.h"
 #include "platform/core/mensagens_qt.h"
@@ -53,6 +55,7 @@
 #include "platform/ui/dialogs.h"
 #include "workspace/carga_inicial.h"
 #include "workspace/comando_retorno.h"
+#include "workspace/envio_monitoramento.h"
 #include "workspace/geracao_remessa.h"
 #include "workspace/layout_exportacao.h"
 #include "workspace/sql_pedidos.h"
@@ -496,6 +499,34 @@ Execucao preparaDemoData(const Args& a) {
     return [d](Connection& db) { return demoData(db, d); };
 }
 
+// The company's trip-monitoring core as the workspace's window runs it, with
+// the module's service chains: `opera` runs on it and every entry of its log
+// is printed on standard output as it comes, prefixed by its colour
+// ("[verde] ..."). Returns 1 when a red line was written, else 0.
+int executaMonitoramentoEmpresa(
+    Connection& db, long long empresa,
+    const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+    platform::net::HttpClient http;
+    if (!config.certificadosConfiaveis.empty()) {
+        http.addCaCertificates(config.certificadosConfiaveis);
+    }
+    DialogosTerminal dialogos;
+    integracao::MonitoramentoViagens m(db, http, dialogos);
+    m.defineCadeias(integracao::cadeiasPadrao(m));
+    m.defineCodigoAplicacaoTrafegus(config.codigoAplicacaoTrafegus);
+    m.vCodigoEmpresa = empresa;
+    bool falhou = false;
+    m.defineSaidaLog([&falhou](const integracao::LinhaLog& l) {
+        std::printf("[%s] %s\n", integracao::nomeCor(l.cor), l.texto.c_str());
+        std::fflush(stdout);
+        falhou = falhou || l.cor == integracao::Cor::Vermelho;
+    });
+    m.FormShow();
+    opera(m);
+    return falhou ? 1 : 0;
+}
+
 // --- gerar
 
 struct Gerar {
@@ -567,6 +598,29 @@ int gerar(Connection& db, const Gerar& g) {
         escreveForaDaLista(fora);
     }
     std::fprintf(stderr, "pedidos marcados: %d\n", marcados);
+
+    // Layout 4 sends the ticked orders to the monitoring service ("Enviar")
+    // and prints its log.
+    if (layout == integracao::kLayoutRavex) {
+        DialogosTerminal dialogos;
+        if (!integracao::selecionaPedidosEnvio(db, dialogos, lista)) {
+            std::fprintf(stderr, "nenhum pedido marcado\n");
+            return 1;
+        }
+        const int status = executaMonitoramentoEmpresa(
+            db, g.empresa, [&lista](integracao::MonitoramentoViagens& m) {
+                integracao::enviaPedidosMonitoramento(m, lista);
+            });
+        Query enviados(db);
+        enviados.setSql(
+            "select count(*) from nimbo_ven.pedido_integracao p where p.situacao_integracao = 'E' "
+            "and p.sequencial_pedido in (select c.numero from nimbo.clausula_in c where c.chave = "
+            "1)");
+        enviados.open();
+        std::fprintf(stderr, "pedidos registrados como enviados: %lld\n",
+                     static_cast<long long>(enviados.field(0).toInt()));
+        return status;
+    }
 
     const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
     // From "Pendentes" the customers of the ticked orders are checked at the
@@ -651,10 +705,10 @@ Execucao preparaGerar(const Args& a) {
 // Sends the ticked vehicles of the initial load to the company's trip
 // monitoring service (layout 4), as the tab's "Enviar" does, instead of
 // writing a file; returns the command's exit status.
-int enviaVeiculosCarga([[maybe_unused]] Connection& db, [[maybe_unused]] long long empresa,
-                       [[maybe_unused]] const std::vector<long long>& codigos) {
-    std::fprintf(stderr, "envio de veículos ao serviço de monitoramento: em construção\n");
-    return 1;
+int enviaVeiculosCarga(Connection& db, long long empresa, const Query& lista) {
+    return executaMonitoramentoEmpresa(db, empresa, [&lista](integracao::MonitoramentoViagens& m) {
+        integracao::enviaVeiculosMonitoramento(m, lista);
+    });
 }
 
 // --- carga-inicial
@@ -839,7 +893,7 @@ int cargaInicial(Connection& db, const CargaInicial& c) {
                                                                integracao::kSelecioneUmVeiculo));
                     return 1;
                 }
-                return enviaVeiculosCarga(db, c.empresa, marcados);
+                return enviaVeiculosCarga(db, c.empresa, lista);
             }
             caminho = integracao::CargaVeiculos(ambiente, entrada, lista);
             break;
@@ -1176,7 +1230,9 @@ const std::map<std::string, Command>& commands() {
           "arquivos; dos pendentes, confere antes o cadastro dos clientes na SEFAZ e escreve "
           "no erro padrão uma linha \"pedido;cliente;situação;bloqueado\" por pedido conferido "
           "(os pedidos de clientes bloqueados não são exportados); @ARQUIVO lê os pedidos de um "
-          "arquivo (números separados por vírgulas, espaços ou linhas)",
+          "arquivo (números separados por vírgulas, espaços ou linhas); no layout 4 envia os "
+          "pedidos marcados ao serviço do roteirizador (Enviar) e mostra o log do envio na "
+          "saída padrão, uma linha \"[cor] texto\" cada",
           {{"--empresa", true, true},
            {"--de", true, true},
            {"--ate", true, true},

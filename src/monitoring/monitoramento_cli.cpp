@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "data/datamodule_library.h"
 #include "monitoring/integracao_monitoramento_viagens.h"
 #include "platform/db/query.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -65,6 +66,7 @@ int executaMonitoramentoCli(platform::db::Connection& db, platform::net::HttpTra
 
         janela = std::make_unique<TF_IntegracaoMonitoramentoViagens>(db, http, dialogos);
         MonitoramentoViagens& m = janela->monitoramento();
+        m.defineCodigoAplicacaoTrafegus(ConfiguracaoModulo::carrega().codigoAplicacaoTrafegus);
         m.vCodigoEmpresa = empresa;
         m.vSequencialRomaneio = static_cast<double>(romaneio);
         m.vForm = "Faturamento";  // a load of the invoicing: Ravex shows its data too

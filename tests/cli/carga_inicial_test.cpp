@@ -22,6 +22,7 @@
 #include "platform/core/datetime.h"
 #include "platform/db/query.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "sim/ravex.h"
 #include "workspace/carga_inicial.h"
 
 namespace {
@@ -294,6 +295,51 @@ TEST_F(CargaInicialCliTest, nothingTickedOrNoClientExitsOneAndWritesNothing) {
         EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
         EXPECT_TRUE(arquivosEm(pasta(c.empresa)).isEmpty());
     }
+}
+
+// Layout 4 sends the ticked vehicles to the route planner's service and
+// prints its log; a vehicle already registered is not sent again.
+TEST_F(CargaInicialCliTest, vehiclesOfLayout4AreSentToTheServiceAndPrintedNotWritten) {
+    sim::RavexSimulator ravex;
+    ravex.start();
+    db_->exec("update nimbo_mat.integracao_api set url = '" + ravex.baseUrl() +
+              "' where id_integracao_api = 1");
+    Query q(conexao_);
+    q.setSql(
+        "select e.codigo_equipamento, e.numero_placa from nimbo_fro.equipamento e "
+        "where e.ativo_inativo = 'A' and e.id_integracao_ravex is null "
+        "order by e.codigo_equipamento limit 2");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    QStringList codigos;
+    std::vector<std::string> placas;
+    for (; !q.eof(); q.next()) {
+        codigos << QString::number(q.field(0).toInt());
+        placas.push_back(q.field(1).toString());
+    }
+    const QStringList argumentos{QStringLiteral("--veiculos"), QStringLiteral("--codigos"),
+                                 codigos.join(',')};
+    Execucao r = cli(carga(4, argumentos));
+    EXPECT_EQ(r.status, 0) << r.erros.toStdString() << r.saida.toStdString();
+    EXPECT_EQ(r.saida.count(QStringLiteral("[verde] Veículo enviado com sucesso...")), 2)
+        << r.saida.toStdString();
+    EXPECT_FALSE(r.saida.contains(QStringLiteral("[vermelho]")));
+    for (const std::string& placa : placas) {
+        EXPECT_NE(ravex.vehicleId(placa), 0) << placa;
+    }
+    EXPECT_TRUE(arquivosEm(pasta(4)).isEmpty());
+    Query ids(conexao_);
+    ids.setSql(
+        "select count(*) from nimbo_fro.equipamento where id_integracao_ravex is not null "
+        "and codigo_equipamento in (" +
+        codigos.join(',').toStdString() + ")");
+    ids.open();
+    EXPECT_EQ(ids.field(0).toInt(), 2);
+
+    const std::size_t enviados = ravex.requestsTo("/api/veiculo", "POST").size();
+    r = cli(carga(4, argumentos));
+    EXPECT_EQ(r.status, 0) << r.erros.toStdString();
+    EXPECT_EQ(ravex.requestsTo("/api/veiculo", "POST").size(), enviados);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/core/datetime.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "sim/ravex.h"
 #include "testdb.h"
 #include "workspace/comando_gerar.h"
 #include "workspace/comando_pendente.h"
@@ -499,17 +500,73 @@ TEST_F(GerarCliTest, gerarChecksTheCustomersFirstAndLeavesTheBlockedOnesOut) {
     }
 }
 
-TEST_F(GerarCliTest, gerarOnTheRavexLayout_failsWithTheModulesMessage) {
+// Layout 4 sends the ticked orders to the route planner's service instead of
+// writing files, and prints the service's log; a run that fails halfway is
+// resumed by the next one, which sends only what is missing.
+TEST_F(GerarCliTest, gerarOnTheRavexLayout_sendsTheOrdersPrintsTheLogAndResumesAfterAFailure) {
     ASSERT_EQ(layoutDe(4), 4);
+    sim::RavexSimulator ravex;
+    ravex.start();
+    db_->exec("update nimbo_mat.integracao_api set url = '" + ravex.baseUrl() +
+              "' where id_integracao_api = 1");
     const std::vector<long long> antes = pendentes(4);
-    ASSERT_FALSE(antes.empty());
-    const Execucao r = cli(gerar(4, {antes.front()}));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.erros.contains(integracao::textoComandoPendente(QStringLiteral("Enviar"))))
-        << r.erros.toStdString();
-    EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    ASSERT_GE(antes.size(), 3u);
+    const std::vector<long long> escolhidos{antes[0], antes[1], antes[2]};
+
+    // The first order's first item is refused: the run stops there, the
+    // order's id at the service kept.
+    ravex.queueReply("POST", "/api/pedido/:id/item",
+                     sim::Reply::json(500, R"({"success":false,"message":"indisponível"})"));
+    Execucao r = cli(gerar(4, {escolhidos[0]}));
+    EXPECT_EQ(r.status, 1) << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.contains(
+        QStringLiteral("[vermelho] Atenção! Falha no Envio de Itens do Pedido - ")))
+        << r.saida.toStdString();
     EXPECT_TRUE(arquivosEm(pasta(4)).empty());
-    EXPECT_EQ(pendentes(4), antes);
+    std::vector<long long> faltam = pendentes(4);
+    EXPECT_EQ(std::count(faltam.begin(), faltam.end(), escolhidos[0]), 1);
+    const int idPrimeiro = ravex.orderId(std::to_string(escolhidos[0]));
+    EXPECT_NE(idPrimeiro, 0);
+
+    // Again with all three: the first order is not sent again, only its
+    // items; the others go whole, each printed as integrated.
+    r = cli(gerar(4, escolhidos));
+    EXPECT_EQ(r.status, 0) << r.erros.toStdString() << r.saida.toStdString();
+    EXPECT_FALSE(r.saida.contains(QStringLiteral("[vermelho]"))) << r.saida.toStdString();
+    for (long long p : escolhidos) {
+        EXPECT_TRUE(
+            r.saida.contains(QStringLiteral("[verde] Pedido %1 integrado com sucesso...").arg(p)))
+            << p;
+        EXPECT_NE(ravex.orderId(std::to_string(p)), 0) << p;
+    }
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("pedidos registrados como enviados: 3")))
+        << r.erros.toStdString();
+    EXPECT_EQ(ravex.requestsTo("/api/pedido", "POST").size(), 3u);
+    EXPECT_EQ(ravex.orderId(std::to_string(escolhidos[0])), idPrimeiro);
+    Query q(conexao_);
+    q.setSql(
+        "select count(*) from nimbo_ven.pedido_integracao i join nimbo_ven.pedido p "
+        "using (sequencial_pedido) where i.situacao_integracao = 'E' and i.nome_arquivo = 'API' "
+        "and p.id_integracao_ravex is not null and i.sequencial_pedido in (:A, :B, :C)");
+    q.setParam("A", Value(escolhidos[0]));
+    q.setParam("B", Value(escolhidos[1]));
+    q.setParam("C", Value(escolhidos[2]));
+    q.open();
+    EXPECT_EQ(q.field(0).toInt(), 3);
+    Query itens(conexao_);
+    itens.setSql(
+        "select count(*) from nimbo_ven.item_pedido where id_integracao_ravex is null "
+        "and sequencial_pedido in (:A, :B, :C)");
+    itens.setParam("A", Value(escolhidos[0]));
+    itens.setParam("B", Value(escolhidos[1]));
+    itens.setParam("C", Value(escolhidos[2]));
+    itens.open();
+    EXPECT_EQ(itens.field(0).toInt(), 0);
+
+    // Nothing left to send: the orders are no longer pending.
+    r = cli(gerar(4, escolhidos));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("nenhum pedido marcado"))) << r.erros.toStdString();
 }
 
 TEST_F(GerarCliTest, gerarWithOrdersOutsideThePeriod_failsAndWritesNothing) {
