@@ -132,6 +132,165 @@
     </message>
 </context>
 <context>
+    <name>CadastrosRavex</name>
+    <message>
+        <source>Integrando Pedido %1...</source>
+        <translation>Integrating order %1...</translation>
+    </message>
+    <message>
+        <source>Atenção! Pedido %1 não encontrado na empresa %2</source>
+        <translation>Attention! Order %1 not found in company %2</translation>
+    </message>
+    <message>
+        <source>Pedido %1 integrado com sucesso...</source>
+        <translation>Order %1 integrated successfully...</translation>
+    </message>
+    <message>
+        <source>Estado não encontrada</source>
+        <translation>State not found</translation>
+    </message>
+    <message>
+        <source>Cidade não encontrada</source>
+        <translation>City not found</translation>
+    </message>
+    <message>
+        <source>Enviando Produto: %1</source>
+        <translation>Sending product: %1</translation>
+    </message>
+    <message>
+        <source>Produto: %1 enviado com sucesso!</source>
+        <translation>Product: %1 sent successfully!</translation>
+    </message>
+    <message>
+        <source>Enviando Item: %1</source>
+        <translation>Sending item: %1</translation>
+    </message>
+    <message>
+        <source>Itens do Pedido: %1 enviado com sucesso...</source>
+        <translation>Order item: %1 sent successfully...</translation>
+    </message>
+    <message>
+        <source>Atenção! Veículo %1 não encontrado</source>
+        <translation>Attention! Vehicle %1 not found</translation>
+    </message>
+    <message>
+        <source>Cidade e Estado já parametrizados...</source>
+        <translation>City and state already set...</translation>
+    </message>
+    <message>
+        <source>Enviando Tipo de Cliente...</source>
+        <translation>Sending customer type...</translation>
+    </message>
+    <message>
+        <source>Tipo de Cliente enviado com sucesso...</source>
+        <translation>Customer type sent successfully...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Grupo de Referência - </source>
+        <translation>Attention! Failed to send the reference group - </translation>
+    </message>
+    <message>
+        <source>, verifique no console de integração</source>
+        <translation>, check the integration console</translation>
+    </message>
+    <message>
+        <source>Buscando Estado...</source>
+        <translation>Looking up the state...</translation>
+    </message>
+    <message>
+        <source>Estado encontrado com sucesso...</source>
+        <translation>State found successfully...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no ObterEstado - </source>
+        <translation>Attention! ObterEstado failed - </translation>
+    </message>
+    <message>
+        <source>Buscando Cidade...</source>
+        <translation>Looking up the city...</translation>
+    </message>
+    <message>
+        <source>Cidade encontrado com sucesso...</source>
+        <translation>City found successfully...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Localiza Entrega - </source>
+        <translation>Attention! Delivery lookup failed - </translation>
+    </message>
+    <message>
+        <source>Enviando Ponto de Referencia...</source>
+        <translation>Sending reference point...</translation>
+    </message>
+    <message>
+        <source>Ponto de Referência enviado com sucesso...</source>
+        <translation>Reference point sent successfully...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Ponto de Referência - </source>
+        <translation>Attention! Failed to send the reference point - </translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Produto - </source>
+        <translation>Attention! Failed to send the product - </translation>
+    </message>
+    <message>
+        <source>Enviando Pedido</source>
+        <translation>Sending order</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Pedido - </source>
+        <translation>Attention! Failed to send the order - </translation>
+    </message>
+    <message>
+        <source>, verique no console de integração</source>
+        <translation>, check the integration console</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Itens do Pedido - </source>
+        <translation>Attention! Failed to send the order items - </translation>
+    </message>
+    <message>
+        <source>Transportadora não localizada</source>
+        <translation>Carrier not found</translation>
+    </message>
+    <message>
+        <source>Enviando Tipo Veículo...</source>
+        <translation>Sending vehicle type...</translation>
+    </message>
+    <message>
+        <source>Tipo Veículo enviado com sucesso...</source>
+        <translation>Vehicle type sent successfully...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Tipo Veículo - </source>
+        <translation>Attention! Failed to send the vehicle type - </translation>
+    </message>
+    <message>
+        <source>Localizando Transportadora...</source>
+        <translation>Looking up the carrier...</translation>
+    </message>
+    <message>
+        <source>Atualização Transportadora enviado com sucesso...</source>
+        <translation>Carrier updated successfully...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Consulta da Transportadora - </source>
+        <translation>Attention! Carrier lookup failed - </translation>
+    </message>
+    <message>
+        <source>Enviando Veículo</source>
+        <translation>Sending vehicle</translation>
+    </message>
+    <message>
+        <source>Veículo enviado com sucesso...</source>
+        <translation>Vehicle sent successfully...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Veículo - </source>
+        <translation>Attention! Failed to send the vehicle - </translation>
+    </message>
+</context>
+<context>
     <name>CampoData</name>
     <message>
         <source>%1: &quot;%2&quot; não é uma data válida (DD/MM/AAAA).</source>
@@ -206,6 +365,10 @@
     <message>
         <source>Nenhum arquivo foi gravado.</source>
         <translation>No file was written.</translation>
+    </message>
+    <message>
+        <source>É necessário selecionar ao menos um pedido. Por favor verifique.</source>
+        <translation>At least one order must be selected. Please check.</translation>
     </message>
 </context>
 <context>
@@ -1153,18 +1316,6 @@ The following error occurred: %2</translation>
     <message>
         <source>ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão</source>
         <translation>ATTENTION! There is no visible inconsistent data to print</translation>
-    </message>
-    <message>
-        <source>Localizar clientes da carga inicial</source>
-        <translation>Find initial load customers</translation>
-    </message>
-    <message>
-        <source>%1 de veículos</source>
-        <translation>%1 (vehicles)</translation>
-    </message>
-    <message>
-        <source>Gerar Carga de clientes</source>
-        <translation>Generate customer load</translation>
     </message>
     <message>
         <source>Integração Pedidos Roteirizador</source>

@@ -132,6 +132,165 @@
     </message>
 </context>
 <context>
+    <name>CadastrosRavex</name>
+    <message>
+        <source>Integrando Pedido %1...</source>
+        <translation>Integrando pedido %1...</translation>
+    </message>
+    <message>
+        <source>Atenção! Pedido %1 não encontrado na empresa %2</source>
+        <translation>¡Atención! Pedido %1 no encontrado en la empresa %2</translation>
+    </message>
+    <message>
+        <source>Pedido %1 integrado com sucesso...</source>
+        <translation>Pedido %1 integrado con éxito...</translation>
+    </message>
+    <message>
+        <source>Estado não encontrada</source>
+        <translation>Estado no encontrado</translation>
+    </message>
+    <message>
+        <source>Cidade não encontrada</source>
+        <translation>Ciudad no encontrada</translation>
+    </message>
+    <message>
+        <source>Enviando Produto: %1</source>
+        <translation>Enviando producto: %1</translation>
+    </message>
+    <message>
+        <source>Produto: %1 enviado com sucesso!</source>
+        <translation>¡Producto: %1 enviado con éxito!</translation>
+    </message>
+    <message>
+        <source>Enviando Item: %1</source>
+        <translation>Enviando ítem: %1</translation>
+    </message>
+    <message>
+        <source>Itens do Pedido: %1 enviado com sucesso...</source>
+        <translation>Ítem del pedido: %1 enviado con éxito...</translation>
+    </message>
+    <message>
+        <source>Atenção! Veículo %1 não encontrado</source>
+        <translation>¡Atención! Vehículo %1 no encontrado</translation>
+    </message>
+    <message>
+        <source>Cidade e Estado já parametrizados...</source>
+        <translation>Ciudad y estado ya configurados...</translation>
+    </message>
+    <message>
+        <source>Enviando Tipo de Cliente...</source>
+        <translation>Enviando tipo de cliente...</translation>
+    </message>
+    <message>
+        <source>Tipo de Cliente enviado com sucesso...</source>
+        <translation>Tipo de cliente enviado con éxito...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Grupo de Referência - </source>
+        <translation>¡Atención! Falla en el envío del grupo de referencia - </translation>
+    </message>
+    <message>
+        <source>, verifique no console de integração</source>
+        <translation>, verifique en la consola de integración</translation>
+    </message>
+    <message>
+        <source>Buscando Estado...</source>
+        <translation>Buscando estado...</translation>
+    </message>
+    <message>
+        <source>Estado encontrado com sucesso...</source>
+        <translation>Estado encontrado con éxito...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no ObterEstado - </source>
+        <translation>¡Atención! Falla en ObterEstado - </translation>
+    </message>
+    <message>
+        <source>Buscando Cidade...</source>
+        <translation>Buscando ciudad...</translation>
+    </message>
+    <message>
+        <source>Cidade encontrado com sucesso...</source>
+        <translation>Ciudad encontrada con éxito...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Localiza Entrega - </source>
+        <translation>¡Atención! Falla en la localización de la entrega - </translation>
+    </message>
+    <message>
+        <source>Enviando Ponto de Referencia...</source>
+        <translation>Enviando punto de referencia...</translation>
+    </message>
+    <message>
+        <source>Ponto de Referência enviado com sucesso...</source>
+        <translation>Punto de referencia enviado con éxito...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Ponto de Referência - </source>
+        <translation>¡Atención! Falla en el envío del punto de referencia - </translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Produto - </source>
+        <translation>¡Atención! Falla en el envío del producto - </translation>
+    </message>
+    <message>
+        <source>Enviando Pedido</source>
+        <translation>Enviando pedido</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Pedido - </source>
+        <translation>¡Atención! Falla en el envío del pedido - </translation>
+    </message>
+    <message>
+        <source>, verique no console de integração</source>
+        <translation>, verifique en la consola de integración</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Itens do Pedido - </source>
+        <translation>¡Atención! Falla en el envío de los ítems del pedido - </translation>
+    </message>
+    <message>
+        <source>Transportadora não localizada</source>
+        <translation>Transportista no localizado</translation>
+    </message>
+    <message>
+        <source>Enviando Tipo Veículo...</source>
+        <translation>Enviando tipo de vehículo...</translation>
+    </message>
+    <message>
+        <source>Tipo Veículo enviado com sucesso...</source>
+        <translation>Tipo de vehículo enviado con éxito...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Tipo Veículo - </source>
+        <translation>¡Atención! Falla en el envío del tipo de vehículo - </translation>
+    </message>
+    <message>
+        <source>Localizando Transportadora...</source>
+        <translation>Localizando transportista...</translation>
+    </message>
+    <message>
+        <source>Atualização Transportadora enviado com sucesso...</source>
+        <translation>Transportista actualizado con éxito...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Consulta da Transportadora - </source>
+        <translation>¡Atención! Falla en la consulta del transportista - </translation>
+    </message>
+    <message>
+        <source>Enviando Veículo</source>
+        <translation>Enviando vehículo</translation>
+    </message>
+    <message>
+        <source>Veículo enviado com sucesso...</source>
+        <translation>Vehículo enviado con éxito...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Veículo - </source>
+        <translation>¡Atención! Falla en el envío del vehículo - </translation>
+    </message>
+</context>
+<context>
     <name>CampoData</name>
     <message>
         <source>%1: &quot;%2&quot; não é uma data válida (DD/MM/AAAA).</source>
@@ -206,6 +365,10 @@
     <message>
         <source>Nenhum arquivo foi gravado.</source>
         <translation>No se grabó ningún archivo.</translation>
+    </message>
+    <message>
+        <source>É necessário selecionar ao menos um pedido. Por favor verifique.</source>
+        <translation>Es necesario seleccionar al menos un pedido. Por favor verifique.</translation>
     </message>
 </context>
 <context>
@@ -1153,18 +1316,6 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão</source>
         <translation>¡ATENCIÓN! No hay datos inconsistentes visibles para imprimir</translation>
-    </message>
-    <message>
-        <source>Localizar clientes da carga inicial</source>
-        <translation>Buscar clientes de la carga inicial</translation>
-    </message>
-    <message>
-        <source>%1 de veículos</source>
-        <translation>%1 (vehículos)</translation>
-    </message>
-    <message>
-        <source>Gerar Carga de clientes</source>
-        <translation>Generar carga de clientes</translation>
     </message>
     <message>
         <source>Integração Pedidos Roteirizador</source>

@@ -373,7 +373,9 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
         }
         mudou = true;
     } else {
-        m_.exibirLog(traduz("Cidade e Estado já parametrizados..."), Cor::Preto);
+        m_.exibirLog(
+            traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Cidade e Estado já parametrizados...")),
+            Cor::Preto);
     }
 
     // The client as a reference point.
@@ -473,7 +475,7 @@ ChamadaRecurso chamada(const char* membro, const std::string& ARecurso, std::int
 
 bool CadastrosRavex::enviarGrupoReferencia(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("enviarGrupoReferencia", ARecurso, AIdAPI);
-    c.mensagemInicio = traduz("Enviando Tipo de Cliente...");
+    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Tipo de Cliente..."));
     // The type's own name: every type is registered under its description.
     c.corpo = Json{{"nome", texto(Q_ValidaClienteRavex, "descricao_tipo_cliente")}}.dump();
     const std::string idAnterior = texto(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex");
@@ -483,13 +485,17 @@ bool CadastrosRavex::enviarGrupoReferencia(const std::string& ARecurso, std::int
                 "where sequencial_tipo_cliente = :sequencial_tipo_cliente",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
                  {"sequencial_tipo_cliente", valorChave(m_.vSequencialTipoCliente)}});
-        m_.exibirLog(traduz("Tipo de Cliente enviado com sucesso..."), Cor::Verde);
+        m_.exibirLog(
+            traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Tipo de Cliente enviado com sucesso...")),
+            Cor::Verde);
     };
     c.descricaoLog = "Confirmação de Envio do Grupo de Referência Concluído";
     c.chaveLog = [idAnterior](const RespostaRecurso&) { return idAnterior; };
     c.descricaoFalha = "Envio de Grupo de Referência Pendente";
-    c.falhaPrefixo = traduz("Atenção! Falha no Envio do Grupo de Referência - ");
-    c.falhaSufixo = traduz(", verifique no console de integração");
+    c.falhaPrefixo = traduz(
+        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Grupo de Referência - "));
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     c.modoFalha = ModoFalha::Aborta;
     return m_.chamaRecurso(c);
 }
@@ -516,7 +522,7 @@ void comoBusca(ChamadaRecurso& c, const char* naoEncontrada, MotorIntegracao& m)
 bool CadastrosRavex::ObterEstado(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("ObterEstado", ARecurso, AIdAPI);
     comoBusca(c, QT_TRANSLATE_NOOP("CadastrosRavex", "Estado não encontrada"), m_);
-    c.mensagemInicio = traduz("Buscando Estado...");
+    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Buscando Estado..."));
     const std::string uf = texto(Q_Pedido, "uf");
     c.url = [uf](const std::string& recurso) {
         return substituiMarcadores(recurso, {{":sigla", naUrl(uf)}, {":pais", naUrl("Brasil")}});
@@ -538,21 +544,25 @@ bool CadastrosRavex::ObterEstado(const std::string& ARecurso, std::int64_t AIdAP
                 ":codigo_cliente",
                 {{"id", Value(r.campo("id"))}, {"codigo_cliente", valorChave(m_.vCodigoCliente)}});
         }
-        m_.exibirLog(traduz("Estado encontrado com sucesso..."), Cor::Verde);
+        m_.exibirLog(
+            traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Estado encontrado com sucesso...")),
+            Cor::Verde);
     };
     c.descricaoLog = "ObterEstado";
     const std::string numero = textoNumero(m_.vSequencialPedido);
     c.chaveLog = [numero](const RespostaRecurso&) { return numero; };
     c.descricaoFalha = "Localiza ObterEstado Pendente";
-    c.falhaPrefixo = traduz("Atenção! Falha no ObterEstado - ");
-    c.falhaSufixo = traduz(", verifique no console de integração");
+    c.falhaPrefixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no ObterEstado - "));
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     return m_.chamaRecurso(c);
 }
 
 bool CadastrosRavex::ObterCidade(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("ObterCidade", ARecurso, AIdAPI);
     comoBusca(c, QT_TRANSLATE_NOOP("CadastrosRavex", "Cidade não encontrada"), m_);
-    c.mensagemInicio = traduz("Buscando Cidade...");
+    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Buscando Cidade..."));
     const std::string estado = texto(Q_Pedido, "id_uf_ravex");
     const std::string cidade = texto(Q_Pedido, "cidade");
     c.url = [estado, cidade](const std::string& recurso) {
@@ -576,20 +586,25 @@ bool CadastrosRavex::ObterCidade(const std::string& ARecurso, std::int64_t AIdAP
                 "where codigo_cliente = :codigo_cliente",
                 {{"id", Value(r.campo("id"))}, {"codigo_cliente", valorChave(m_.vCodigoCliente)}});
         }
-        m_.exibirLog(traduz("Cidade encontrado com sucesso..."), Cor::Verde);
+        m_.exibirLog(
+            traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Cidade encontrado com sucesso...")),
+            Cor::Verde);
     };
     c.descricaoLog = "ObterCidade";
     const std::string numero = textoNumero(m_.vSequencialPedido);
     c.chaveLog = [numero](const RespostaRecurso&) { return numero; };
     c.descricaoFalha = "Localiza Entrega Pendente";
-    c.falhaPrefixo = traduz("Atenção! Falha no Localiza Entrega - ");
-    c.falhaSufixo = traduz(", verifique no console de integração");
+    c.falhaPrefixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Localiza Entrega - "));
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     return m_.chamaRecurso(c);
 }
 
 bool CadastrosRavex::enviarPontoReferencia(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("enviarPontoReferencia", ARecurso, AIdAPI);
-    c.mensagemInicio = traduz("Enviando Ponto de Referencia...");
+    c.mensagemInicio =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Ponto de Referencia..."));
     const Query& p = Q_Pedido;
     c.corpo = Json{{"codigo", texto(p, "codigo_cliente")},
                    {"tipoPessoa", "F"},
@@ -614,13 +629,17 @@ bool CadastrosRavex::enviarPontoReferencia(const std::string& ARecurso, std::int
                 "where codigo_cliente = :codigo_cliente",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
                  {"codigo_cliente", valorChave(m_.vCodigoCliente)}});
-        m_.exibirLog(traduz("Ponto de Referência enviado com sucesso..."), Cor::Verde);
+        m_.exibirLog(traduz(QT_TRANSLATE_NOOP("CadastrosRavex",
+                                              "Ponto de Referência enviado com sucesso...")),
+                     Cor::Verde);
     };
     c.descricaoLog = "Envio de Ponto de Referência Concluído";
     c.chaveLog = [](const RespostaRecurso& r) { return r.campo("data"); };
     c.descricaoFalha = "Envio de Ponto de Referência Pendente";
-    c.falhaPrefixo = traduz("Atenção! Falha no Envio do Ponto de Referência - ");
-    c.falhaSufixo = traduz(", verifique no console de integração");
+    c.falhaPrefixo = traduz(
+        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Ponto de Referência - "));
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     c.modoFalha = ModoFalha::Aborta;
     return m_.chamaRecurso(c);
 }
@@ -653,15 +672,17 @@ bool CadastrosRavex::enviarProdutos(const std::string& ARecurso, std::int64_t AI
     c.descricaoLog = "Envio de Produto Concluído";
     c.chaveLog = [produto](const RespostaRecurso&) { return produto; };
     c.descricaoFalha = "Envio de Produto Pendente";
-    c.falhaPrefixo = traduz("Atenção! Falha no Envio do Produto - ");
-    c.falhaSufixo = traduz(", verifique no console de integração");
+    c.falhaPrefixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Produto - "));
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     c.modoFalha = ModoFalha::Para;
     return m_.chamaRecurso(c);
 }
 
 bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("enviarPedido", ARecurso, AIdAPI);
-    c.mensagemInicio = traduz("Enviando Pedido");
+    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Pedido"));
     abreDoPedido(Q_Peso);
     // The whole order's weight (the same on every row of the weights).
     const std::string peso = ponto(Q_Peso, "peso_bruto_pedido");
@@ -691,8 +712,10 @@ bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdA
     c.descricaoLog = "Confirmação de Envio do Pedido Concluído";
     c.chaveLog = [](const RespostaRecurso& r) { return r.campo("data"); };
     c.descricaoFalha = "Envio de Pedido Pendente";
-    c.falhaPrefixo = traduz("Atenção! Falha no Envio do Pedido - ");
-    c.falhaSufixo = traduz(", verique no console de integração");
+    c.falhaPrefixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Pedido - "));
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verique no console de integração"));
     c.modoFalha = ModoFalha::Para;
     return m_.chamaRecurso(c);
 }
@@ -727,8 +750,10 @@ bool CadastrosRavex::enviarItensPedido(const std::string& ARecurso, std::int64_t
     c.descricaoLog = "Confirmação de Envio de Itens do Pedido Concluído";
     c.chaveLog = [item](const RespostaRecurso&) { return item; };
     c.descricaoFalha = "Envio de Itens do Pedido Pendente";
-    c.falhaPrefixo = traduz("Atenção! Falha no Envio de Itens do Pedido - ");
-    c.falhaSufixo = traduz(", verifique no console de integração");
+    c.falhaPrefixo = traduz(
+        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio de Itens do Pedido - "));
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     c.modoFalha = ModoFalha::Para;
     return m_.chamaRecurso(c);
 }
@@ -763,7 +788,9 @@ void CadastrosRavex::OperacaoEnviaCarga(const std::string& /*AIntegracao*/, std:
     if (!vazio(Q_Veiculo, "cnpj_cpf")) {
         if (localizarTransportadora("localizarTransportadora", AIdAPI) &&
             !m_.vExisteTransportadora) {
-            m_.exibirLog(traduz("Transportadora não localizada"), Cor::Destaque);
+            m_.exibirLog(
+                traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Transportadora não localizada")),
+                Cor::Destaque);
         }
         // The vehicle goes with the carrier id just stored.
         abre(Q_Veiculo, "codigo_equipamento", veiculo);
@@ -775,7 +802,7 @@ void CadastrosRavex::OperacaoEnviaCarga(const std::string& /*AIntegracao*/, std:
 
 bool CadastrosRavex::enviarTipoVeiculo(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("enviarTipoVeiculo", ARecurso, AIdAPI);
-    c.mensagemInicio = traduz("Enviando Tipo Veículo...");
+    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Tipo Veículo..."));
     const Query& t = Q_TipoVeiculo;
     c.corpo = Json{{"nome", texto(t, "nome")},
                    {"peso", texto(t, "peso")},
@@ -790,21 +817,25 @@ bool CadastrosRavex::enviarTipoVeiculo(const std::string& ARecurso, std::int64_t
                 "update nimbo_fro.tipo_frota set id_integracao_ravex = :id_integracao_ravex "
                 "where codigo_tipo = :codigo_tipo",
                 {{"id_integracao_ravex", Value(r.campo("data"))}, {"codigo_tipo", tipo}});
-        m_.exibirLog(traduz("Tipo Veículo enviado com sucesso..."), Cor::Verde);
+        m_.exibirLog(
+            traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Tipo Veículo enviado com sucesso...")),
+            Cor::Verde);
     };
     c.descricaoLog = "Envio de Tipo Veículo Concluído";
     const std::string chave = texto(t, "codigo_tipo");
     c.chaveLog = [chave](const RespostaRecurso&) { return chave; };
     c.descricaoFalha = "Envio de Tipo Veículo Pendente";
-    c.falhaPrefixo = traduz("Atenção! Falha no Envio do Tipo Veículo - ");
-    c.falhaSufixo = traduz(", verifique no console de integração");
+    c.falhaPrefixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Tipo Veículo - "));
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     c.modoFalha = ModoFalha::Aborta;
     return m_.chamaRecurso(c);
 }
 
 bool CadastrosRavex::localizarTransportadora(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("localizarTransportadora", ARecurso, AIdAPI);
-    c.mensagemInicio = traduz("Localizando Transportadora...");
+    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Localizando Transportadora..."));
     // The document's digits: a formatted CNPJ's "/" would end the path.
     std::string documento;
     for (char ch : texto(Q_Veiculo, "cnpj_cpf")) {
@@ -830,7 +861,9 @@ bool CadastrosRavex::localizarTransportadora(const std::string& ARecurso, std::i
                 "update nimbo_fro.proprietario set id_integracao_ravex = :id_integracao_ravex "
                 "where codigo_proprietario = :codigo_proprietario",
                 {{"id_integracao_ravex", Value(id)}, {"codigo_proprietario", proprietario}});
-        m_.exibirLog(traduz("Atualização Transportadora enviado com sucesso..."), Cor::Verde);
+        m_.exibirLog(traduz(QT_TRANSLATE_NOOP("CadastrosRavex",
+                                              "Atualização Transportadora enviado com sucesso...")),
+                     Cor::Verde);
         m_.gravaLogIntegracao(recurso, 0, id, r.texto, corpo, chave, m_.vStatusCode, idApi);
     };
     c.aoRecusar = [this](const RespostaRecurso&) {
@@ -838,15 +871,17 @@ bool CadastrosRavex::localizarTransportadora(const std::string& ARecurso, std::i
         return true;
     };
     c.descricaoFalha = "Consulta de Transportadora Pendente";
-    c.falhaPrefixo = traduz("Atenção! Falha na Consulta da Transportadora - ");
-    c.falhaSufixo = traduz(", verifique no console de integração");
+    c.falhaPrefixo = traduz(
+        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha na Consulta da Transportadora - "));
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     c.modoFalha = ModoFalha::Aborta;
     return m_.chamaRecurso(c);
 }
 
 bool CadastrosRavex::enviarVeiculoRavex(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("enviarVeiculoRavex", ARecurso, AIdAPI);
-    c.mensagemInicio = traduz("Enviando Veículo");
+    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Veículo"));
     const Query& v = Q_Veiculo;
     c.corpo = Json{
         {"transportadoraId", texto(v, "transportadorid")},
@@ -870,12 +905,15 @@ bool CadastrosRavex::enviarVeiculoRavex(const std::string& ARecurso, std::int64_
                 "update nimbo_fro.equipamento set id_integracao_ravex = :id_integracao_ravex "
                 "where codigo_equipamento = :codigo_equipamento",
                 {{"id_integracao_ravex", Value(id)}, {"codigo_equipamento", equipamento}});
-        m_.exibirLog(traduz("Veículo enviado com sucesso..."), Cor::Verde);
+        m_.exibirLog(traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Veículo enviado com sucesso...")),
+                     Cor::Verde);
         m_.gravaLogIntegracao(recurso, 0, id, r.texto, corpo, chave, m_.vStatusCode, idApi);
     };
     c.descricaoFalha = "Envio de Veículo Pendente";
-    c.falhaPrefixo = traduz("Atenção! Falha no Envio do Veículo - ");
-    c.falhaSufixo = traduz(", verifique no console de integração");
+    c.falhaPrefixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Veículo - "));
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     c.modoFalha = ModoFalha::Aborta;
     return m_.chamaRecurso(c);
 }
