@@ -11,6 +11,22 @@ using util::Json;
 
 namespace {
 
+// The carriers the service has on its books before anyone sends anything:
+// those whose CNPJ starts with one of these roots (the active carriers of the
+// demo data).
+bool isKnownCarrier(const std::string& digits) {
+    static const char* const roots[] = {"45678912", "56789123", "67891234", "78912345", "89123456"};
+    if (digits.size() != 14) {
+        return false;
+    }
+    for (const char* root : roots) {
+        if (digits.compare(0, 8, root) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Reply ok(const Json& data) {
     return util::jsonReply(200, Json{{"success", true}, {"data", data}});
 }
@@ -289,7 +305,11 @@ void RavexSimulator::registerResources() {
                 [this](const Request&, const PathParams& p) {
                     const std::string doc = util::digitsOnly(p.at("documento"));
                     std::lock_guard lock(dataMutex_);
-                    const auto it = carriers_.find(doc);
+                    auto it = carriers_.find(doc);
+                    if (it == carriers_.end() && isKnownCarrier(doc)) {
+                        upsert(carriers_, doc);
+                        it = carriers_.find(doc);
+                    }
                     if (it == carriers_.end()) {
                         return fail(404, "Transportadora não encontrada");
                     }

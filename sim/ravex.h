@@ -32,7 +32,8 @@ namespace sim {
 //   POST /api/pedido                  {"numero", ...}               -> data: id
 //   POST /api/pedido/:id/item         {"quantidade", ...}           -> data: id (404 unknown order)
 //   POST /api/tipo-veiculo            {"nome", ...}                 -> data: id
-//   GET  /api/transportadora/documento/:doc   found only for carriers added by addCarrier()
+//   GET  /api/transportadora/documento/:doc   found for carriers added by addCarrier() and for
+//        the service's own few (CNPJ roots 45678912, 56789123, 67891234, 78912345, 89123456)
 //   POST /api/veiculo                 {"placa", ...}                -> data: id
 //   GET  /api/roteirizacao/rotas?pDataInicial=&pDataFinal=
 //        plans the orders not yet in a route onto the vehicles sent (up to

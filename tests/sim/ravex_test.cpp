@@ -186,6 +186,10 @@ TEST_F(RavexTest, carrierIsFoundOnlyWhenKnown) {
     const int id = ravex_.addCarrier("12.345.678/0001-99");
     const Json found = data(get("/api/transportadora/documento/12345678000199"));
     EXPECT_EQ(found["id"], id);
+    // The service's own carriers are found from the start, with one id each.
+    const Json proprio = data(get("/api/transportadora/documento/45678912000130"));
+    EXPECT_EQ(data(get("/api/transportadora/documento/45678912000130"))["id"], proprio["id"]);
+    EXPECT_EQ(get("/api/transportadora/documento/45678912").status, 404);  // not a CNPJ
 }
 
 TEST_F(RavexTest, routesArePlannedFromOrdersSentOntoVehiclesSent) {
