@@ -243,7 +243,7 @@ std::function<bool(const RespostaRecurso&)> sucessoComId(const char* campo) {
     return [campo](const RespostaRecurso& r) { return sucessoRavex(r) && !r.campo(campo).empty(); };
 }
 
-void executa(platform::db::Connection& db, const char* sql,
+void executa(platform::db::Connection& db, const std::string& sql,
              const std::vector<std::pair<const char*, Value>>& parametros) {
     Query q(db, "Q_AtualizaRavex");
     q.setSql(sql);
@@ -461,6 +461,14 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
 
 namespace {
 
+// The failure of a member: its pending description, the red message's
+// beginning (the reply and the suffix follow) and how the run ends.
+void falhaComo(ChamadaRecurso& c, const char* descricao, const char* prefixo, ModoFalha modo) {
+    c.descricaoFalha = descricao;
+    c.falhaPrefixo = traduz(prefixo);
+    c.modoFalha = modo;
+}
+
 ChamadaRecurso chamada(const char* membro, const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c;
     c.membro = membro;
@@ -468,6 +476,8 @@ ChamadaRecurso chamada(const char* membro, const std::string& ARecurso, std::int
     c.idApi = AIdAPI;
     c.tipoLog = 0;
     c.sucesso = sucessoComId("data");
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     return c;
 }
 
@@ -491,12 +501,10 @@ bool CadastrosRavex::enviarGrupoReferencia(const std::string& ARecurso, std::int
     };
     c.descricaoLog = "Confirmação de Envio do Grupo de Referência Concluído";
     c.chaveLog = [idAnterior](const RespostaRecurso&) { return idAnterior; };
-    c.descricaoFalha = "Envio de Grupo de Referência Pendente";
-    c.falhaPrefixo = traduz(
-        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Grupo de Referência - "));
-    c.falhaSufixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
-    c.modoFalha = ModoFalha::Aborta;
+    falhaComo(
+        c, "Envio de Grupo de Referência Pendente",
+        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Grupo de Referência - "),
+        ModoFalha::Aborta);
     return m_.chamaRecurso(c);
 }
 
@@ -519,6 +527,25 @@ void comoBusca(ChamadaRecurso& c, const char* naoEncontrada, MotorIntegracao& m)
 
 }  // namespace
 
+void CadastrosRavex::guardaLocalizacao(ChamadaRecurso& c, const char* coluna,
+                                       const char* mensagem) {
+    // The delivery place when the order's state comes from it, else the client.
+    const bool doLocal = texto(Q_Pedido, "identificauf") == "localEntrega" &&
+                         !vazio(Q_Pedido, "sequencial_local_entrega");
+    const std::string sql = doLocal ? std::string("update nimbo_fin.local_entrega set ") + coluna +
+                                          " = :id where sequencial_local_entrega = :chave"
+                                    : std::string("update nimbo_fin.cliente set ") + coluna +
+                                          " = :id where codigo_cliente = :chave";
+    const Value chave =
+        doLocal ? Q_Pedido.fieldByName("sequencial_local_entrega") : valorChave(m_.vCodigoCliente);
+    c.aoSucesso = [this, sql, chave, mensagem](const RespostaRecurso& r) {
+        executa(m_.db(), sql, {{"id", Value(r.campo("id"))}, {"chave", chave}});
+        m_.exibirLog(traduz(mensagem), Cor::Verde);
+    };
+    const std::string numero = textoNumero(m_.vSequencialPedido);
+    c.chaveLog = [numero](const RespostaRecurso&) { return numero; };
+}
+
 bool CadastrosRavex::ObterEstado(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("ObterEstado", ARecurso, AIdAPI);
     comoBusca(c, QT_TRANSLATE_NOOP("CadastrosRavex", "Estado não encontrada"), m_);
@@ -527,35 +554,12 @@ bool CadastrosRavex::ObterEstado(const std::string& ARecurso, std::int64_t AIdAP
     c.url = [uf](const std::string& recurso) {
         return substituiMarcadores(recurso, {{":sigla", naUrl(uf)}, {":pais", naUrl("Brasil")}});
     };
-    const bool doLocal = texto(Q_Pedido, "identificauf") == "localEntrega" &&
-                         !vazio(Q_Pedido, "sequencial_local_entrega");
-    const Value local =
-        Q_Pedido.isEmpty() ? Value() : Q_Pedido.fieldByName("sequencial_local_entrega");
-    c.aoSucesso = [this, doLocal, local](const RespostaRecurso& r) {
-        if (doLocal) {
-            executa(m_.db(),
-                    "update nimbo_fin.local_entrega set id_uf_ravex = :id "
-                    "where sequencial_local_entrega = :sequencial_local_entrega",
-                    {{"id", Value(r.campo("id"))}, {"sequencial_local_entrega", local}});
-        } else {
-            executa(
-                m_.db(),
-                "update nimbo_fin.cliente set id_uf_ravex = :id where codigo_cliente = "
-                ":codigo_cliente",
-                {{"id", Value(r.campo("id"))}, {"codigo_cliente", valorChave(m_.vCodigoCliente)}});
-        }
-        m_.exibirLog(
-            traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Estado encontrado com sucesso...")),
-            Cor::Verde);
-    };
+    guardaLocalizacao(c, "id_uf_ravex",
+                      QT_TRANSLATE_NOOP("CadastrosRavex", "Estado encontrado com sucesso..."));
     c.descricaoLog = "ObterEstado";
-    const std::string numero = textoNumero(m_.vSequencialPedido);
-    c.chaveLog = [numero](const RespostaRecurso&) { return numero; };
     c.descricaoFalha = "Localiza ObterEstado Pendente";
     c.falhaPrefixo =
         traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no ObterEstado - "));
-    c.falhaSufixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     return m_.chamaRecurso(c);
 }
 
@@ -569,35 +573,12 @@ bool CadastrosRavex::ObterCidade(const std::string& ARecurso, std::int64_t AIdAP
         return substituiMarcadores(recurso,
                                    {{":estadoId", naUrl(estado)}, {":nome", naUrl(cidade)}});
     };
-    const bool doLocal = texto(Q_Pedido, "identificauf") == "localEntrega" &&
-                         !vazio(Q_Pedido, "sequencial_local_entrega");
-    const Value local =
-        Q_Pedido.isEmpty() ? Value() : Q_Pedido.fieldByName("sequencial_local_entrega");
-    c.aoSucesso = [this, doLocal, local](const RespostaRecurso& r) {
-        if (doLocal) {
-            executa(m_.db(),
-                    "update nimbo_fin.local_entrega set id_cidade_ravex = :id "
-                    "where sequencial_local_entrega = :sequencial_local_entrega",
-                    {{"id", Value(r.campo("id"))}, {"sequencial_local_entrega", local}});
-        } else {
-            executa(
-                m_.db(),
-                "update nimbo_fin.cliente set id_cidade_ravex = :id "
-                "where codigo_cliente = :codigo_cliente",
-                {{"id", Value(r.campo("id"))}, {"codigo_cliente", valorChave(m_.vCodigoCliente)}});
-        }
-        m_.exibirLog(
-            traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Cidade encontrado com sucesso...")),
-            Cor::Verde);
-    };
+    guardaLocalizacao(c, "id_cidade_ravex",
+                      QT_TRANSLATE_NOOP("CadastrosRavex", "Cidade encontrado com sucesso..."));
     c.descricaoLog = "ObterCidade";
-    const std::string numero = textoNumero(m_.vSequencialPedido);
-    c.chaveLog = [numero](const RespostaRecurso&) { return numero; };
     c.descricaoFalha = "Localiza Entrega Pendente";
     c.falhaPrefixo =
         traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Localiza Entrega - "));
-    c.falhaSufixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
     return m_.chamaRecurso(c);
 }
 
@@ -635,12 +616,10 @@ bool CadastrosRavex::enviarPontoReferencia(const std::string& ARecurso, std::int
     };
     c.descricaoLog = "Envio de Ponto de Referência Concluído";
     c.chaveLog = [](const RespostaRecurso& r) { return r.campo("data"); };
-    c.descricaoFalha = "Envio de Ponto de Referência Pendente";
-    c.falhaPrefixo = traduz(
-        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Ponto de Referência - "));
-    c.falhaSufixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
-    c.modoFalha = ModoFalha::Aborta;
+    falhaComo(
+        c, "Envio de Ponto de Referência Pendente",
+        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Ponto de Referência - "),
+        ModoFalha::Aborta);
     return m_.chamaRecurso(c);
 }
 
@@ -671,12 +650,9 @@ bool CadastrosRavex::enviarProdutos(const std::string& ARecurso, std::int64_t AI
     };
     c.descricaoLog = "Envio de Produto Concluído";
     c.chaveLog = [produto](const RespostaRecurso&) { return produto; };
-    c.descricaoFalha = "Envio de Produto Pendente";
-    c.falhaPrefixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Produto - "));
-    c.falhaSufixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
-    c.modoFalha = ModoFalha::Para;
+    falhaComo(c, "Envio de Produto Pendente",
+              QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Produto - "),
+              ModoFalha::Para);
     return m_.chamaRecurso(c);
 }
 
@@ -711,12 +687,11 @@ bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdA
     };
     c.descricaoLog = "Confirmação de Envio do Pedido Concluído";
     c.chaveLog = [](const RespostaRecurso& r) { return r.campo("data"); };
-    c.descricaoFalha = "Envio de Pedido Pendente";
-    c.falhaPrefixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Pedido - "));
+    falhaComo(c, "Envio de Pedido Pendente",
+              QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Pedido - "),
+              ModoFalha::Para);
     c.falhaSufixo =
         traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verique no console de integração"));
-    c.modoFalha = ModoFalha::Para;
     return m_.chamaRecurso(c);
 }
 
@@ -749,12 +724,9 @@ bool CadastrosRavex::enviarItensPedido(const std::string& ARecurso, std::int64_t
     };
     c.descricaoLog = "Confirmação de Envio de Itens do Pedido Concluído";
     c.chaveLog = [item](const RespostaRecurso&) { return item; };
-    c.descricaoFalha = "Envio de Itens do Pedido Pendente";
-    c.falhaPrefixo = traduz(
-        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio de Itens do Pedido - "));
-    c.falhaSufixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
-    c.modoFalha = ModoFalha::Para;
+    falhaComo(c, "Envio de Itens do Pedido Pendente",
+              QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio de Itens do Pedido - "),
+              ModoFalha::Para);
     return m_.chamaRecurso(c);
 }
 
@@ -824,12 +796,9 @@ bool CadastrosRavex::enviarTipoVeiculo(const std::string& ARecurso, std::int64_t
     c.descricaoLog = "Envio de Tipo Veículo Concluído";
     const std::string chave = texto(t, "codigo_tipo");
     c.chaveLog = [chave](const RespostaRecurso&) { return chave; };
-    c.descricaoFalha = "Envio de Tipo Veículo Pendente";
-    c.falhaPrefixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Tipo Veículo - "));
-    c.falhaSufixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
-    c.modoFalha = ModoFalha::Aborta;
+    falhaComo(c, "Envio de Tipo Veículo Pendente",
+              QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Tipo Veículo - "),
+              ModoFalha::Aborta);
     return m_.chamaRecurso(c);
 }
 
@@ -870,12 +839,10 @@ bool CadastrosRavex::localizarTransportadora(const std::string& ARecurso, std::i
         m_.vExisteTransportadora = false;
         return true;
     };
-    c.descricaoFalha = "Consulta de Transportadora Pendente";
-    c.falhaPrefixo = traduz(
-        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha na Consulta da Transportadora - "));
-    c.falhaSufixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
-    c.modoFalha = ModoFalha::Aborta;
+    falhaComo(
+        c, "Consulta de Transportadora Pendente",
+        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha na Consulta da Transportadora - "),
+        ModoFalha::Aborta);
     return m_.chamaRecurso(c);
 }
 
@@ -909,12 +876,9 @@ bool CadastrosRavex::enviarVeiculoRavex(const std::string& ARecurso, std::int64_
                      Cor::Verde);
         m_.gravaLogIntegracao(recurso, 0, id, r.texto, corpo, chave, m_.vStatusCode, idApi);
     };
-    c.descricaoFalha = "Envio de Veículo Pendente";
-    c.falhaPrefixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Veículo - "));
-    c.falhaSufixo =
-        traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verifique no console de integração"));
-    c.modoFalha = ModoFalha::Aborta;
+    falhaComo(c, "Envio de Veículo Pendente",
+              QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Veículo - "),
+              ModoFalha::Aborta);
     return m_.chamaRecurso(c);
 }
 

@@ -12,6 +12,7 @@ namespace integracao {
 
 class MonitoramentoViagens;
 struct CadeiasServico;
+struct ChamadaRecurso;
 
 // The company's orders and vehicles registered at the Ravex route planner:
 // the "Envia Pedido" and "Envia Carga" operations of the monitoring window
@@ -72,6 +73,9 @@ private:
     bool enviaPedido(double pedido, std::int64_t AIdAPI);
     void abre(platform::db::Query& q, const char* parametro, double valor);
     void abreDoPedido(platform::db::Query& q);
+    // What the state and city lookups do with the id found: stored in
+    // `coluna` of the delivery place or of the client, and the green message.
+    void guardaLocalizacao(ChamadaRecurso& c, const char* coluna, const char* mensagem);
 
     MonitoramentoViagens& m_;
     // Products registered during this order, so that an order listing one

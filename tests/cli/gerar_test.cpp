@@ -543,25 +543,24 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_sendsTheOrdersPrintsTheLogAndResumesA
         << r.erros.toStdString();
     EXPECT_EQ(ravex.requestsTo("/api/pedido", "POST").size(), 3u);
     EXPECT_EQ(ravex.orderId(std::to_string(escolhidos[0])), idPrimeiro);
-    Query q(conexao_);
-    q.setSql(
-        "select count(*) from nimbo_ven.pedido_integracao i join nimbo_ven.pedido p "
-        "using (sequencial_pedido) where i.situacao_integracao = 'E' and i.nome_arquivo = 'API' "
-        "and p.id_integracao_ravex is not null and i.sequencial_pedido in (:A, :B, :C)");
-    q.setParam("A", Value(escolhidos[0]));
-    q.setParam("B", Value(escolhidos[1]));
-    q.setParam("C", Value(escolhidos[2]));
-    q.open();
-    EXPECT_EQ(q.field(0).toInt(), 3);
-    Query itens(conexao_);
-    itens.setSql(
-        "select count(*) from nimbo_ven.item_pedido where id_integracao_ravex is null "
-        "and sequencial_pedido in (:A, :B, :C)");
-    itens.setParam("A", Value(escolhidos[0]));
-    itens.setParam("B", Value(escolhidos[1]));
-    itens.setParam("C", Value(escolhidos[2]));
-    itens.open();
-    EXPECT_EQ(itens.field(0).toInt(), 0);
+    // Counts over the three orders.
+    auto conta = [&](const std::string& sql) {
+        Query q(conexao_);
+        q.setSql(sql + " in (:A, :B, :C)");
+        q.setParam("A", Value(escolhidos[0]));
+        q.setParam("B", Value(escolhidos[1]));
+        q.setParam("C", Value(escolhidos[2]));
+        q.open();
+        return q.field(0).toInt();
+    };
+    EXPECT_EQ(conta("select count(*) from nimbo_ven.pedido_integracao i join nimbo_ven.pedido p "
+                    "using (sequencial_pedido) where i.situacao_integracao = 'E' and "
+                    "i.nome_arquivo = 'API' and p.id_integracao_ravex is not null and "
+                    "i.sequencial_pedido"),
+              3);
+    EXPECT_EQ(conta("select count(*) from nimbo_ven.item_pedido where id_integracao_ravex is "
+                    "null and sequencial_pedido"),
+              0);
 
     // Nothing left to send: the orders are no longer pending.
     r = cli(gerar(4, escolhidos));

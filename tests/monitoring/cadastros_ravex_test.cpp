@@ -77,6 +77,17 @@ protected:
         return out;
     }
 
+    // The log rows but those of the token request.
+    std::vector<LinhaLogBanco> logsSemToken() {
+        std::vector<LinhaLogBanco> l;
+        for (const auto& linha : logs()) {
+            if (linha.recurso != "Authenticate") {
+                l.push_back(linha);
+            }
+        }
+        return l;
+    }
+
     Json corpo(const std::string& caminho, std::size_t i = 0) const {
         const auto r = ravex_->requestsTo(caminho, "POST");
         return i < r.size() ? Json::parse(r[i].body) : Json();
@@ -194,12 +205,7 @@ TEST_F(CadastrosRavexTest,
     EXPECT_EQ(m->linhasLog().back().texto, std::string(36, '.'));
 
     // One log row per successful call, none for the lookups' misses.
-    std::vector<LinhaLogBanco> l;
-    for (const auto& linha : logs()) {
-        if (linha.recurso != "Authenticate") {
-            l.push_back(linha);
-        }
-    }
+    const std::vector<LinhaLogBanco> l = logsSemToken();
     ASSERT_EQ(l.size(), esperadas.size());
     EXPECT_EQ(l[0].recurso, "enviarGrupoReferencia");
     EXPECT_EQ(l[0].identificador, "Confirmação de Envio do Grupo de Referência Concluído INCLUSÃO");
@@ -446,12 +452,7 @@ TEST_F(CadastrosRavexTest, vehicle_sendsTypeLooksUpCarrierAndSendsTheVehicleWith
     EXPECT_EQ(id("nimbo_fro.equipamento", "id_integracao_ravex", "codigo_equipamento", 43),
               std::to_string(ravex_->vehicleId("RAV1A11")));
     EXPECT_TRUE(linhas(*m, Cor::Destaque).empty());
-    std::vector<LinhaLogBanco> l;
-    for (const auto& linha : logs()) {
-        if (linha.recurso != "Authenticate") {
-            l.push_back(linha);
-        }
-    }
+    const std::vector<LinhaLogBanco> l = logsSemToken();
     ASSERT_EQ(l.size(), 3u);
     EXPECT_EQ(l[1].identificador, std::to_string(transportadora) + " INCLUSÃO");
     EXPECT_EQ(l[1].chave, "1");
