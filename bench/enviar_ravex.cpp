@@ -1,0 +1,483 @@
+// "Envia Pedido" of the route planner at scale: 2,000 orders of 500 new
+// clients (four client types, all in one state), 5 items each over 200 new
+// products, sent to the route planner's simulator. Everything is new, so the
+// run registers the types, each client's state and city, the clients, the
+// products, the orders and their items. Timed beside the floor: the very
+// requests of the run (same count, methods, paths and bodies) sent again one
+// after the other through the same HTTP client to a fresh simulator, with
+// nothing else done between them. The simulator answers without Nagle's
+// delay (see semNagle), so that the floor is the requests' own cost.
+//
+// After the run every order must have its integration row marked sent and
+// every item its id, and the simulator must have received exactly the
+// expected requests; otherwise the benchmark fails.
+//
+// Besides the figures it prints where the run's time goes: waiting on HTTP
+// (by kind of request), waiting on the database (by statement) and the rest.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <QApplication>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_util.h"
+#include "monitoring/cadeias_monitoramento.h"
+#include "monitoring/log_tela.h"
+#include "monitoring/monitoramento_viagens.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/net/http_client.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "sim/demo.h"
+#include "sim/ravex.h"
+#include "testdb.h"
+
+// The time the process waits on the database, by statement: the bench's own
+// PQexecParams and PQexec stand before the library's (the module links
+// against libpq dynamically), time the call and hand it on.
+namespace {
+
+struct ParcelaSql {
+    long long vezes = 0;
+    double ms = 0;
+};
+std::map<std::string, ParcelaSql>& porComando() {
+    static std::map<std::string, ParcelaSql> mapa;
+    return mapa;
+}
+double gEsperaBancoMs = 0;
+long long gComandos = 0;
+
+// The statement's first words, blanks collapsed.
+std::string rotulo(const char* comando) {
+    std::string out;
+    for (const char* c = comando; *c != '\0' && out.size() < 90; ++c) {
+        const bool branco = *c == ' ' || *c == '\n' || *c == '\t' || *c == '\r';
+        if (!branco) {
+            out += *c;
+        } else if (!out.empty() && out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+template <class F>
+PGresult* medeComando(const char* comando, F&& chama) {
+    const auto t0 = std::chrono::steady_clock::now();
+    PGresult* r = chama();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ParcelaSql& p = porComando()[rotulo(comando)];
+    ++p.vezes;
+    p.ms += ms;
+    gEsperaBancoMs += ms;
+    ++gComandos;
+    return r;
+}
+
+}  // namespace
+
+extern "C" PGresult* PQexecParams(PGconn* conn, const char* command, int nParams,
+                                  const Oid* paramTypes, const char* const* paramValues,
+                                  const int* paramLengths, const int* paramFormats,
+                                  int resultFormat) {
+    using Real = PGresult* (*)(PGconn*, const char*, int, const Oid*, const char* const*,
+                               const int*, const int*, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQexecParams"));
+    return medeComando(command, [&] {
+        return real(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats,
+                    resultFormat);
+    });
+}
+
+extern "C" PGresult* PQexec(PGconn* conn, const char* query) {
+    using Real = PGresult* (*)(PGconn*, const char*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQexec"));
+    return medeComando(query, [&] { return real(conn, query); });
+}
+
+namespace {
+
+using platform::Value;
+using platform::db::Query;
+
+constexpr int kClientes = 500;
+constexpr int kTipos = 4;
+constexpr int kProdutos = 200;
+constexpr int kPedidos = 2000;
+constexpr int kItens = 5;
+constexpr double kAlvo = 1.5;
+constexpr long long kApi = 1;
+
+// Company 1 on layout 4 with the planner's API (1, its URL set apart); 500
+// clients of four types in ten cities of SP, each with an entity (phone);
+// 200 products; orders 1..2000, client 1 + (n - 1) % 500, each with five
+// distinct products (item (n - 1) * 5 + k takes product
+// 1 + (5n + 37k) % 200, which covers all 200).
+const char* const kSemente = R"SQL(
+insert into nimbo_mat.estado (uf, nome) values ('SP', 'São Paulo');
+insert into nimbo_fis.empresa (codigo_empresa, razao_social, cgc)
+    values (1, 'DISTRIBUIDORA', '01.000.000/0001-01');
+insert into nimbo_mat.integracao_api (id_integracao_api, nome, url)
+    values (1, 'RAVEX', 'http://127.0.0.1:1');
+insert into nimbo_ven.parametros (codigo_empresa, layout_exportacao_dados, layout_integracao,
+    id_api_ravex, id_empresa_ravex) values (1, 4, 'X', 1, 'U1');
+insert into nimbo_fin.representante (codigo_representante, razao_social, nome_fantasia)
+    values (1, 'REPRESENTANTE', 'Rep');
+insert into nimbo_ven.categoria_pedido (sequencial_categoria_pedido, descricao) values (1, 'Venda');
+insert into nimbo_fin.tipo_cliente (sequencial_tipo_cliente, descricao)
+    values (1, 'Supermercado'), (2, 'Restaurante'), (3, 'Padaria'), (4, 'Atacado');
+insert into nimbo_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ddd, telefone)
+    select n, 'CLIENTE ' || n, 'J', to_char(40000000 + n, 'FM00000000') || '/0001-11', '11',
+           '3' || lpad(n::text, 3, '0') || '-0000'
+      from generate_series(1, :clientes) n;
+insert into nimbo_fin.cliente (codigo_cliente, razao_social, tipo_pessoa, cgc, inscricao_estadual,
+    endereco, numero, bairro, cidade, uf, cep, e_mail, contato, latitude, longitude, id_entidade,
+    sequencial_tipo_cliente)
+    select n, 'CLIENTE ' || n, 'J', to_char(40000000 + n, 'FM00000000') || '/0001-11',
+           (100000000 + n)::text, 'Rua ' || n, (n % 900 + 1)::text, 'Centro',
+           (array['Campinas', 'Santos', 'Sorocaba', 'Ribeirão Preto', 'São José dos Campos',
+                  'Bauru', 'Marília', 'Piracicaba', 'Jundiaí', 'São Paulo'])[1 + n % 10],
+           'SP', '13010-' || lpad((n % 1000)::text, 3, '0'), 'cliente' || n || '@exemplo.com.br',
+           'Contato ' || n, to_char(-22.9 - n / 10000.0, 'FM990.0000'),
+           to_char(-47.0 - n / 10000.0, 'FM990.0000'), n, 1 + n % :tipos
+      from generate_series(1, :clientes) n;
+insert into nimbo_mat.familia (codigo_familia, nome) values (1, 'Alimentos');
+insert into nimbo_mat.grupo (codigo_familia, codigo_grupo, nome) values (1, 1, 'Mercearia');
+insert into nimbo_mat.material (codigo_material, descricao, codigo_familia, codigo_grupo)
+    values (1, 'Mercearia', 1, 1);
+insert into nimbo_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material,
+    codigo_unidade_medida, unidade_medida_indea, peso_bruto, peso_liquido, preco_venda)
+    select n, 'P' || lpad(n::text, 4, '0'), 'Produto ' || n, 1, 'UN', 'UN', 1 + n % 7 + 0.25,
+           1 + n % 7, 5 + n % 40
+      from generate_series(1, :produtos) n;
+insert into nimbo_ven.pedido (sequencial_pedido, codigo_empresa, numero_pedido, codigo_cliente,
+    codigo_representante, sequencial_categoria_pedido, situacao, data_emissao, data_entrega, valor,
+    observacao)
+    select n, 1, n, 1 + (n - 1) % :clientes, 1, 1, 'L', '2026-03-30 08:00:00', '2026-04-01',
+           100 + n % 500, case when n % 4 = 0 then 'Entregar cedo' end
+      from generate_series(1, :pedidos) n;
+insert into nimbo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,
+    quantidade, tipo_unidade_medida, valor_unitario, expedido)
+    select (n - 1) * :itens + k + 1, n, 1 + (5 * n + 37 * k) % :produtos, 1 + (n + k) % 9, 'U',
+           5 + k, 0
+      from generate_series(1, :pedidos) n, generate_series(0, :itens - 1) k;
+analyze;
+)SQL";
+
+// The planner's account and URL on its API row, and its resources from the
+// simulator's own list.
+void registraApi(platform::db::Connection& db, const std::string& url) {
+    Query api(db);
+    api.setSql(
+        "update nimbo_mat.integracao_api set usuario = :usuario, senha = :senha, url = :url "
+        "where id_integracao_api = :id");
+    api.setParam("id", Value(kApi));
+    api.setParam("usuario", Value(std::string(sim::demo::kRavexUser)));
+    api.setParam("senha", Value(std::string(sim::demo::kRavexPassword)));
+    api.setParam("url", Value(url));
+    api.execSql();
+    Query ins(db);
+    ins.setSql(
+        "insert into nimbo_mat.integracao_recurso (id_integracao_api, nome_recurso, "
+        "stored_procedure) values (:api, :nome, :caminho)");
+    for (const auto& r : sim::demo::registryResources()) {
+        if (r.service != "ravex") {
+            continue;
+        }
+        ins.setParam("api", Value(kApi));
+        ins.setParam("nome", Value(r.nomeRecurso));
+        ins.setParam("caminho", Value(r.storedProcedure));
+        ins.execSql();
+    }
+}
+
+long long escalar(platform::db::Connection& db, const char* sql) {
+    Query q(db);
+    q.setSql(sql);
+    q.open();
+    return q.isEmpty() || q.field(0).isNull() ? -1 : q.field(0).toInt();
+}
+
+// The client the window sends through, timing what it spends in HTTP by
+// kind of request ("POST /api/pedido/:id/item" and the like).
+class HttpMedido : public platform::net::HttpTransport {
+public:
+    explicit HttpMedido(platform::net::HttpTransport& real) : real_(real) {}
+
+    platform::net::HttpResponse send(const platform::net::HttpRequest& request) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto r = real_.send(request);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        Parcela& p = porTipo[tipo(request)];
+        ++p.vezes;
+        p.ms += ms;
+        total += ms;
+        return r;
+    }
+
+    struct Parcela {
+        int vezes = 0;
+        double ms = 0;
+    };
+    std::map<std::string, Parcela> porTipo;
+    double total = 0;
+
+private:
+    // Method and path with numbers as ":id" and without the query.
+    static std::string tipo(const platform::net::HttpRequest& r) {
+        std::string caminho = r.url.substr(r.url.find('/', r.url.find("//") + 2));
+        caminho = caminho.substr(0, caminho.find('?'));
+        std::string out = platform::net::methodName(r.method);
+        out += ' ';
+        for (std::size_t i = 0; i < caminho.size();) {
+            if (caminho[i] >= '0' && caminho[i] <= '9') {
+                out += ":id";
+                while (i < caminho.size() && caminho[i] >= '0' && caminho[i] <= '9') {
+                    ++i;
+                }
+            } else {
+                out += caminho[i++];
+            }
+        }
+        return out;
+    }
+
+    platform::net::HttpTransport& real_;
+};
+
+platform::net::HttpMethod metodo(const std::string& nome) {
+    using platform::net::HttpMethod;
+    if (nome == "POST") {
+        return HttpMethod::Post;
+    }
+    if (nome == "PUT") {
+        return HttpMethod::Put;
+    }
+    if (nome == "DELETE") {
+        return HttpMethod::Delete;
+    }
+    return HttpMethod::Get;
+}
+
+// The run's requests as bare requests: the recorded method, path, query,
+// body and content type, the bearer token on all but the token's.
+std::vector<platform::net::HttpRequest> comoPiso(const std::vector<sim::Request>& gravadas,
+                                                 const std::string& base,
+                                                 const std::string& token) {
+    std::vector<platform::net::HttpRequest> out;
+    out.reserve(gravadas.size());
+    for (const sim::Request& g : gravadas) {
+        platform::net::HttpRequest r;
+        r.method = metodo(g.method);
+        r.url = base + g.path + (g.query.empty() ? "" : "?" + g.query);
+        r.body = g.body;
+        r.contentType = g.header("Content-Type");
+        if (g.path != "/token") {
+            r.withBearer(token);
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+// Turns Nagle's algorithm off on the simulator's listening socket (the
+// connections it accepts inherit it): its replies go out in two writes, and
+// the second waits for the client's delayed acknowledgement, some 40 ms on
+// most of the calls. Returns whether the socket was found.
+bool semNagle(int porta) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return false;
+    }
+    bool achou = false;
+    while (dirent* e = readdir(dir)) {
+        const int fd = std::atoi(e->d_name);
+        sockaddr_in endereco{};
+        socklen_t tamanho = sizeof endereco;
+        int escuta = 0;
+        socklen_t tamanhoEscuta = sizeof escuta;
+        if (fd <= 2 || getsockname(fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0 ||
+            endereco.sin_family != AF_INET || ntohs(endereco.sin_port) != porta ||
+            getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &escuta, &tamanhoEscuta) != 0 ||
+            escuta == 0) {
+            continue;
+        }
+        const int sim = 1;
+        achou = setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim) == 0;
+    }
+    closedir(dir);
+    return achou;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    sim::RavexSimulator ravex;
+    ravex.start();
+    if (!semNagle(ravex.port())) {
+        std::fprintf(stderr, "enviar-ravex: the simulator's socket was not found\n");
+        return 1;
+    }
+
+    testsupport::TestDatabase banco("bench_enviar_ravex");
+    std::string semente = kSemente;
+    for (const auto& [nome, valor] :
+         std::vector<std::pair<std::string, int>>{{":clientes", kClientes},
+                                                  {":tipos", kTipos},
+                                                  {":produtos", kProdutos},
+                                                  {":pedidos", kPedidos},
+                                                  {":itens", kItens}}) {
+        semente = bench::substitui(semente, nome, std::to_string(valor));
+    }
+    banco.exec(semente);
+
+    platform::db::Connection db;
+    db.setParams({"SERVER NAME=" + banco.conninfo()});
+    db.open();
+    registraApi(db, ravex.baseUrl());
+    // The ticked orders: the keyed value set is per session, so on the
+    // window's own connection.
+    db.exec(
+        "insert into nimbo.clausula_in (chave, numero) "
+        "select 1, sequencial_pedido from nimbo_ven.pedido");
+    platform::net::HttpClient http;
+    HttpMedido medido(http);
+    platform::ui::ScriptedDialogs dialogs;
+    dialogs.setFailureHook([](const QString& m) {
+        std::fprintf(stderr, "enviar-ravex: unexpected dialog: %s\n", m.toUtf8().constData());
+    });
+
+    porComando().clear();
+    gEsperaBancoMs = 0;
+    gComandos = 0;
+    std::unique_ptr<integracao::MonitoramentoViagens> janela;
+    bool executou = false;
+    const double tempo = bench::bestMs(1, [&] {
+        janela = std::make_unique<integracao::MonitoramentoViagens>(db, medido, dialogs);
+        janela->defineCadeias(integracao::cadeiasPadrao(*janela));
+        janela->vCodigoEmpresa = 1;
+        janela->FormShow();
+        executou = janela->executaBotao(integracao::Operacao::EnviaPedido);
+    });
+    const double esperaBanco = gEsperaBancoMs;
+    const long long comandos = gComandos;
+    std::vector<std::pair<std::string, ParcelaSql>> comandosRun(porComando().begin(),
+                                                                porComando().end());
+
+    // The run must have done all of it.
+    int falhas = 0;
+    auto falha = [&falhas](const std::string& texto) {
+        std::fprintf(stderr, "enviar-ravex: %s\n", texto.c_str());
+        ++falhas;
+    };
+    if (!executou) {
+        falha("the operation did not run");
+    }
+    for (const auto& l : janela->linhasLog()) {
+        if (l.cor == integracao::Cor::Vermelho && falhas < 10) {
+            falha("red log line: " + l.texto);
+        }
+    }
+    if (!dialogs.failures().empty()) {
+        falha("unexpected dialogs");
+    }
+    const long long enviados =
+        escalar(db,
+                "select count(*) from nimbo_ven.pedido p where exists (select 1 from "
+                "nimbo_ven.pedido_integracao i where i.sequencial_pedido = p.sequencial_pedido and "
+                "i.situacao_integracao = 'E') and p.id_integracao_ravex is not null");
+    if (enviados != kPedidos) {
+        falha(std::to_string(enviados) + " of " + std::to_string(kPedidos) +
+              " orders marked sent with their id");
+    }
+    const long long itensComId = escalar(
+        db, "select count(*) from nimbo_ven.item_pedido where id_integracao_ravex is not null");
+    if (itensComId != static_cast<long long>(kPedidos) * kItens) {
+        falha(std::to_string(itensComId) + " items with their id");
+    }
+    // One token; per client type, client (its state, city and itself),
+    // product, order and item one request.
+    const std::vector<sim::Request> gravadas = ravex.requests();
+    const std::size_t esperadas =
+        1 + kTipos + 3 * kClientes + kProdutos + kPedidos + kPedidos * kItens;
+    if (gravadas.size() != esperadas) {
+        falha(std::to_string(gravadas.size()) + " requests, " + std::to_string(esperadas) +
+              " expected");
+    }
+    for (const auto& g : gravadas) {
+        if (g.status != 200 && falhas < 10) {
+            falha(g.method + " " + g.path + " answered " + std::to_string(g.status));
+        }
+    }
+    if (falhas > 0) {
+        std::fprintf(stderr, "enviar-ravex: the run is broken, nothing measured\n");
+        return 1;
+    }
+
+    // The floor: the same requests to a simulator that knows nothing yet,
+    // so that it hands out the same ids (the items' paths name them).
+    ravex.reset();
+    const std::vector<platform::net::HttpRequest> piso =
+        comoPiso(gravadas, ravex.baseUrl(), ravex.validToken());
+    int recusadas = 0;
+    const double tempoPiso = bench::bestMs(1, [&] {
+        for (const auto& r : piso) {
+            if (http.send(r).status != 200) {
+                ++recusadas;
+            }
+        }
+    });
+    if (recusadas > 0) {
+        std::fprintf(stderr, "enviar-ravex: %d requests of the floor refused\n", recusadas);
+        return 1;
+    }
+
+    // Where the run's time went.
+    std::printf(
+        "enviar-ravex: run %.0f ms = HTTP %.0f ms + database %.0f ms + the rest %.0f ms; floor "
+        "%.3f ms per request, %.3f in the run\n",
+        tempo, medido.total, esperaBanco, tempo - medido.total - esperaBanco,
+        tempoPiso / static_cast<double>(piso.size()),
+        medido.total / static_cast<double>(gravadas.size()));
+    std::printf("enviar-ravex: %lld statements (%.1f per order, %.1f per request)\n", comandos,
+                static_cast<double>(comandos) / kPedidos,
+                static_cast<double>(comandos) / static_cast<double>(gravadas.size()));
+    for (const auto& [tipo, p] : medido.porTipo) {
+        std::printf("enviar-ravex:   %6d x %-34s %7.0f ms (%.3f ms each)\n", p.vezes, tipo.c_str(),
+                    p.ms, p.ms / p.vezes);
+    }
+    std::sort(comandosRun.begin(), comandosRun.end(),
+              [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+    for (std::size_t i = 0; i < comandosRun.size() && i < 12; ++i) {
+        const auto& [texto, p] = comandosRun[i];
+        std::printf("enviar-ravex:   %6lld x %7.0f ms (%.3f ms each) %.60s\n", p.vezes, p.ms,
+                    p.ms / static_cast<double>(p.vezes), texto.c_str());
+    }
+    char figuras[240];
+    std::snprintf(figuras, sizeof figuras,
+                  "%d orders of %d new clients, %d items each: run %.0f ms, floor of the same "
+                  "%zu requests one at a time %.0f ms",
+                  kPedidos, kClientes, kItens, tempo, gravadas.size(), tempoPiso);
+    return bench::report("enviar-ravex", figuras, tempo, tempoPiso, kAlvo);
+}
