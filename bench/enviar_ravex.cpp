@@ -5,8 +5,7 @@
 // products, the orders and their items. Timed beside the floor: the very
 // requests of the run (same count, methods, paths and bodies) sent again one
 // after the other through the same HTTP client to a fresh simulator, with
-// nothing else done between them. The simulator answers without Nagle's
-// delay (see semNagle), so that the floor is the requests' own cost.
+// nothing else done between them.
 //
 // After the run every order must have its integration row marked sent and
 // every item its id, and the simulator must have received exactly the
@@ -14,11 +13,8 @@
 //
 // Besides the figures it prints where the run's time goes: waiting on HTTP
 // (by kind of request), waiting on the database (by statement) and the rest.
-#include <dirent.h>
 #include <dlfcn.h>
 #include <libpq-fe.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <QApplication>
@@ -297,35 +293,6 @@ std::vector<platform::net::HttpRequest> comoPiso(const std::vector<sim::Request>
     return out;
 }
 
-// Turns Nagle's algorithm off on the simulator's listening socket (the
-// connections it accepts inherit it): its replies go out in two writes, and
-// the second waits for the client's delayed acknowledgement, some 40 ms on
-// most of the calls. Returns whether the socket was found.
-bool semNagle(int porta) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (dir == nullptr) {
-        return false;
-    }
-    bool achou = false;
-    while (dirent* e = readdir(dir)) {
-        const int fd = std::atoi(e->d_name);
-        sockaddr_in endereco{};
-        socklen_t tamanho = sizeof endereco;
-        int escuta = 0;
-        socklen_t tamanhoEscuta = sizeof escuta;
-        if (fd <= 2 || getsockname(fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0 ||
-            endereco.sin_family != AF_INET || ntohs(endereco.sin_port) != porta ||
-            getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &escuta, &tamanhoEscuta) != 0 ||
-            escuta == 0) {
-            continue;
-        }
-        const int sim = 1;
-        achou = setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim) == 0;
-    }
-    closedir(dir);
-    return achou;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -335,10 +302,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     sim::RavexSimulator ravex;
     ravex.start();
-    if (!semNagle(ravex.port())) {
-        std::fprintf(stderr, "enviar-ravex: the simulator's socket was not found\n");
-        return 1;
-    }
 
     testsupport::TestDatabase banco("bench_enviar_ravex");
     std::string semente = kSemente;

@@ -336,6 +336,9 @@ void ServiceSimulator::listen(std::unique_ptr<httplib::Server> server, int port,
     std::signal(SIGPIPE, SIG_IGN);
 
     server->set_keep_alive_timeout(2);
+    // Replies go out at once instead of waiting for the client's delayed
+    // acknowledgement (tens of milliseconds per request otherwise).
+    server->set_tcp_nodelay(true);
     // Address reuse only: with SO_REUSEPORT (the library's default) a second
     // simulator could listen on a port that one already serves.
     server->set_socket_options([](int sock) {

@@ -392,13 +392,12 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
     }
 
     // The products of the items.
-    produtosEnviados_.clear();
+    idsProdutos_.clear();
     abreDoPedido(Q_ItemPedido);
-    bool produtoEnviado = false;
     for (Q_ItemPedido.first(); !Q_ItemPedido.eof(); Q_ItemPedido.next()) {
         m_.vSequencialProduto = Q_ItemPedido.fieldByName("sequencial_produto").toDouble();
         if (!vazio(Q_ItemPedido, "prod_integracao_ravex") ||
-            produtosEnviados_.count(m_.vSequencialProduto) > 0) {
+            idsProdutos_.count(m_.vSequencialProduto) > 0) {
             continue;
         }
         const Trava trava(m_.db(), Cadastro::Produto, m_.vSequencialProduto);
@@ -410,27 +409,22 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
             if (!enviarProdutos("enviarProdutos", AIdAPI)) {
                 return false;
             }
+        } else {
+            idsProdutos_[m_.vSequencialProduto] = texto(registrado, "id_integracao_ravex");
         }
-        produtosEnviados_.insert(m_.vSequencialProduto);
-        produtoEnviado = true;
     }
 
     // The order itself.
     if (mudou) {
         openQuerys("EnviaPedidoRavex");
     }
-    bool pedidoEnviado = false;
-    if (vazio(Q_Pedido, "ped_integracao_ravex")) {
-        if (!enviarPedido("enviarPedido", AIdAPI)) {
-            return false;
-        }
-        pedidoEnviado = true;
+    idPedidoRavex_ = texto(Q_Pedido, "ped_integracao_ravex");
+    if (idPedidoRavex_.empty() && !enviarPedido("enviarPedido", AIdAPI)) {
+        return false;
     }
 
-    // Its items, with the product and order ids now stored.
-    if (pedidoEnviado || produtoEnviado) {
-        abreDoPedido(Q_ItemPedido);
-    }
+    // Its items, with the product and order ids stored meanwhile (the
+    // item rows read before say which items still lack their own).
     int contador = 0;
     const int total = Q_ItemPedido.isEmpty()
                           ? 0
@@ -488,7 +482,7 @@ bool CadastrosRavex::enviarGrupoReferencia(const std::string& ARecurso, std::int
     c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Tipo de Cliente..."));
     // The type's own name: every type is registered under its description.
     c.corpo = Json{{"nome", texto(Q_ValidaClienteRavex, "descricao_tipo_cliente")}}.dump();
-    const std::string idAnterior = texto(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex");
+    std::string idAnterior = texto(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex");
     c.aoSucesso = [this](const RespostaRecurso& r) {
         executa(m_.db(),
                 "update nimbo_fin.tipo_cliente set id_integracao_ravex = :id_integracao_ravex "
@@ -542,7 +536,7 @@ void CadastrosRavex::guardaLocalizacao(ChamadaRecurso& c, const char* coluna,
         executa(m_.db(), sql, {{"id", Value(r.campo("id"))}, {"chave", chave}});
         m_.exibirLog(traduz(mensagem), Cor::Verde);
     };
-    const std::string numero = textoNumero(m_.vSequencialPedido);
+    std::string numero = textoNumero(m_.vSequencialPedido);
     c.chaveLog = [numero](const RespostaRecurso&) { return numero; };
 }
 
@@ -625,7 +619,7 @@ bool CadastrosRavex::enviarPontoReferencia(const std::string& ARecurso, std::int
 
 bool CadastrosRavex::enviarProdutos(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("enviarProdutos", ARecurso, AIdAPI);
-    const std::string produto = textoNumero(m_.vSequencialProduto);
+    std::string produto = textoNumero(m_.vSequencialProduto);
     c.mensagemInicio = QCoreApplication::translate("CadastrosRavex", "Enviando Produto: %1")
                            .arg(QString::fromStdString(produto))
                            .toStdString();
@@ -642,6 +636,7 @@ bool CadastrosRavex::enviarProdutos(const std::string& ARecurso, std::int64_t AI
                 "where sequencial_produto = :sequencial_produto",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
                  {"sequencial_produto", valorChave(m_.vSequencialProduto)}});
+        idsProdutos_[m_.vSequencialProduto] = r.campo("data");
         m_.exibirLog(
             QCoreApplication::translate("CadastrosRavex", "Produto: %1 enviado com sucesso!")
                 .arg(QString::fromStdString(produto))
@@ -684,6 +679,7 @@ bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdA
                 "where sequencial_pedido = :sequencial_pedido",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
                  {"sequencial_pedido", valorChave(m_.vSequencialPedido)}});
+        idPedidoRavex_ = r.campo("data");
     };
     c.descricaoLog = "Confirmação de Envio do Pedido Concluído";
     c.chaveLog = [](const RespostaRecurso& r) { return r.campo("data"); };
@@ -697,18 +693,24 @@ bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdA
 
 bool CadastrosRavex::enviarItensPedido(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("enviarItensPedido", ARecurso, AIdAPI);
-    const std::string item = textoNumero(m_.vSequencialItemPedido);
+    std::string item = textoNumero(m_.vSequencialItemPedido);
     c.mensagemInicio = QCoreApplication::translate("CadastrosRavex", "Enviando Item: %1")
                            .arg(QString::fromStdString(item))
                            .toStdString();
     const Query& i = Q_ItemPedido;
-    const std::string idPedido = texto(i, "ped_integracao_ravex");
+    const std::string idPedido =
+        idPedidoRavex_.empty() ? texto(i, "ped_integracao_ravex") : idPedidoRavex_;
+    std::string produtoId = texto(i, "prod_integracao_ravex");
+    if (produtoId.empty()) {
+        const auto it = idsProdutos_.find(i.fieldByName("sequencial_produto").toDouble());
+        produtoId = it == idsProdutos_.end() ? std::string() : it->second;
+    }
     c.url = [idPedido](const std::string& recurso) {
         return substituiMarcadores(recurso, {{":id_pedido", naUrl(idPedido)}});
     };
     c.corpo = Json{{"quantidade", texto(i, "quantidade")},
                    {"valorUnitario", ponto(i, "valor_unitario")},
-                   {"produtoId", texto(i, "prod_integracao_ravex")}}
+                   {"produtoId", produtoId}}
                   .dump();
     c.aoSucesso = [this, item](const RespostaRecurso& r) {
         executa(m_.db(),
@@ -794,7 +796,7 @@ bool CadastrosRavex::enviarTipoVeiculo(const std::string& ARecurso, std::int64_t
             Cor::Verde);
     };
     c.descricaoLog = "Envio de Tipo Veículo Concluído";
-    const std::string chave = texto(t, "codigo_tipo");
+    std::string chave = texto(t, "codigo_tipo");
     c.chaveLog = [chave](const RespostaRecurso&) { return chave; };
     falhaComo(c, "Envio de Tipo Veículo Pendente",
               QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Tipo Veículo - "),

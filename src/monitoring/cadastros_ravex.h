@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 
 #include "platform/db/query.h"
@@ -78,9 +78,11 @@ private:
     void guardaLocalizacao(ChamadaRecurso& c, const char* coluna, const char* mensagem);
 
     MonitoramentoViagens& m_;
-    // Products registered during this order, so that an order listing one
-    // product twice sends it once.
-    std::set<double> produtosEnviados_;
+    // The ids of the order being sent and of its products registered during
+    // it (an order listing one product twice sends it once): the item rows
+    // read before the sends need not be read again.
+    std::string idPedidoRavex_;
+    std::map<double, std::string> idsProdutos_;
 };
 
 // Binds "Envia Pedido" and "Envia Carga" of the window's chains to a

@@ -72,16 +72,21 @@ constexpr const char* kSqlAtualizaToken =
     "update nimbo_mat.integracao_api set token = :token "
     "where id_integracao_api = :id_integracao_api";
 
+// One log row, its id from the sequence, and the resource's pointer moved to
+// the row's moment unless :move_ponteiro is false: one round trip.
 constexpr const char* kSqlInsereLog = R"(
+with log as (
 insert into nimbo_mat.integracao_log
     (id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, situacao,
      json_envio, json_retorno, mensagem_retorno, resolve_integracao)
-values (:id_integracao_log, :id_integracao_recurso, :timestamp_log, :identificador, :chave,
-        :situacao, :json_envio, :json_retorno, :mensagem_retorno, :resolve_integracao))";
-
-constexpr const char* kSqlMovePonteiro =
-    "update nimbo_mat.integracao_recurso set ponteiro_integracao = :ponteiro_integracao "
-    "where id_integracao_recurso = :id_integracao_recurso";
+values (nextval('nimbo_mat.sq_integracao_log'), :id_integracao_recurso, :timestamp_log,
+        :identificador, :chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno,
+        :resolve_integracao)
+returning id_integracao_recurso)
+update nimbo_mat.integracao_recurso r set ponteiro_integracao = :ponteiro_integracao
+  from log
+ where r.id_integracao_recurso = log.id_integracao_recurso
+   and cast(:move_ponteiro as boolean))";
 
 constexpr const char* kMascara = "***";
 // Secrets shorter than this are not searched for in free text: replacing
@@ -622,8 +627,13 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
     const std::string identificador = descricao.empty() ? palavra : descricao + " " + palavra;
     const SituacaoLog situacao = situacaoDoStatus(statusCode);
 
-    abreParametrosIntegracao(recurso, idApi);
-    const RegistroIntegracao reg = registroLido();
+    // The registry row the call has just read serves again.
+    RegistroIntegracao reg = registroLido();
+    if (reg.idIntegracaoApi != idApi || reg.nomeRecurso.empty() ||
+        reg.nomeRecurso != maiusculas(recurso)) {
+        abreParametrosIntegracao(recurso, idApi);
+        reg = registroLido();
+    }
     if (reg.idIntegracaoRecurso == 0) {
         return;  // a resource that is not in the registry is not logged
     }
@@ -636,9 +646,6 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
 
     Query ins(db_, "Q_InsereLog");
     ins.setSql(kSqlInsereLog);
-    ins.setParam(
-        "id_integracao_log",
-        Value(static_cast<long long>(ProximoValorSequence(db_, "nimbo_mat.sq_integracao_log"))));
     ins.setParam("id_integracao_recurso", Value(static_cast<long long>(reg.idIntegracaoRecurso)));
     ins.setParam("timestamp_log", Value(momento));
     ins.setParam("identificador", Value(protegeSegredos(identificador)));
@@ -648,18 +655,11 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
     ins.setParam("json_retorno", Value(retorno));
     ins.setParam("mensagem_retorno", Value(mensagem));
     ins.setParam("resolve_integracao", Value(situacao.resolve));
-    ins.execSql();
-
+    ins.setParam("ponteiro_integracao",
+                 Value(platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", momento)));
     // The route import moves its own pointer.
-    if (recurso != "obterRotas") {
-        Query upd(db_, "Q_MovePonteiro");
-        upd.setSql(kSqlMovePonteiro);
-        upd.setParam("ponteiro_integracao",
-                     Value(platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", momento)));
-        upd.setParam("id_integracao_recurso",
-                     Value(static_cast<long long>(reg.idIntegracaoRecurso)));
-        upd.execSql();
-    }
+    ins.setParam("move_ponteiro", Value(recurso != "obterRotas" ? "true" : "false"));
+    ins.execSql();
 }
 
 }  // namespace integracao
