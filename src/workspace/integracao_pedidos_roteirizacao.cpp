@@ -35,7 +35,6 @@
 #include "workspace/campo_data.h"
 #include "workspace/carga_inicial.h"
 #include "workspace/comando_gerar.h"
-#include "workspace/comando_pendente.h"
 #include "workspace/comando_retorno.h"
 #include "workspace/envio_monitoramento.h"
 #include "workspace/marca_registros_carga.h"
@@ -573,21 +572,15 @@ void TF_IntegracaoPedidosRoteirizacao::btnInverterSelecaoVeiculosClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::LocalizaClientesCarga() {
-    AbreClientesCarga(Q_CargaIinicialCliente(),
-                      Q_Empresa.active() && !Q_Empresa.isEmpty()
-                          ? Q_Empresa.fieldByName("CODIGO_EMPRESA")
-                          : platform::Value(),
-                      tbCargaInicial->cxDtInicialCargaDados->data(),
-                      tbCargaInicial->cxDtFinalCargaDados->data());
+    AbreClientesCarga(
+        Q_CargaIinicialCliente(),
+        Q_Empresa.active() && !Q_Empresa.isEmpty() ? Q_Empresa.fieldByName("CODIGO_EMPRESA")
+                                                   : platform::Value(),
+        tbCargaInicial->cxDtInicialCargaDados->data(), tbCargaInicial->cxDtFinalCargaDados->data());
     tbCargaInicial->cxGridClientes->fitColumnWidths();
 }
 
-// ---- commands of later work ----
-
-void TF_IntegracaoPedidosRoteirizacao::avisaPendente(const QString& comando) {
-    QString nome = comando;
-    avisaComandoPendente(modulo_.dialogs(), nome.remove(QLatin1Char('&')));
-}
+// ---- commands ----
 
 void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
     ComandoGerar(*this).B_GerarClick();
@@ -653,14 +646,15 @@ void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
     // Layout 4: each ticked vehicle goes to the monitoring service; the list
     // is read again afterwards, without ticks, also after a failure.
     bool enviar = false;
-    cargaInicial(lista, kConfirmaCargaVeiculos, [&](AmbienteRemessa& a, const EntradaCargaInicial&) {
-        if (SelecionaVeiculosClausula(a.db, lista) < 1) {
-            a.progresso.oculta();
-            a.dialogs.error(QCoreApplication::translate("CargaInicial", kSelecioneUmVeiculo));
-            return;
-        }
-        enviar = true;
-    });
+    cargaInicial(
+        lista, kConfirmaCargaVeiculos, [&](AmbienteRemessa& a, const EntradaCargaInicial&) {
+            if (SelecionaVeiculosClausula(a.db, lista) < 1) {
+                a.progresso.oculta();
+                a.dialogs.error(QCoreApplication::translate("CargaInicial", kSelecioneUmVeiculo));
+                return;
+            }
+            enviar = true;
+        });
     if (!enviar) {
         return;
     }

@@ -189,7 +189,6 @@ private:
     bool periodoValido(const CampoData& inicio, const CampoData& fim);
     void mostraBotaoBarra(QToolButton* botao, bool visivel);
     ListaPedidos* listaAtiva() const;
-    void avisaPendente(const QString& comando);
     // Asks (titled with the window's caption), shows the progress panel and
     // runs one initial load over a list, which comes back to its row
     // afterwards.

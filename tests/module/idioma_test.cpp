@@ -20,7 +20,6 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "workspace/aba_pendentes.h"
-#include "workspace/comando_pendente.h"
 #include "workspace/integracao_pedidos_roteirizacao.h"
 
 using namespace integracao;
@@ -140,8 +139,8 @@ TEST_F(IdiomaTest, languageHandedOver_windowsAndMessagesFollowItAndBackToPortugu
 }
 
 // On the Ravex layout the Gerar button reads "Enviar" in the user's language,
-// and the command still tells the sending mode by it: it warns that sending
-// is not available and neither asks to generate nor writes a file.
+// and the command still tells the sending mode by it: with nothing ticked it
+// warns in that language, and neither asks to generate nor writes a file.
 TEST_F(IdiomaTest, ravexLayoutInEveryLanguage_gerarTakesTheSendingPath) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
@@ -169,10 +168,14 @@ TEST_F(IdiomaTest, ravexLayoutInEveryLanguage_gerarTakesTheSendingPath) {
         q.setParam("P", pasta.path().toStdString());
         q.execSql();
     }
+    // Nothing is ticked: the sending path says so in the language.
     const struct {
         int idioma;
         const char* enviar;
-    } casos[] = {{2, "Enviar"}, {3, "Send"}, {1, "Enviar"}};
+        const char* nadaMarcado;
+    } casos[] = {{2, "Enviar", "Es necesario seleccionar al menos un pedido. Por favor verifique."},
+                 {3, "Send", "At least one order must be selected. Please check."},
+                 {1, "Enviar", "É necessário selecionar ao menos um pedido. Por favor verifique."}};
     for (const auto& caso : casos) {
         SCOPED_TRACE("language " + std::to_string(caso.idioma));
         sincroniza(caso.idioma);
@@ -184,7 +187,7 @@ TEST_F(IdiomaTest, ravexLayoutInEveryLanguage_gerarTakesTheSendingPath) {
         TF_IntegracaoPedidosRoteirizacao& janela = abreWorkspace();
         ASSERT_EQ(janela.layoutExportacao(), kLayoutRavex);
         EXPECT_EQ(janela.B_Gerar->text(), QString::fromUtf8(caso.enviar));
-        dialogs_.expectWarning(textoComandoPendente(QString::fromUtf8(caso.enviar)));
+        dialogs_.expectWarning(QString::fromUtf8(caso.nadaMarcado));
         janela.B_GerarClick();
         EXPECT_TRUE(dialogs_.verifyDone());
         EXPECT_TRUE(QDir(pasta.path()).isEmpty());
