@@ -507,12 +507,9 @@ int executaMonitoramentoEmpresa(
     Connection& db, long long empresa,
     const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
     const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
-    platform::net::HttpClient http;
-    if (!config.certificadosConfiaveis.empty()) {
-        http.addCaCertificates(config.certificadosConfiaveis);
-    }
+    const auto http = config.clienteHttp();
     DialogosTerminal dialogos;
-    integracao::MonitoramentoViagens m(db, http, dialogos);
+    integracao::MonitoramentoViagens m(db, *http, dialogos);
     m.defineCadeias(integracao::cadeiasPadrao(m));
     m.defineCodigoAplicacaoTrafegus(config.codigoAplicacaoTrafegus);
     m.vCodigoEmpresa = empresa;
@@ -627,15 +624,12 @@ int gerar(Connection& db, const Gerar& g) {
     // state tax authority first, as the workspace does; the orders of
     // blocked customers lose their tick and are not exported.
     if (tipo == integracao::TipoLista::Pendentes && layout != integracao::kLayoutRavex) {
-        platform::net::HttpClient http;
-        if (!config.certificadosConfiaveis.empty()) {
-            http.addCaCertificates(config.certificadosConfiaveis);
-        }
+        const auto http = config.clienteHttp();
         integracao::OpcoesConsultaSefaz opcoes;
         opcoes.simultaneas = config.consultasSefazSimultaneas;
         opcoes.tempoLimiteMs = config.tempoLimiteSefazMs;
         const integracao::ResultadoConsultaSefaz consulta =
-            integracao::consultaClientesSefaz(db, http, lista, opcoes);
+            integracao::consultaClientesSefaz(db, *http, lista, opcoes);
         for (const integracao::LinhaConsultaSefaz& l : consulta.linhas) {
             std::fprintf(stderr, "%lld;%s;%s;%s\n", static_cast<long long>(l.PEDIDO),
                          l.CLIENTE.trimmed().toUtf8().constData(), l.SITUACAO.toUtf8().constData(),

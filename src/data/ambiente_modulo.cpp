@@ -13,12 +13,7 @@ platform::net::HttpTransport& AmbienteModulo::http() {
         return *httpDefinido_;
     }
     if (!http_) {
-        auto cliente = std::make_unique<platform::net::HttpClient>();
-        const std::string& certificados = dataModule().configuracao().certificadosConfiaveis;
-        if (!certificados.empty()) {
-            cliente->addCaCertificates(certificados);
-        }
-        http_ = std::move(cliente);
+        http_ = dataModule().configuracao().clienteHttp();
     }
     return *http_;
 }

@@ -105,6 +105,14 @@ ConfiguracaoModulo ConfiguracaoModulo::carrega() {
     return c;
 }
 
+std::unique_ptr<platform::net::HttpClient> ConfiguracaoModulo::clienteHttp() const {
+    auto cliente = std::make_unique<platform::net::HttpClient>();
+    if (!certificadosConfiaveis.empty()) {
+        cliente->addCaCertificates(certificadosConfiaveis);
+    }
+    return cliente;
+}
+
 TDataModule_Library::TDataModule_Library(QObject* owner, ConfiguracaoModulo config)
     : QObject(owner), config_(std::move(config)) {
     Database1.setParams(parametrosPadrao(config_));

@@ -13,6 +13,7 @@
 #include "platform/core/value.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/net/http_client.h"
 
 namespace platform::ui {
 class DataGrid;
@@ -46,6 +47,9 @@ struct ConfiguracaoModulo {
     // (header X-App-Trafegus).
     std::string codigoAplicacaoTrafegus = "101";
     static ConfiguracaoModulo carrega();
+    // An HTTP client that trusts the certificates of the settings besides the
+    // system's.
+    std::unique_ptr<platform::net::HttpClient> clienteHttp() const;
 };
 
 // The data module: the shared connection "Data_Base" and the language of the

@@ -202,11 +202,18 @@ std::string CargaProdutos(AmbienteRemessa& ambiente, const EntradaCargaInicial& 
     return ambiente.gravou(caminho) ? caminho : std::string();
 }
 
-std::string CargaVeiculos(AmbienteRemessa& ambiente, const EntradaCargaInicial& entrada,
-                          const platform::db::Query& qryVeiculos) {
+bool VeiculosMarcados(AmbienteRemessa& ambiente, const platform::db::Query& qryVeiculos) {
     if (SelecionaVeiculosClausula(ambiente.db, qryVeiculos) < 1) {
         ambiente.progresso.oculta();
         ambiente.dialogs.error(traduz(kSelecioneUmVeiculo));
+        return false;
+    }
+    return true;
+}
+
+std::string CargaVeiculos(AmbienteRemessa& ambiente, const EntradaCargaInicial& entrada,
+                          const platform::db::Query& qryVeiculos) {
+    if (!VeiculosMarcados(ambiente, qryVeiculos)) {
         return {};
     }
     platform::db::Query veiculos(ambiente.db, "qryRemessaVeiculo");

@@ -70,6 +70,9 @@ struct EntradaCargaInicial {
 // path ("" when none was written).
 std::string CargaProdutos(AmbienteRemessa& ambiente, const EntradaCargaInicial& entrada,
                           const platform::db::Query& qryProdutos);
+// Puts the ticked vehicles under key 2; with none, hides the progress and
+// shows the error kSelecioneUmVeiculo and returns false.
+bool VeiculosMarcados(AmbienteRemessa& ambiente, const platform::db::Query& qryVeiculos);
 // The PathFind vehicle file of the ticked vehicles (every layout but 4, whose
 // vehicles are sent to the monitoring service). Nothing ticked: the error
 // kSelecioneUmVeiculo and no file.

@@ -646,15 +646,10 @@ void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
     // Layout 4: each ticked vehicle goes to the monitoring service; the list
     // is read again afterwards, without ticks, also after a failure.
     bool enviar = false;
-    cargaInicial(
-        lista, kConfirmaCargaVeiculos, [&](AmbienteRemessa& a, const EntradaCargaInicial&) {
-            if (SelecionaVeiculosClausula(a.db, lista) < 1) {
-                a.progresso.oculta();
-                a.dialogs.error(QCoreApplication::translate("CargaInicial", kSelecioneUmVeiculo));
-                return;
-            }
-            enviar = true;
-        });
+    cargaInicial(lista, kConfirmaCargaVeiculos,
+                 [&](AmbienteRemessa& a, const EntradaCargaInicial&) {
+                     enviar = VeiculosMarcados(a, lista);
+                 });
     if (!enviar) {
         return;
     }
