@@ -45,6 +45,17 @@ std::string lowerAscii(std::string s) {
     return s;
 }
 
+// A weight or capacity as the module sends it ("1520.5", "1520,5"); 0 when
+// it is not a number.
+double numberOf(std::string s) {
+    std::replace(s.begin(), s.end(), ',', '.');
+    try {
+        return s.empty() ? 0.0 : std::stod(s);
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
 bool isNumber(const std::string& s) {
     return !s.empty() &&
            std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
@@ -137,6 +148,8 @@ void RavexSimulator::resetState() {
     orders_.clear();
     routes_.clear();
     trips_.clear();
+    pointCity_.clear();
+    capacities_.clear();
     nextVehicle_ = 0;
 }
 
@@ -152,27 +165,59 @@ void RavexSimulator::planRoutes() {
     if (vehicles_.empty()) {
         return;
     }
-    std::vector<Order*> pending;
+    // The orders not yet in a route, grouped by the city of their reference
+    // point (cities in the order their first order arrived).
+    std::vector<std::string> cities;
+    std::map<std::string, std::vector<Order*>> byCity;
     for (auto& o : orders_) {
-        if (!o.routed) {
-            pending.push_back(&o);
+        if (o.routed) {
+            continue;
         }
+        const auto point = pointCity_.find(util::text(o.body, "pontoReferenciaId"));
+        const std::string city = point == pointCity_.end() ? std::string() : point->second;
+        auto [it, inserted] = byCity.try_emplace(city);
+        if (inserted) {
+            cities.push_back(city);
+        }
+        it->second.push_back(&o);
     }
     const std::size_t perRoute = static_cast<std::size_t>(std::max(1, options_.ordersPerRoute));
     const std::string now = util::localNowIso();
-    for (std::size_t i = 0; i < pending.size(); i += perRoute) {
-        Route r;
-        r.id = nextId_++;
-        const auto& vehicle = vehicles_[nextVehicle_++ % vehicles_.size()];
-        r.plate = vehicle.first;
-        r.vehicleId = vehicle.second;
-        r.plannedAt = now;
-        for (std::size_t k = i; k < std::min(pending.size(), i + perRoute); ++k) {
-            r.orderIds.push_back(pending[k]->id);
-            pending[k]->routed = true;
+    for (const std::string& city : cities) {
+        const std::vector<Order*>& pending = byCity[city];
+        std::size_t next = 0;
+        while (next < pending.size()) {
+            // Each route takes the next vehicle in turn and as many orders of
+            // the city as its weight capacity (none known: no limit) and
+            // ordersPerRoute allow; an order heavier than any vehicle goes
+            // alone.
+            Route r;
+            r.id = nextId_++;
+            const auto& vehicle = vehicles_[nextVehicle_++ % vehicles_.size()];
+            r.plate = vehicle.first;
+            r.vehicleId = vehicle.second;
+            r.plannedAt = now;
+            const auto cap = capacities_.find(vehicle.first);
+            const double capacity = cap == capacities_.end() ? 0.0 : cap->second;
+            double load = 0;
+            while (next < pending.size() && r.orderIds.size() < perRoute) {
+                const double weight = numberOf(util::text(pending[next]->body, "pesoBruto"));
+                if (!r.orderIds.empty() && capacity > 0 && load + weight > capacity) {
+                    break;
+                }
+                load += weight;
+                Order& o = *pending[next++];
+                r.orderIds.push_back(o.id);
+                o.routed = true;
+                const std::string notes = util::text(o.body, "observacoes");
+                r.failItems = r.failItems || notes.find("#falha-itens") != std::string::npos;
+                if (notes.find("#placa-desconhecida") != std::string::npos) {
+                    r.plate = "ZZZ9Z99";
+                }
+            }
+            r.metres = 6000 + 4500 * static_cast<int>(r.orderIds.size());
+            routes_.push_back(std::move(r));
         }
-        r.metres = 6000 + 4500 * static_cast<int>(r.orderIds.size());
-        routes_.push_back(std::move(r));
     }
 }
 
@@ -229,7 +274,11 @@ void RavexSimulator::registerResources() {
                 return fail(400, std::string("O campo ") + s.key + " é obrigatório");
             }
             std::lock_guard lock(dataMutex_);
-            return ok(upsert(this->*s.table, key));
+            const int id = upsert(this->*s.table, key);
+            if (s.table == &RavexSimulator::points_) {
+                pointCity_[std::to_string(id)] = util::text(*body, "cidadeId");
+            }
+            return ok(id);
         });
     }
 
@@ -326,7 +375,10 @@ void RavexSimulator::registerResources() {
         if (plate.empty()) {
             return fail(400, "O campo placa é obrigatório");
         }
-        return ok(addVehicle(plate));
+        const int id = addVehicle(plate);
+        std::lock_guard lock(dataMutex_);
+        capacities_[plate] = numberOf(util::text(*body, "peso"));
+        return ok(id);
     });
 
     // Route planning.
@@ -352,29 +404,35 @@ void RavexSimulator::registerResources() {
         return ok(data);
     });
 
-    addResource("GET", "/api/roteirizacao/rotas/:id/itens",
-                [this](const Request&, const PathParams& p) {
-                    std::lock_guard lock(dataMutex_);
-                    for (const auto& r : routes_) {
-                        if (std::to_string(r.id) != p.at("id")) {
-                            continue;
-                        }
-                        Json data = Json::array();
-                        const int n = static_cast<int>(r.orderIds.size());
-                        for (int k = 0; k < n; ++k) {
-                            const auto o =
-                                std::find_if(orders_.begin(), orders_.end(),
-                                             [&](const Order& x) { return x.id == r.orderIds[k]; });
-                            data.push_back(Json{{"id", r.id * 100 + k + 1},
-                                                {"sequencia", k + 1},
-                                                {"pedido", Json{{"id", o->id},
-                                                                {"numero", o->numero},
-                                                                {"ordemCarregamento", n - k}}}});
-                        }
-                        return ok(data);
-                    }
-                    return fail(404, "Rota " + p.at("id") + " não encontrada");
-                });
+    addResource(
+        "GET", "/api/roteirizacao/rotas/:id/itens", [this](const Request&, const PathParams& p) {
+            std::lock_guard lock(dataMutex_);
+            for (const auto& r : routes_) {
+                if (std::to_string(r.id) != p.at("id")) {
+                    continue;
+                }
+                if (r.failItems) {
+                    return Reply::htmlErrorPage(502);
+                }
+                Json data = Json::array();
+                const int n = static_cast<int>(r.orderIds.size());
+                for (int k = 0; k < n; ++k) {
+                    const auto o =
+                        std::find_if(orders_.begin(), orders_.end(),
+                                     [&](const Order& x) { return x.id == r.orderIds[k]; });
+                    const bool nula =
+                        util::text(o->body, "observacoes").find("#ordem-nula") != std::string::npos;
+                    data.push_back(
+                        Json{{"id", r.id * 100 + k + 1},
+                             {"sequencia", k + 1},
+                             {"pedido", Json{{"id", o->id},
+                                             {"numero", o->numero},
+                                             {"ordemCarregamento", nula ? Json() : Json(n - k)}}}});
+                }
+                return ok(data);
+            }
+            return fail(404, "Rota " + p.at("id") + " não encontrada");
+        });
 
     addResource("PUT", "/api/roteirizacao/rotas/:id/cancelar",
                 [this](const Request&, const PathParams& p) {

@@ -36,15 +36,22 @@ namespace sim {
 //        the service's own few (CNPJ roots 45678912, 56789123, 67891234, 78912345, 89123456)
 //   POST /api/veiculo                 {"placa", ...}                -> data: id
 //   GET  /api/roteirizacao/rotas?pDataInicial=&pDataFinal=
-//        plans the orders not yet in a route onto the vehicles sent (up to
-//        ordersPerRoute per route, vehicles in turn; none without vehicles),
-//        and lists the routes planned within the window:
+//        plans the orders not yet in a route onto the vehicles sent: the
+//        orders of one city (of their reference point) together, each route
+//        on the next vehicle in turn with as many orders as its weight
+//        capacity ("peso" of the vehicle, "pesoBruto" of the orders) and
+//        ordersPerRoute allow; none without vehicles. Then lists the routes
+//        planned within the window (dataPlanejamento, local time):
 //        [{"id", "descricao", "dataPlanejamento", "distanciaAjustadaemMetros",
 //          "veiculo": {"id", "Placa"}}]
 //   GET  /api/roteirizacao/rotas/:id/itens
 //        [{"id", "sequencia", "pedido": {"id", "numero", "ordemCarregamento"}}],
 //        the last stop loaded first
 //   PUT  /api/roteirizacao/rotas/:id/cancelar, /api/roteirizacao/rotas/:id/pedidos/cancelar
+//   Failures on demand, by a tag in an order's "observacoes": "#falha-itens"
+//   makes the items of its route answer 502 (an HTML page);
+//   "#placa-desconhecida" plans its route on the plate ZZZ9Z99, which no ERP
+//   has; "#ordem-nula" lists the order with a null ordemCarregamento.
 //   GET  /api/viagem-faturada/identificador/:identificador
 //   POST /api/viagem-faturada         {"identificador", ...}        -> data: id
 //   GET  /api/viagem-faturada/:id/entrega/ponto-referencia/:ponto
@@ -102,6 +109,7 @@ private:
         std::string plannedAt;
         int metres = 0;
         bool cancelled = false;
+        bool failItems = false;
     };
     struct Invoice {
         int id = 0;
@@ -129,6 +137,8 @@ private:
     int nextId_ = 1001;
     std::map<std::string, int> groups_, points_, products_, vehicleTypes_, carriers_;
     std::vector<std::pair<std::string, int>> vehicles_;  // plate -> id, in arrival order
+    std::map<std::string, double> capacities_;           // plate -> weight capacity (kg)
+    std::map<std::string, std::string> pointCity_;       // reference point id -> cidadeId
     std::vector<Order> orders_;
     std::vector<Route> routes_;
     std::vector<Trip> trips_;

@@ -2,6 +2,7 @@
 
 #include "monitoring/cadastros_ravex.h"
 #include "monitoring/monitoramento_viagens.h"
+#include "monitoring/retorno_ravex.h"
 
 namespace integracao {
 
@@ -10,6 +11,7 @@ CadeiasServico cadeiasPadrao(MonitoramentoViagens& monitoramento) {
     // says so in red.
     CadeiasServico cadeias;
     ligaCadastrosRavex(cadeias, monitoramento);
+    ligaRetornoRavex(cadeias, monitoramento);
     return cadeias;
 }
 

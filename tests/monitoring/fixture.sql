@@ -162,3 +162,20 @@ insert into nimbo_fro.equipamento
      tipo_rodado) values
     (43, 'RAV1A11', 1, 1, 'F-43', 7000.5, '02'),
     (44, 'RAV2B22', 1, 2, 'F-44', 7200, '03');
+
+-- The route return of the Ravex company (3): a vehicle whose plate has a
+-- blank, an inactive one, six orders outside any load, a cancelled and a
+-- rejected one.
+insert into nimbo_fro.equipamento (codigo_equipamento, numero_placa, tipo_rodado, ativo_inativo)
+values (45, 'RAV 3C33', '03', 'A'), (46, 'INA1T11', '03', 'I');
+insert into nimbo_ven.pedido
+    (sequencial_pedido, codigo_empresa, numero_pedido, codigo_cliente, codigo_representante,
+     sequencial_categoria_pedido, situacao, data_emissao) values
+    (30031, 3, 31, 11, 1, 1, 'L', '2026-03-30'),
+    (30032, 3, 32, 11, 1, 1, 'L', '2026-03-30'),
+    (30033, 3, 33, 12, 1, 1, 'L', '2026-03-30'),
+    (30034, 3, 34, 12, 1, 1, 'L', '2026-03-30'),
+    (30035, 3, 35, 13, 1, 1, 'L', '2026-03-30'),
+    (30036, 3, 36, 13, 1, 1, 'L', '2026-03-30'),
+    (30041, 3, 41, 11, 1, 1, 'C', '2026-03-30'),
+    (30042, 3, 42, 11, 1, 1, 'R', '2026-03-30');

@@ -412,12 +412,6 @@ TEST_F(Botoes, chainsNotBuilt_everyOperationSaysSoInRed) {
         {3, 3001, 0, &TF_IntegracaoMonitoramentoViagens::btnCancelaClick, true,
          "Atenção! Etapa cancelarViagemFaturada (recurso cancelarViagemFaturada) não disponível "
          "nesta versão do módulo"},
-        {3, 3001, 0, &TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick, false,
-         "Atenção! Importação de rotas do Ravex (obterRotas) não disponível nesta versão do "
-         "módulo"},
-        {3, 3001, 0, &TF_IntegracaoMonitoramentoViagens::btnCancelaRotaClick, false,
-         "Atenção! Cancelamento de rota no Ravex (cancelarRota) não disponível nesta versão do "
-         "módulo"},
     };
     for (const Caso& c : casos) {
         Query upd(conn_);

@@ -1,0 +1,776 @@
+#include "monitoring/retorno_ravex.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/datamodule_library.h"
+#include "monitoring/cadeias_monitoramento.h"
+#include "monitoring/json_integracao.h"
+#include "monitoring/monitoramento_viagens.h"
+#include "platform/text/dateformat.h"
+
+namespace integracao {
+
+using platform::DateTime;
+using platform::Value;
+using platform::db::Connection;
+using platform::db::Query;
+using platform::net::HttpError;
+using platform::net::HttpMethod;
+using platform::net::HttpServerError;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::string traduz(const char* texto) {
+    return QCoreApplication::translate("RetornoRavex", texto).toStdString();
+}
+
+// A value put into a URL: every byte outside the unreserved set
+// percent-encoded, so that an id cannot change the request.
+std::string naUrl(const std::string& valor) {
+    return QUrl::toPercentEncoding(QString::fromStdString(valor)).toStdString();
+}
+
+Value inteiro(std::int64_t v) {
+    return Value(static_cast<long long>(v));
+}
+
+// A number of a reply: a JSON number, or a text with the decimal comma of the
+// session or a point. Anything else is an error of the call.
+double leNumero(const Json& valor, const char* campo) {
+    if (valor.is_number()) {
+        return valor.get<double>();
+    }
+    if (valor.is_string()) {
+        std::string t = valor.get<std::string>();
+        std::replace(t.begin(), t.end(), ',', '.');
+        const bool valido =
+            !t.empty() && t.find_first_not_of("0123456789.-") == std::string::npos &&
+            std::count(t.begin(), t.end(), '.') <= 1 && t.find('-', 1) == std::string::npos;
+        if (valido && t != "-" && t != "." && t != "-.") {
+            return std::stod(t);
+        }
+    }
+    throw std::runtime_error("'" + (valor.is_string() ? valor.get<std::string>() : valor.dump()) +
+                             "' não é um número válido (" + campo + ")");
+}
+
+std::int64_t leInteiro(const Json& valor, const char* campo) {
+    const double n = leNumero(valor, campo);
+    if (n != std::floor(n) || std::fabs(n) > 9.0e15) {
+        throw std::runtime_error("'" + valor.dump() + "' não é um número inteiro (" + campo + ")");
+    }
+    return static_cast<std::int64_t>(n);
+}
+
+void executa(Connection& db, const char* sql,
+             const std::vector<std::pair<const char*, Value>>& parametros) {
+    Query q(db, "Q_RetornoRavex");
+    q.setSql(sql);
+    for (const auto& [nome, valor] : parametros) {
+        q.setParam(nome, valor);
+    }
+    q.execSql();
+}
+
+// The route's own transaction, or a savepoint inside one the caller holds:
+// either way a rollback takes back exactly what the route wrote.
+class TransacaoRota {
+public:
+    explicit TransacaoRota(Connection& db) : db_(db), savepoint_(db.inTransaction()) {
+        if (savepoint_) {
+            db_.exec("SAVEPOINT retorno_ravex_rota");
+        } else {
+            db_.begin();
+            // Another planner importing the same route or orders is waited
+            // for, but not for ever.
+            db_.exec("SET LOCAL lock_timeout = '120s'");
+        }
+    }
+    ~TransacaoRota() {
+        try {
+            rollback();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): the first error is the one reported
+        }
+    }
+    TransacaoRota(const TransacaoRota&) = delete;
+    TransacaoRota& operator=(const TransacaoRota&) = delete;
+
+    void commit() {
+        if (!aberta_) {
+            return;
+        }
+        aberta_ = false;
+        if (savepoint_) {
+            db_.exec("RELEASE SAVEPOINT retorno_ravex_rota");
+        } else {
+            db_.commit();
+        }
+    }
+    void rollback() {
+        if (!aberta_) {
+            return;
+        }
+        aberta_ = false;
+        if (savepoint_) {
+            db_.exec("ROLLBACK TO SAVEPOINT retorno_ravex_rota");
+            db_.exec("RELEASE SAVEPOINT retorno_ravex_rota");
+        } else if (db_.inTransaction()) {
+            db_.rollback();
+        }
+    }
+
+private:
+    Connection& db_;
+    bool savepoint_;
+    bool aberta_ = true;
+};
+
+// What the advisory lock of a route guards: the route id within the company.
+constexpr int kClasseTravaRota = 0x52760100;
+
+// Plates compare without hyphens and blanks, among active equipment only; an
+// empty plate finds nothing.
+constexpr const char* kSqlVeiculoPorPlaca = R"(
+select e.codigo_equipamento
+  from nimbo_fro.equipamento e
+  left join nimbo_fis.bem b on b.id_bem = e.id_bem
+  left join nimbo_fro.modelo m on m.codigo_modelo = e.codigo_modelo
+ where replace(trim(translate(e.numero_placa, '-', ' ')), ' ', '')
+       = replace(trim(translate(:placa::text, '-', ' ')), ' ', '')
+   and replace(trim(translate(:placa::text, '-', ' ')), ' ', '') <> ''
+   and e.ativo_inativo = 'A'
+ order by e.codigo_equipamento
+ limit 1)";
+
+constexpr const char* kSqlRomaneioDaRota =
+    "select r.sequencial_romaneio from nimbo_ven.romaneio r "
+    "where r.codigo_empresa = :codigo_empresa and r.id_integracao_ravex = :id_integracao_ravex "
+    "order by r.sequencial_romaneio limit 1";
+
+constexpr const char* kSqlInsereRetorno =
+    "insert into nimbo_ven.retorno_roteirizador (id_retorno_roteirizador, codigo_empresa, "
+    "data_importacao, nome_arquivo, situacao) "
+    "values (:id_retorno_roteirizador, :codigo_empresa, nimbo.sysdate(), "
+    "'Retorno Integração RAVEX', 'F')";
+
+constexpr const char* kSqlInsereRomaneio =
+    "insert into nimbo_ven.romaneio (id_integracao_ravex, id_retorno_roteirizador, "
+    "sequencial_romaneio, codigo_empresa, exportacao, expedido, valor_frete, "
+    "possui_romaneio_transbordo, km_inicial, vale, sobra, em_expedicao, impresso_faturamento, "
+    "impresso_estoque, nao_possui_bo, nao_possui_cheque, pagar_descarga, pagar_entrega, "
+    "despesa_adicional_frete, expedicao_palm, valor_pedagio, tipo_transporte, liberado, "
+    "local_expedicao, codigo_modalidade_frete, frete, data, data_saida, km_final, usuario_visto, "
+    "codigo_veiculo) "
+    "values (:id_integracao_ravex, :id_retorno_roteirizador, :sequencial_romaneio, "
+    ":codigo_empresa, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'PR', 1, 'L', "
+    ":codigo_modalidade_frete::text, 'E', nimbo.sysdate(), nimbo.sysdate(), :km_final::numeric, "
+    ":usuario_visto::text, :codigo_veiculo)";
+
+constexpr const char* kSqlInsereVinculo =
+    "insert into nimbo_ven.retorno_roteirizador_pedido (id_retorno_roteirizador_pedido, "
+    "id_retorno_roteirizador, codigo_empresa, placa, ordem_carregamento, sequencial_pedido) "
+    "values (nextval('nimbo_ven.sq_retorno_roteirizador_pedido'), :id_retorno_roteirizador, "
+    ":codigo_empresa, :placa, :ordem_carregamento, :sequencial_pedido)";
+
+constexpr const char* kSqlAtualizaPedido =
+    "update nimbo_ven.pedido set sequencial_romaneio = :sequencial_romaneio, "
+    "usuario_inclusao_romaneio = :usuario_inclusao_romaneio::text, "
+    "data_inclusao_romaneio = nimbo.sysdate() where sequencial_pedido = :sequencial_pedido";
+
+constexpr const char* kSqlInsereInconsistencia =
+    "insert into nimbo_ven.retorno_roteirizador_inconsis (id_inconsistencia, "
+    "sequencial_romaneio, descricao_inconsistencia, codigo_empresa, data_importacao, "
+    "sequencial_pedido, placa) "
+    "values (nextval('nimbo_ven.sq_retorno_roteirizador_incon'), :sequencial_romaneio, "
+    ":descricao_inconsistencia, :codigo_empresa, nimbo.sysdate(), 0, :placa)";
+
+constexpr const char* kSqlMovePonteiro =
+    "update nimbo_mat.integracao_recurso set ponteiro_integracao = :ponteiro_integracao "
+    "where id_integracao_recurso = :id_integracao_recurso";
+
+// A run that finds its pointer this many days old goes on in the next run.
+constexpr int kMaximoJanelasPorExecucao = 366;
+
+}  // namespace
+
+RetornoRavex::RetornoRavex(MonitoramentoViagens& monitoramento) : m_(monitoramento) {}
+
+RetornoRavex::~RetornoRavex() = default;
+
+std::string RetornoRavex::fretePadrao() {
+    if (!fretePadrao_) {
+        Query q(m_.db(), "Q_FretePadrao");
+        q.setSql(
+            "select p.frete_padrao from nimbo_ven.parametros p where p.codigo_empresa = "
+            ":codigo_empresa");
+        q.setParam("codigo_empresa", inteiro(m_.vCodigoEmpresa));
+        q.open();
+        std::string frete = q.isEmpty() ? std::string() : q.fieldByName("frete_padrao").toString();
+        fretePadrao_ = frete.empty() ? std::string("0") : frete;
+    }
+    return *fretePadrao_;
+}
+
+// --------------------------------------------------------------- routes --
+
+void RetornoRavex::OperacaoRoteirizadorRetorno(const std::string& /*AIntegracao*/,
+                                               std::int64_t AIdAPI) {
+    fretePadrao_.reset();
+    try {
+        obterRotas("obterRotas", AIdAPI);
+    } catch (const std::exception& e) {
+        // Reported as the window's handler reports an operation that failed,
+        // but under the resource's own name: a row logged for the route
+        // resource must not move its pointer past routes not imported.
+        m_.vJsonRetorno = e.what();
+        m_.exibirLog(m_.vJsonRetorno, Cor::Preto);
+        std::string recurso = m_.nomeRecursoLido();
+        if (QString::fromStdString(recurso).compare(QStringLiteral("obterRotas"),
+                                                    Qt::CaseInsensitive) == 0) {
+            recurso = "obterRotas";
+        }
+        m_.gravaLogIntegracao(recurso, 0, m_.vIdentificador, m_.vJsonRetorno, m_.vJsonEnvio,
+                              m_.chaveRomaneio(), m_.vStatusCode, AIdAPI);
+    }
+}
+
+bool RetornoRavex::obterRotas(const std::string& ARecurso, std::int64_t AIdAPI) {
+    m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Localizando Rotas")), Cor::Preto);
+    const std::optional<RegistroIntegracao> reg =
+        m_.preparaRecurso("obterRotas", ARecurso, AIdAPI, ModoFalha::Aborta);
+    if (!reg) {
+        return false;
+    }
+    const RegistroIntegracao registro = *reg;
+    // An empty or unreadable pointer ends the import here, before any
+    // request or transaction ("'' is not a valid date and time").
+    DateTime inicio = platform::text::strToDateTime(registro.dataInicial);
+    usuario_ = UsuarioBanco(m_.db()).toStdString();
+
+    for (int janela = 0; janela < kMaximoJanelasPorExecucao; ++janela) {
+        const DateTime momento = m_.agora();
+        const DateTime fim = inicio.addDays(1);
+        if (!obterRotasJanela(registro, inicio, fim, momento, AIdAPI)) {
+            return false;
+        }
+        if (fim >= momento) {
+            break;
+        }
+        inicio = fim;
+    }
+    return true;
+}
+
+bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inicio, DateTime fim,
+                                    DateTime momento, std::int64_t AIdAPI) {
+    const std::string ARecurso = "obterRotas";
+    const std::string url =
+        reg.recurso + "pDataInicial=" + dataIso(inicio) + "&pDataFinal=" + dataIso(fim);
+    int status = 0;
+    std::string resposta;
+    try {
+        const RespostaRecurso r = m_.executaRequisicao(url, HttpMethod::Get, "{}");
+        status = r.status;
+        resposta = r.texto;
+        if (!sucessoRavex(r)) {
+            m_.gravaLogIntegracao(ARecurso, 0, "Rotas Pendente", resposta, "{}", r.campo("id"),
+                                  status, AIdAPI);
+            throw AbortoSilencioso();
+        }
+        m_.vStatusCode = status;
+        const Json doc = Json::parse(resposta);
+        const Json& rotas = doc.at("data");
+        if (!rotas.is_array()) {
+            throw std::runtime_error("O campo data da resposta não é uma lista de rotas");
+        }
+        const std::string chave = r.campo("id");
+        int falhas = 0;
+        m_.vIdRota.clear();
+        if (rotas.empty()) {
+            m_.exibirLog(
+                traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Nenhuma Roteirização Disponível...")),
+                Cor::Destaque);
+        } else {
+            m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Rotas Localizadas")),
+                         Cor::Preto);
+            for (const Json& rota : rotas) {
+                if (importaRota(rota.dump(), AIdAPI) == Desfecho::Falhou) {
+                    ++falhas;
+                }
+            }
+        }
+        if (falhas > 0) {
+            // The window is asked for again by the next run: the routes
+            // imported meanwhile are then found on their loads and skipped.
+            m_.exibirLog(
+                traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Atenção! Falha na Atualização de Rotas")),
+                Cor::Vermelho);
+            m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRotasNaoImportadas)
+                             .arg(falhas)
+                             .toStdString(),
+                         Cor::Vermelho);
+            return false;
+        }
+        m_.gravaLogIntegracao(ARecurso, 0, "Roteirização id: " + m_.vIdRota + " concluída...",
+                              resposta, "{}", chave, m_.vStatusCode, AIdAPI);
+        // Routes published after the request come in the next window: the
+        // pointer never passes the request's moment nor the window's end.
+        const DateTime ponteiro = std::min(fim, momento);
+        executa(m_.db(), kSqlMovePonteiro,
+                {{"ponteiro_integracao",
+                  Value(platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", ponteiro))},
+                 {"id_integracao_recurso", inteiro(reg.idIntegracaoRecurso)}});
+        return true;
+    } catch (const std::exception& e) {
+        if (const auto* http = dynamic_cast<const HttpServerError*>(&e)) {
+            status = http->status();
+            resposta = textoUtf8Valido(http->body());
+        } else if (dynamic_cast<const HttpError*>(&e) != nullptr) {
+            status = 999;
+            resposta = textoUtf8Valido(e.what());
+        }
+        if (dynamic_cast<const AbortoSilencioso*>(&e) == nullptr) {
+            // What went wrong, not only that something did.
+            m_.exibirLog(textoUtf8Valido(e.what()), Cor::Vermelho);
+        }
+        m_.registraFalha(status, "obterRotas", "{}", "Atualização de Rotas Pendente");
+        m_.vJsonRetorno = resposta;
+        m_.exibirLog(
+            traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Atenção! Falha na Atualização de Rotas")),
+            Cor::Vermelho);
+        throw AbortoSilencioso();
+    }
+}
+
+std::int64_t RetornoRavex::romaneioDaRota() {
+    Query q(m_.db(), "Q_RomaneioDaRota");
+    q.setSql(kSqlRomaneioDaRota);
+    q.setParam("codigo_empresa", inteiro(m_.vCodigoEmpresa));
+    q.setParam("id_integracao_ravex", Value(m_.vIdRota));
+    q.open();
+    return q.isEmpty() ? 0 : q.fieldByName("sequencial_romaneio").toInt();
+}
+
+RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, std::int64_t AIdAPI) {
+    Connection& db = m_.db();
+    m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Iniciando Roteirização")), Cor::Preto);
+    const std::string frete = fretePadrao();
+
+    const Json rota = Json::parse(rotaJson);
+    const Json& veiculo = rota.at("veiculo");
+    if (!veiculo.is_object()) {
+        throw std::runtime_error("O campo veiculo da rota não é um objeto");
+    }
+    const std::string placa = getCamposJsonString(veiculo.dump(), "Placa");
+    const std::string metros = getCamposJsonString(rotaJson, "distanciaAjustadaemMetros");
+    const double km =
+        leNumero(metros.empty() ? Json() : Json(metros), "distanciaAjustadaemMetros") / 1000.0;
+    m_.vIdRota = getCamposJsonString(rotaJson, "id");
+    if (m_.vIdRota.empty()) {
+        throw std::runtime_error("Rota sem id");
+    }
+
+    // A route fetched again (a retried run) is already a load.
+    if (const std::int64_t romaneio = romaneioDaRota(); romaneio > 0) {
+        m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRotaJaImportada)
+                         .arg(QString::fromStdString(m_.vIdRota))
+                         .arg(romaneio)
+                         .toStdString(),
+                     Cor::Destaque);
+        return Desfecho::JaImportada;
+    }
+
+    const auto romaneio =
+        static_cast<std::int64_t>(ProximoValorSequence(db, "NIMBO_VEN.SQ_ROMANEIO"));
+    m_.vSequencialRomaneio = static_cast<double>(romaneio);
+    const std::int64_t codigoVeiculo = codigoVeiculoPorPlaca(placa);
+    if (codigoVeiculo == 0) {
+        registraVeiculoNaoCadastrado(placa, romaneio);
+        return Desfecho::Falhou;
+    }
+
+    std::string resposta;
+    int status = 0;
+    const std::vector<ItemRota> itens = obterItensRota("obterItensRota", AIdAPI, resposta, status);
+    const std::string chave = getCamposJsonString(resposta, "id");
+
+    TransacaoRota transacao(db);
+    {
+        Query trava(db, "Q_TravaRota");
+        trava.setSql(
+            "select pg_advisory_xact_lock(:classe::integer, hashtext(:chave::text)::integer)");
+        trava.setParam("classe", Value(kClasseTravaRota));
+        trava.setParam("chave", Value(std::to_string(m_.vCodigoEmpresa) + "/" + m_.vIdRota));
+        trava.open();
+    }
+    // Another planner may have imported it while this one asked for its items.
+    if (const std::int64_t outro = romaneioDaRota(); outro > 0) {
+        transacao.rollback();
+        m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRotaJaImportada)
+                         .arg(QString::fromStdString(m_.vIdRota))
+                         .arg(outro)
+                         .toStdString(),
+                     Cor::Destaque);
+        return Desfecho::JaImportada;
+    }
+    // The route's orders, in ascending order: two imports sharing orders
+    // queue up on the first shared row.
+    if (!itens.empty()) {
+        std::set<std::int64_t> numeros;
+        for (const ItemRota& i : itens) {
+            numeros.insert(i.pedido);
+        }
+        std::string lista;
+        for (std::int64_t n : numeros) {
+            lista += (lista.empty() ? "" : ",") + std::to_string(n);
+        }
+        Query q(db, "Q_TravaPedidos");
+        q.setSql(
+            "select p.sequencial_pedido from nimbo_ven.pedido p "
+            "where p.sequencial_pedido = any (:pedidos::bigint[]) "
+            "order by p.sequencial_pedido for update of p");
+        q.setParam("pedidos", Value("{" + lista + "}"));
+        q.open();
+    }
+
+    const auto idRetorno =
+        static_cast<std::int64_t>(ProximoValorSequence(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR"));
+    executa(db, kSqlInsereRetorno,
+            {{"id_retorno_roteirizador", inteiro(idRetorno)},
+             {"codigo_empresa", inteiro(m_.vCodigoEmpresa)}});
+    executa(db, kSqlInsereRomaneio,
+            {{"id_integracao_ravex", Value(m_.vIdRota)},
+             {"id_retorno_roteirizador", inteiro(idRetorno)},
+             {"sequencial_romaneio", inteiro(romaneio)},
+             {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
+             {"codigo_modalidade_frete", Value(frete)},
+             {"km_final", Value(km)},
+             {"usuario_visto", Value(usuario_)},
+             {"codigo_veiculo", inteiro(codigoVeiculo)}});
+
+    // The log rows of the items: written with the route when it is kept,
+    // after its rollback when it is not.
+    std::vector<std::string> descricoes;
+    std::vector<std::string> descricoesRecusa;  // those that stay when the route does not
+    bool recusada = false;
+    int vinculados = 0;
+    for (const ItemRota& item : itens) {
+        if (pedidoNaoEhEmpresaCorrente(m_.vCodigoEmpresa, item.pedido) ||
+            pedidoTemRomaneio(m_.vCodigoEmpresa, item.pedido)) {
+            recusada = true;
+            descricoes.emplace_back("Atualização de Ítens Rotas Pendente");
+            descricoesRecusa.push_back(descricoes.back());
+            continue;
+        }
+        if (pedidoCancelado(m_.vCodigoEmpresa, item.pedido, romaneio)) {
+            descricoes.push_back("O Pedido " + std::to_string(item.pedido) +
+                                 " está cancelado e não será vinculado ao Romaneio " +
+                                 std::to_string(romaneio));
+            descricoesRecusa.push_back(descricoes.back());
+            continue;
+        }
+        executa(db, kSqlInsereVinculo,
+                {{"id_retorno_roteirizador", inteiro(idRetorno)},
+                 {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
+                 {"placa", Value(placa)},
+                 {"ordem_carregamento", inteiro(item.posicao)},
+                 {"sequencial_pedido", inteiro(item.pedido)}});
+        executa(db, kSqlAtualizaPedido,
+                {{"sequencial_romaneio", inteiro(romaneio)},
+                 {"usuario_inclusao_romaneio", Value(usuario_)},
+                 {"sequencial_pedido", inteiro(item.pedido)}});
+        descricoes.emplace_back("Atualização de Ítens Rotas Concluído");
+        ++vinculados;
+    }
+    const auto gravaLogs = [&](const std::vector<std::string>& lista) {
+        for (const std::string& d : lista) {
+            m_.gravaLogIntegracao("obterItensRota", 0, d, resposta, "{}", chave, status, AIdAPI);
+        }
+    };
+
+    if (recusada || vinculados == 0) {
+        // Nothing of the route stays: no return record, load or link.
+        transacao.rollback();
+        gravaLogs(descricoesRecusa);
+        if (recusada) {
+            return Desfecho::Falhou;
+        }
+        m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRotaSemPedidos)
+                         .arg(QString::fromStdString(m_.vIdRota))
+                         .toStdString(),
+                     Cor::Destaque);
+        return Desfecho::Importada;
+    }
+    gravaLogs(descricoes);
+    transacao.commit();
+    m_.exibirLog(QCoreApplication::translate("RetornoRavex", "Roteirização id: %1 concluída...")
+                     .arg(QString::fromStdString(m_.vIdRota))
+                     .toStdString(),
+                 Cor::Verde);
+    return Desfecho::Importada;
+}
+
+std::vector<RetornoRavex::ItemRota> RetornoRavex::obterItensRota(const std::string& ARecurso,
+                                                                 std::int64_t AIdAPI,
+                                                                 std::string& resposta,
+                                                                 int& status) {
+    m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Localizando Ítens Rotas...")),
+                 Cor::Preto);
+    const std::optional<RegistroIntegracao> reg =
+        m_.preparaRecurso("obterItensRotas", ARecurso, AIdAPI, ModoFalha::Aborta);
+    if (!reg) {
+        throw AbortoSilencioso();
+    }
+    const std::string url = substituiMarcadores(reg->recurso, {{":id_rota", naUrl(m_.vIdRota)}});
+    status = 0;
+    resposta.clear();
+    try {
+        const RespostaRecurso r = m_.executaRequisicao(url, HttpMethod::Get, "{}");
+        status = r.status;
+        resposta = r.texto;
+        if (!sucessoRavex(r)) {
+            throw AbortoSilencioso();
+        }
+        m_.vStatusCode = status;
+        const Json doc = Json::parse(resposta);
+        const Json& dados = doc.at("data");
+        if (!dados.is_array()) {
+            throw std::runtime_error("O campo data da resposta não é uma lista de itens");
+        }
+        std::vector<ItemRota> itens;
+        std::int64_t posicao = 0;
+        for (const Json& elemento : dados) {
+            const Json& pedido = elemento.at("pedido");
+            ItemRota item;
+            item.pedido = leInteiro(pedido.at("numero"), "numero");
+            const Json& ordem = pedido.at("ordemCarregamento");
+            // A null position keeps the previous item's (0 for the first).
+            if (!ordem.is_null()) {
+                posicao = leInteiro(ordem, "ordemCarregamento");
+            }
+            item.posicao = posicao;
+            itens.push_back(item);
+        }
+        return itens;
+    } catch (const std::exception& e) {
+        if (const auto* http = dynamic_cast<const HttpServerError*>(&e)) {
+            status = http->status();
+            resposta = textoUtf8Valido(http->body());
+        } else if (dynamic_cast<const HttpError*>(&e) != nullptr) {
+            status = 999;
+            resposta = textoUtf8Valido(e.what());
+        } else if (dynamic_cast<const AbortoSilencioso*>(&e) == nullptr && resposta.empty()) {
+            resposta = textoUtf8Valido(e.what());
+        }
+        m_.registraFalha(status, "obterRotas", "{}", "Atualização de Ítens Rotas Pendente");
+        std::string mensagem =
+            traduz(QT_TRANSLATE_NOOP("RetornoRavex",
+                                     "Atenção! Falha na Atualização de Ítens Rotas - ")) +
+            resposta +
+            traduz(QT_TRANSLATE_NOOP("RetornoRavex", ", verifique no console de integração"));
+        if (dynamic_cast<const AbortoSilencioso*>(&e) == nullptr &&
+            dynamic_cast<const HttpError*>(&e) == nullptr && resposta != e.what()) {
+            // a reply that could not be read: say why
+            mensagem += " (" + textoUtf8Valido(e.what()) + ")";
+        }
+        m_.exibirLog(mensagem, Cor::Vermelho);
+        throw AbortoSilencioso();
+    }
+}
+
+std::int64_t RetornoRavex::codigoVeiculoPorPlaca(const std::string& placa) {
+    Query q(m_.db(), "Q_VeiculoPorPlaca");
+    q.setSql(kSqlVeiculoPorPlaca);
+    q.setParam("placa", Value(placa));
+    q.open();
+    return q.isEmpty() ? 0 : q.fieldByName("codigo_equipamento").toInt();
+}
+
+void RetornoRavex::registraVeiculoNaoCadastrado(const std::string& placa, std::int64_t romaneio) {
+    // Stored at once: it stays whatever happens to the rest of the run.
+    executa(m_.db(), kSqlInsereInconsistencia,
+            {{"sequencial_romaneio", inteiro(romaneio)},
+             {"descricao_inconsistencia", Value("Veículo não cadastrado.")},
+             {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
+             {"placa", Value(placa.substr(0, 10))}});
+    if (m_.db().inTransaction()) {
+        m_.db().commit();
+    }
+    m_.exibirLog(
+        traduz(QT_TRANSLATE_NOOP(
+            "RetornoRavex", "Atenção! Veículo não cadastrado, verifique no console de integração")),
+        Cor::Vermelho);
+}
+
+bool RetornoRavex::pedidoNaoEhEmpresaCorrente(std::int64_t empresa, std::int64_t pedido) {
+    Query q(m_.db(), "Q_PedidoEmpresa");
+    q.setSql(
+        "select 1 from nimbo_ven.pedido p where p.sequencial_pedido = :sequencial_pedido "
+        "and p.codigo_empresa = :codigo_empresa");
+    q.setParam("sequencial_pedido", inteiro(pedido));
+    q.setParam("codigo_empresa", inteiro(empresa));
+    q.open();
+    if (!q.isEmpty()) {
+        return false;
+    }
+    m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Pedido não é da empresa corrente")),
+                 Cor::Vermelho);
+    return true;
+}
+
+bool RetornoRavex::pedidoTemRomaneio(std::int64_t empresa, std::int64_t pedido) {
+    Query q(m_.db(), "Q_PedidoRomaneio");
+    q.setSql(
+        "select r.sequencial_romaneio from nimbo_ven.romaneio r "
+        "join nimbo_ven.pedido p on r.sequencial_romaneio = p.sequencial_romaneio "
+        "where p.sequencial_pedido = :sequencial_pedido and p.codigo_empresa = :codigo_empresa");
+    q.setParam("sequencial_pedido", inteiro(pedido));
+    q.setParam("codigo_empresa", inteiro(empresa));
+    q.open();
+    if (q.isEmpty()) {
+        return false;
+    }
+    m_.exibirLog(
+        traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Pedido já está vinculado a um romaneio")),
+        Cor::Vermelho);
+    return true;
+}
+
+bool RetornoRavex::pedidoCancelado(std::int64_t empresa, std::int64_t pedido,
+                                   std::int64_t romaneio) {
+    Query q(m_.db(), "Q_PedidoCancelado");
+    q.setSql(
+        "select 1 from nimbo_ven.pedido p where p.sequencial_pedido = :sequencial_pedido "
+        "and p.codigo_empresa = :codigo_empresa and p.situacao in ('C','R')");
+    q.setParam("sequencial_pedido", inteiro(pedido));
+    q.setParam("codigo_empresa", inteiro(empresa));
+    q.open();
+    if (q.isEmpty()) {
+        return false;
+    }
+    m_.exibirLog(
+        QCoreApplication::translate(
+            "RetornoRavex", "O Pedido %1 está cancelado e não será vinculado ao Romaneio %2")
+            .arg(pedido)
+            .arg(romaneio)
+            .toStdString(),
+        Cor::Vermelho);
+    return true;
+}
+
+// ------------------------------------------------------- cancellation --
+
+namespace {
+
+ChamadaRecurso chamadaCancelamento(const char* membro, const std::string& ARecurso,
+                                   std::int64_t AIdAPI, const std::string& rota) {
+    ChamadaRecurso c;
+    c.membro = membro;
+    c.recurso = ARecurso;
+    c.idApi = AIdAPI;
+    c.metodo = HttpMethod::Put;
+    c.corpo = "{}";
+    c.url = [rota](const std::string& recurso) {
+        return substituiMarcadores(recurso, {{":roteiro_integracao_ravex", naUrl(rota)}});
+    };
+    c.gravaLog = false;
+    c.descricaoFalha = "Cancelamento da Roteirização Pendente";
+    c.falhaSufixo =
+        traduz(QT_TRANSLATE_NOOP("RetornoRavex", ", verifique no console de integração"));
+    c.modoFalha = ModoFalha::Aborta;
+    return c;
+}
+
+}  // namespace
+
+void RetornoRavex::OperacaoRoteirizadorCancelaRotas(const std::string& /*AIntegracao*/,
+                                                    std::int64_t AIdAPI) {
+    cancelarRota("cancelarRota", AIdAPI);
+}
+
+bool RetornoRavex::cancelarRota(const std::string& ARecurso, std::int64_t AIdAPI) {
+    // The service knows the route by its own id, which the return's load
+    // carries; the return's number means nothing to it.
+    Query q(m_.db(), "Q_RotaDoRetorno");
+    q.setSql(
+        "select r.id_integracao_ravex from nimbo_ven.romaneio r "
+        "where r.id_retorno_roteirizador = :id_retorno_roteirizador "
+        "and r.codigo_empresa = :codigo_empresa and r.id_integracao_ravex is not null "
+        "order by r.sequencial_romaneio limit 1");
+    q.setParam("id_retorno_roteirizador", valorChave(m_.vidRetornoRoteirizador));
+    q.setParam("codigo_empresa", inteiro(m_.vCodigoEmpresa));
+    q.open();
+    if (q.isEmpty()) {
+        m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRetornoSemRota)
+                         .arg(QString::fromStdString(textoNumero(m_.vidRetornoRoteirizador)))
+                         .arg(m_.vCodigoEmpresa)
+                         .toStdString(),
+                     Cor::Vermelho);
+        return false;
+    }
+    m_.vIdRota = q.fieldByName("id_integracao_ravex").toString();
+    const std::string rota = m_.vIdRota;
+
+    ChamadaRecurso c = chamadaCancelamento("cancelarRota", ARecurso, AIdAPI, rota);
+    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Cancelando Rota..."));
+    c.falhaPrefixo = traduz(
+        QT_TRANSLATE_NOOP("RetornoRavex", "Atenção! Falha no Cancelamento da Roteirização - "));
+    std::string resposta;
+    int status = 0;
+    c.aoSucesso = [&resposta, &status](const RespostaRecurso& r) {
+        resposta = r.texto;
+        status = r.status;
+    };
+    if (!m_.chamaRecurso(c)) {
+        return false;
+    }
+    if (!cancelarPedido("cancelarPedido", AIdAPI)) {
+        return false;
+    }
+    m_.gravaLogIntegracao(ARecurso, 0, getCamposJsonString(resposta, "data"), resposta, "{}", rota,
+                          status, AIdAPI);
+    return true;
+}
+
+bool RetornoRavex::cancelarPedido(const std::string& ARecurso, std::int64_t AIdAPI) {
+    const std::string rota = m_.vIdRota;
+    ChamadaRecurso c = chamadaCancelamento("cancelarPedido", ARecurso, AIdAPI, rota);
+    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Cancelando Pedidos..."));
+    c.falhaPrefixo =
+        traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Atenção! Falha na Atualização do Veículo - "));
+    c.aoSucesso = [this, ARecurso, AIdAPI, rota](const RespostaRecurso& r) {
+        m_.exibirLog(
+            traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Roteirização Cancelada com sucesso...")),
+            Cor::Verde);
+        m_.gravaLogIntegracao(ARecurso, 0, r.campo("data"), r.texto, "{}", rota, m_.vStatusCode,
+                              AIdAPI);
+    };
+    return m_.chamaRecurso(c);
+}
+
+// ------------------------------------------------------------ chains --
+
+void ligaRetornoRavex(CadeiasServico& cadeias, MonitoramentoViagens& monitoramento) {
+    auto retorno = std::make_shared<RetornoRavex>(monitoramento);
+    cadeias.roteirizadorRetorno = [retorno](const std::string& AIntegracao, std::int64_t AIdAPI) {
+        retorno->OperacaoRoteirizadorRetorno(AIntegracao, AIdAPI);
+    };
+    cadeias.roteirizadorCancelaRotas = [retorno](const std::string& AIntegracao,
+                                                 std::int64_t AIdAPI) {
+        retorno->OperacaoRoteirizadorCancelaRotas(AIntegracao, AIdAPI);
+    };
+}
+
+}  // namespace integracao

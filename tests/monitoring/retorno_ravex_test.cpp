@@ -1,0 +1,528 @@
+// "Processa Retorno" and "Cancela Rota" of the Ravex company against the
+// Ravex simulator: the loads made of the routes, the window and its pointer,
+// routes that fail leaving nothing behind, a route fetched twice, two
+// planners at once, and send -> plan -> return end to end.
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "fixture.h"
+#include "monitoring/retorno_ravex.h"
+#include "platform/text/dateformat.h"
+
+namespace montest {
+namespace {
+
+using integracao::Operacao;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kRotas = "/api/roteirizacao/rotas";
+constexpr const char* kItens = "/api/roteirizacao/rotas/:id/itens";
+
+Json rota(const std::string& id, const Json& metros, const std::string& placa) {
+    return Json{{"id", id},
+                {"descricao", "Rota " + id},
+                {"distanciaAjustadaemMetros", metros},
+                {"veiculo", Json{{"id", 77}, {"Placa", placa}}}};
+}
+
+// Items as the service lists them: {order, position} (null: no position).
+Json itens(const std::string& rota, const std::vector<std::pair<long long, Json>>& lista) {
+    Json data = Json::array();
+    int k = 0;
+    for (const auto& [pedido, ordem] : lista) {
+        ++k;
+        data.push_back(Json{
+            {"id", rota + "-" + std::to_string(k)},
+            {"sequencia", k},
+            {"pedido", Json{{"id", 900 + k}, {"numero", pedido}, {"ordemCarregamento", ordem}}}});
+    }
+    return Json{{"success", true}, {"data", data}};
+}
+
+Json sucesso(const Json& data) {
+    return Json{{"success", true}, {"data", data}};
+}
+
+class RetornoRavexTest : public MonitoramentoTest {
+protected:
+    void SetUp() override {
+        MonitoramentoTest::SetUp();
+        sql("update nimbo_ven.pedido set sequencial_romaneio = null, usuario_inclusao_romaneio = "
+            "null, data_inclusao_romaneio = null where sequencial_pedido between 30031 and 30049");
+        sql("delete from nimbo_ven.retorno_roteirizador_pedido");
+        sql("delete from nimbo_ven.retorno_roteirizador_inconsis");
+        sql("delete from nimbo_ven.romaneio where id_retorno_roteirizador is not null "
+            "or id_integracao_ravex is not null");
+        sql("delete from nimbo_ven.retorno_roteirizador");
+        definePonteiro("31/03/2026 09:00:00");
+    }
+
+    void definePonteiro(const std::string& p) {
+        Query q(conn_);
+        q.setSql(
+            "update nimbo_mat.integracao_recurso set ponteiro_integracao = :p "
+            "where id_integracao_api = 1 and nome_recurso = 'obterRotas'");
+        q.setParam("p", p.empty() ? Value() : Value(p));
+        q.execSql();
+    }
+
+    std::unique_ptr<MonitoramentoViagens> ravex() {
+        auto m = abre(3, 0);
+        m->defineCadeias(integracao::cadeiasPadrao(*m));
+        return m;
+    }
+
+    std::unique_ptr<MonitoramentoViagens> processaRetorno() {
+        auto m = ravex();
+        m->executaBotao(Operacao::ProcessaRetorno);
+        return m;
+    }
+
+    void rotas(const Json& lista) {
+        ravex_->queueReply("GET", kRotas, sim::Reply::json(200, sucesso(lista).dump()));
+    }
+    void itensDe(const std::string& id, const std::vector<std::pair<long long, Json>>& lista) {
+        ravex_->queueReply("GET", std::string(kRotas) + "/" + id + "/itens",
+                           sim::Reply::json(200, itens(id, lista).dump()));
+    }
+
+    // "load;route;vehicle;km;return file name;orders" of each load made.
+    std::vector<std::string> cargas() {
+        Query q(conn_);
+        q.setSql(
+            "select r.sequencial_romaneio || ';' || r.id_integracao_ravex || ';' || "
+            "coalesce(r.codigo_veiculo::text, '') || ';' || r.km_final || ';' || "
+            "rr.nome_arquivo || ';' || rr.situacao || ';' || r.tipo_transporte || r.frete || "
+            "r.liberado || r.local_expedicao || ';' || coalesce(r.codigo_modalidade_frete, '') "
+            "|| ';' || (select coalesce(string_agg(p.sequencial_pedido || '@' || "
+            "l.ordem_carregamento || '@' || l.placa, ',' order by "
+            "l.id_retorno_roteirizador_pedido), '') "
+            "from nimbo_ven.retorno_roteirizador_pedido l join nimbo_ven.pedido p on "
+            "p.sequencial_pedido = l.sequencial_pedido and p.sequencial_romaneio = "
+            "r.sequencial_romaneio where l.id_retorno_roteirizador = r.id_retorno_roteirizador) "
+            "from nimbo_ven.romaneio r join nimbo_ven.retorno_roteirizador rr on "
+            "rr.id_retorno_roteirizador = r.id_retorno_roteirizador order by "
+            "r.id_integracao_ravex");
+        q.open();
+        std::vector<std::string> out;
+        for (q.first(); !q.eof(); q.next()) {
+            out.push_back(q.field(0).toString());
+        }
+        return out;
+    }
+
+    // The load's number in a line of cargas() is drawn from the sequence:
+    // the lines without it.
+    static std::vector<std::string> semNumero(std::vector<std::string> linhas) {
+        for (auto& l : linhas) {
+            l = l.substr(l.find(';') + 1);
+        }
+        return linhas;
+    }
+
+    int conta(const std::string& tabela) {
+        return std::stoi(scalar("select count(*) from " + tabela));
+    }
+
+    std::vector<std::string> identificadores(const std::string& recurso) {
+        std::vector<std::string> out;
+        for (const auto& l : logs()) {
+            if (l.recurso == recurso) {
+                out.push_back(l.identificador);
+            }
+        }
+        return out;
+    }
+
+    static bool contem(const std::vector<std::string>& linhas, const std::string& texto) {
+        for (const auto& l : linhas) {
+            if (l.find(texto) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// ------------------------------------------------------------ routes --
+
+TEST_F(RetornoRavexTest, twoValidRoutes_twoLoadsWithTheirOrdersInPosition_andThePointerMoves) {
+    rotas(Json::array({rota("R1", 12500, "RAV-1A11"), rota("R2", "8000,5", "RAV-3C33")}));
+    itensDe("R1", {{30031, 3}, {30032, 2}, {30033, 1}});
+    // A null position keeps the previous item's.
+    itensDe("R2", {{30034, 2}, {30035, nullptr}, {30036, 1}});
+    auto m = processaRetorno();
+
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_EQ(semNumero(cargas()),
+              (std::vector<std::string>{"R1;43;12.500;Retorno Integração RAVEX;F;PRE1L;0;"
+                                        "30031@3@RAV-1A11,30032@2@RAV-1A11,30033@1@RAV-1A11",
+                                        "R2;45;8.001;Retorno Integração RAVEX;F;PRE1L;0;"
+                                        "30034@2@RAV-3C33,30035@2@RAV-3C33,30036@1@RAV-3C33"}));
+    EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), 2);
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido where sequencial_pedido between 30031 "
+                     "and 30036 and usuario_inclusao_romaneio = current_user and "
+                     "data_inclusao_romaneio is not null"),
+              "6");
+    EXPECT_EQ(identificadores("obterItensRota"),
+              std::vector<std::string>(6, "Atualização de Ítens Rotas Concluído INCLUSÃO"));
+    EXPECT_EQ(identificadores("obterRotas"),
+              std::vector<std::string>{"Roteirização id: R2 concluída... INCLUSÃO"});
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+    const auto pedidosRotas = ravex_->requestsTo(kRotas, "GET");
+    ASSERT_EQ(pedidosRotas.size(), 1u);
+    EXPECT_EQ(pedidosRotas[0].query,
+              "pDataInicial=2026-03-31T09:00:00.000Z&pDataFinal=2026-04-01T09:00:00.000Z");
+    EXPECT_EQ(linhas(*m, Cor::Verde),
+              (std::vector<std::string>{"Roteirização id: R1 concluída...",
+                                        "Roteirização id: R2 concluída..."}));
+    EXPECT_FALSE(conn_.inTransaction());
+}
+
+TEST_F(RetornoRavexTest, theSameRoutesFetchedAgain_makeNoSecondLoad) {
+    const Json lista = Json::array({rota("R1", 1000, "RAV1A11"), rota("R2", 1000, "RAV2B22")});
+    rotas(lista);
+    itensDe("R1", {{30031, 1}});
+    itensDe("R2", {{30032, 1}});
+    processaRetorno();
+    const auto antes = cargas();
+    ASSERT_EQ(antes.size(), 2u);
+
+    // A retried run: the service lists the same routes again.
+    ravex_->clearRequests();
+    rotas(lista);
+    auto m = processaRetorno();
+    EXPECT_EQ(cargas(), antes);
+    EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), 2);
+    EXPECT_TRUE(ravex_->requestsTo(kItens).empty());
+    EXPECT_TRUE(contem(linhas(*m, Cor::Destaque), "Rota R1 já importada no romaneio"));
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+}
+
+TEST_F(RetornoRavexTest, noRoutes_oneLogRowAndThePointerMovesToNow) {
+    rotas(Json::array());
+    auto m = processaRetorno();
+    EXPECT_EQ(linhas(*m, Cor::Destaque),
+              std::vector<std::string>{"Nenhuma Roteirização Disponível..."});
+    EXPECT_EQ(identificadores("obterRotas"),
+              std::vector<std::string>{"Roteirização id:  concluída... INCLUSÃO"});
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+}
+
+TEST_F(RetornoRavexTest, pointerMoreThanADayOld_eachWindowInTurnUpToNow) {
+    definePonteiro("29/03/2026 09:00:00");
+    auto m = processaRetorno();
+    std::vector<std::string> janelas;
+    for (const auto& r : ravex_->requestsTo(kRotas, "GET")) {
+        janelas.push_back(r.query);
+    }
+    EXPECT_EQ(janelas,
+              (std::vector<std::string>{
+                  "pDataInicial=2026-03-29T09:00:00.000Z&pDataFinal=2026-03-30T09:00:00.000Z",
+                  "pDataInicial=2026-03-30T09:00:00.000Z&pDataFinal=2026-03-31T09:00:00.000Z",
+                  "pDataInicial=2026-03-31T09:00:00.000Z&pDataFinal=2026-04-01T09:00:00.000Z"}));
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+}
+
+TEST_F(RetornoRavexTest, emptyPointer_endsBeforeAnyRequestOrTransaction) {
+    definePonteiro("");
+    auto m = processaRetorno();
+    EXPECT_TRUE(ravex_->requestsTo(kRotas).empty());
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "<null>");
+    EXPECT_FALSE(conn_.inTransaction());
+    EXPECT_TRUE(contem(linhas(*m, Cor::Preto), "is not a valid date and time"));
+}
+
+TEST_F(RetornoRavexTest, unknownOrInactivePlate_inconsistencyRowNoLoad_otherRoutesGoOn) {
+    rotas(Json::array(
+        {rota("R1", 1000, "ZZZ-9Z99"), rota("R2", 1000, "INA-1T11"), rota("R3", 1000, "RAV1A11")}));
+    itensDe("R3", {{30033, 1}});
+    auto m = processaRetorno();
+    EXPECT_EQ(
+        semNumero(cargas()),
+        std::vector<std::string>{"R3;43;1.000;Retorno Integração RAVEX;F;PRE1L;0;30033@1@RAV1A11"});
+    EXPECT_EQ(
+        scalar("select string_agg(i.sequencial_pedido || ';' || i.placa || ';' || "
+               "i.descricao_inconsistencia || ';' || (i.sequencial_romaneio > 0), ',' "
+               "order by i.id_inconsistencia) from nimbo_ven.retorno_roteirizador_inconsis i"),
+        "0;ZZZ-9Z99;Veículo não cadastrado.;true,0;INA-1T11;Veículo não cadastrado.;true");
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.romaneio r join "
+                     "nimbo_ven.retorno_roteirizador_inconsis i on i.sequencial_romaneio = "
+                     "r.sequencial_romaneio"),
+              "0");
+    const auto vermelhas = linhas(*m, Cor::Vermelho);
+    EXPECT_EQ(std::count(vermelhas.begin(), vermelhas.end(),
+                         "Atenção! Veículo não cadastrado, verifique no console de integração"),
+              2);
+    EXPECT_TRUE(contem(vermelhas, "Atenção! Falha na Atualização de Rotas"));
+    // The window is asked for again by the next run.
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 09:00:00");
+    EXPECT_TRUE(identificadores("obterRotas").empty());
+}
+
+TEST_F(RetornoRavexTest, rejectedOrders_theRouteLeavesNothingBehind_andThePointerStays) {
+    // 20011 is of another company, 30011 already on a load.
+    rotas(Json::array({rota("R1", 1000, "RAV1A11"), rota("R2", 1000, "RAV2B22")}));
+    itensDe("R1", {{30031, 1}, {20011, 2}, {30011, 3}, {30032, 4}});
+    itensDe("R2", {{30033, 1}});
+    auto m = processaRetorno();
+
+    EXPECT_EQ(
+        semNumero(cargas()),
+        std::vector<std::string>{"R2;44;1.000;Retorno Integração RAVEX;F;PRE1L;0;30033@1@RAV2B22"});
+    EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), 1);
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido where sequencial_pedido in (30031, "
+                     "30032) and sequencial_romaneio is null"),
+              "2");
+    const auto vermelhas = linhas(*m, Cor::Vermelho);
+    EXPECT_TRUE(contem(vermelhas, "Pedido não é da empresa corrente"));
+    EXPECT_TRUE(contem(vermelhas, "Pedido já está vinculado a um romaneio"));
+    // The failure rows stay; the rows of the orders that would have gone do not.
+    EXPECT_EQ(identificadores("obterItensRota"),
+              (std::vector<std::string>{"Atualização de Ítens Rotas Pendente INCLUSÃO",
+                                        "Atualização de Ítens Rotas Pendente INCLUSÃO",
+                                        "Atualização de Ítens Rotas Concluído INCLUSÃO"}));
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 09:00:00");
+    EXPECT_FALSE(conn_.inTransaction());
+}
+
+TEST_F(RetornoRavexTest, cancelledOrders_skippedWithTheirMessage_theRunEndsNormally) {
+    rotas(Json::array({rota("R1", 1000, "RAV1A11"), rota("R2", 1000, "RAV2B22")}));
+    itensDe("R1", {{30041, 1}, {30042, 2}});
+    itensDe("R2", {{30041, 1}, {30034, 2}});
+    auto m = processaRetorno();
+
+    // A route with no order left makes no load; the other keeps its valid one.
+    EXPECT_EQ(
+        semNumero(cargas()),
+        std::vector<std::string>{"R2;44;1.000;Retorno Integração RAVEX;F;PRE1L;0;30034@2@RAV2B22"});
+    EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), 1);
+    const auto vermelhas = linhas(*m, Cor::Vermelho);
+    EXPECT_EQ(vermelhas.size(), 3u);
+    EXPECT_TRUE(
+        contem(vermelhas, "O Pedido 30042 está cancelado e não será vinculado ao Romaneio"));
+    EXPECT_TRUE(contem(linhas(*m, Cor::Destaque), "Nenhum pedido da rota R1"));
+    EXPECT_EQ(identificadores("obterItensRota").size(), 4u);
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+}
+
+TEST_F(RetornoRavexTest, failedCalls_abortKeepingEarlierRoutes_andThePointerStays) {
+    struct Caso {
+        const char* nome;
+        bool rotasFalham;
+        sim::Reply resposta;
+        const char* vermelha;
+    };
+    const Caso casos[] = {
+        {"route list refused", true,
+         sim::Reply::json(200, R"({"success": false, "message": "indisponível"})"),
+         "Atenção! Falha na Atualização de Rotas"},
+        {"route list server error", true, sim::Reply::htmlErrorPage(502),
+         "Atenção! Falha na Atualização de Rotas"},
+        {"items server error", false, sim::Reply::htmlErrorPage(502),
+         "Atenção! Falha na Atualização de Ítens Rotas - <"},
+        {"items not a list", false, sim::Reply::json(200, R"({"success": true, "data": 5})"),
+         "Atenção! Falha na Atualização de Ítens Rotas - {"},
+        {"item without order", false,
+         sim::Reply::json(200, R"({"success": true, "data": [{"id": 1}]})"),
+         "Atenção! Falha na Atualização de Ítens Rotas - {"},
+    };
+    bool primeiro = true;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!primeiro) {
+            TearDown();
+            SetUp();
+        }
+        primeiro = false;
+        if (c.rotasFalham) {
+            ravex_->queueReply("GET", kRotas, c.resposta);
+        } else {
+            rotas(Json::array({rota("R1", 1000, "RAV1A11"), rota("R2", 1000, "RAV2B22")}));
+            itensDe("R1", {{30031, 1}});
+            ravex_->queueReply("GET", std::string(kRotas) + "/R2/itens", c.resposta);
+        }
+        auto m = processaRetorno();
+        EXPECT_TRUE(contem(linhas(*m, Cor::Vermelho), c.vermelha));
+        EXPECT_TRUE(contem(linhas(*m, Cor::Preto), "Operation aborted"));
+        EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 09:00:00");
+        EXPECT_EQ(cargas().size(), c.rotasFalham ? 0u : 1u);
+        EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), c.rotasFalham ? 0 : 1);
+        EXPECT_FALSE(conn_.inTransaction());
+    }
+}
+
+TEST_F(RetornoRavexTest, routeListRefused_logsRotasPendente) {
+    ravex_->queueReply("GET", kRotas,
+                       sim::Reply::json(200, R"({"success": false, "message": "indisponível"})"));
+    processaRetorno();
+    const auto rotasLog = identificadores("obterRotas");
+    ASSERT_FALSE(rotasLog.empty());
+    EXPECT_EQ(rotasLog.front(), "Rotas Pendente INCLUSÃO");
+}
+
+TEST_F(RetornoRavexTest, twoConnections_aRouteTheOtherPlannerIsImportingIsWaitedForAndSkipped) {
+    rotas(Json::array({rota("R1", 1000, "RAV1A11")}));
+    itensDe("R1", {{30031, 1}});
+    PGconn* outro = PQconnectdb(banco_->conninfo().c_str());
+    ASSERT_EQ(PQstatus(outro), CONNECTION_OK);
+    auto roda = [outro](const char* texto) {
+        PGresult* r = PQexec(outro, texto);
+        const bool ok =
+            PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    };
+    // The other planner holds route R1 of company 3 while it imports it.
+    ASSERT_TRUE(roda("begin"));
+    ASSERT_TRUE(roda("select pg_advisory_xact_lock(1383465216, hashtext('3/R1'))"));
+    ASSERT_TRUE(
+        roda("insert into nimbo_ven.retorno_roteirizador values (990001, 3, now(), 'F', "
+             "'Retorno Integração RAVEX', null, null)"));
+    ASSERT_TRUE(
+        roda("insert into nimbo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, "
+             "tipo_transporte, id_integracao_ravex, id_retorno_roteirizador) values "
+             "(990001, 3, now(), 'PR', 'R1', 990001)"));
+    bool esperou = false;
+    std::thread outroPlanejador([&] {
+        for (int i = 0; i < 600 && !esperou; ++i) {
+            PGresult* r = PQexec(outro,
+                                 "select count(*) from pg_locks where locktype = 'advisory' "
+                                 "and not granted");
+            esperou = std::string(PQgetvalue(r, 0, 0)) != "0";
+            PQclear(r);
+            if (!esperou) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        roda("commit");
+    });
+    auto m = processaRetorno();
+    outroPlanejador.join();
+    PQfinish(outro);
+
+    EXPECT_TRUE(esperou);
+    EXPECT_EQ(scalar("select string_agg(sequencial_romaneio::text, ',') from nimbo_ven.romaneio "
+                     "where id_integracao_ravex = 'R1'"),
+              "990001");
+    EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), 1);
+    EXPECT_EQ(scalar("select coalesce(sequencial_romaneio::text, '<null>') from nimbo_ven.pedido "
+                     "where sequencial_pedido = 30031"),
+              "<null>");
+    EXPECT_TRUE(contem(linhas(*m, Cor::Destaque), "Rota R1 já importada no romaneio 990001."));
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+}
+
+// ------------------------------------------------------- end to end --
+
+TEST_F(RetornoRavexTest, sendPlanReturn_endToEnd_theSecondReturnMakesNoLoad) {
+    // The simulator plans at the moment it is asked: the run's clock is the
+    // real one.
+    agora_ = DateTime::now();
+    definePonteiro(platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", agora_.addDays(-0.5)));
+    sql("update nimbo_ven.pedido set id_integracao_ravex = null");
+    sql("update nimbo_fro.equipamento set id_integracao_ravex = null");
+    sql("delete from nimbo.clausula_in");
+    for (long long p : {30031, 30032, 30033, 30034}) {
+        sql("insert into nimbo.clausula_in (chave, numero) values (1, " + std::to_string(p) + ")");
+    }
+    {
+        auto m = ravex();
+        m->executaBotao(Operacao::EnviaPedido);
+        for (long long v : {43, 44}) {
+            m->vCodigoEquipamento = v;
+            m->executaBotao(Operacao::EnviaCarga);
+        }
+        ASSERT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    }
+    auto m = processaRetorno();
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_EQ(ravex_->routeCount(),
+              static_cast<std::size_t>(conta("nimbo_ven.retorno_roteirizador")));
+    EXPECT_GE(ravex_->routeCount(), 1u);
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido where sequencial_pedido in (30031, "
+                     "30032, 30033, 30034) and sequencial_romaneio is not null"),
+              "4");
+    const auto antes = cargas();
+
+    agora_ = DateTime::now();
+    auto segundo = processaRetorno();
+    EXPECT_TRUE(linhas(*segundo, Cor::Vermelho).empty());
+    EXPECT_EQ(cargas(), antes);
+}
+
+// ------------------------------------------------------ cancellation --
+
+TEST_F(RetornoRavexTest, cancelaRota_cancelsTheRouteOfTheReturnAndItsOrders) {
+    rotas(Json::array({rota("R7", 1000, "RAV1A11")}));
+    itensDe("R7", {{30031, 1}});
+    processaRetorno();
+    const std::string retorno = scalar(
+        "select max(id_retorno_roteirizador) from "
+        "nimbo_ven.retorno_roteirizador");
+    ravex_->queueReply("PUT", "/api/roteirizacao/rotas/R7/cancelar",
+                       sim::Reply::json(200, sucesso("Roteirização R7 cancelada").dump()));
+    ravex_->queueReply("PUT", "/api/roteirizacao/rotas/R7/pedidos/cancelar",
+                       sim::Reply::json(200, sucesso("Pedidos cancelados").dump()));
+    sql("delete from nimbo_mat.integracao_log");
+
+    auto m = ravex();
+    m->vidRetornoRoteirizador = std::stod(retorno);
+    m->executaBotao(Operacao::CancelaRota);
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_EQ(linhas(*m, Cor::Verde),
+              std::vector<std::string>{"Roteirização Cancelada com sucesso..."});
+    std::vector<std::string> rows;
+    for (const auto& l : logs()) {
+        if (l.recurso != "Authenticate") {
+            rows.push_back(l.recurso + "|" + l.identificador + "|" + l.chave);
+        }
+    }
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"cancelarPedido|Pedidos cancelados INCLUSÃO|R7",
+                                        // the field lookup reads the reply as ASCII
+                                        "cancelarRota|Roteiriza??o R7 cancelada INCLUSÃO|R7"}));
+    // Nothing of the ERP changes.
+    EXPECT_EQ(cargas().size(), 1u);
+}
+
+TEST_F(RetornoRavexTest, cancelaRota_failuresAndAReturnWithoutRoute) {
+    rotas(Json::array({rota("R7", 1000, "RAV1A11")}));
+    itensDe("R7", {{30031, 1}});
+    processaRetorno();
+    const double retorno =
+        std::stod(scalar("select max(id_retorno_roteirizador) from "
+                         "nimbo_ven.retorno_roteirizador"));
+    ravex_->clearRequests();
+    {
+        auto m = ravex();
+        m->vidRetornoRoteirizador = 424242;
+        m->executaBotao(Operacao::CancelaRota);
+        EXPECT_EQ(
+            linhas(*m, Cor::Vermelho),
+            std::vector<std::string>{"Atenção! O retorno 424242 não tem rota Ravex na empresa 3."});
+        EXPECT_TRUE(ravex_->requestsTo("/api/roteirizacao/*", "PUT").empty());
+    }
+    {
+        ravex_->queueReply("PUT", "/api/roteirizacao/rotas/R7/cancelar",
+                           sim::Reply::json(200, sucesso("ok").dump()));
+        ravex_->queueReply("PUT", "/api/roteirizacao/rotas/R7/pedidos/cancelar",
+                           sim::Reply::htmlErrorPage(502));
+        auto m = ravex();
+        m->vidRetornoRoteirizador = retorno;
+        m->executaBotao(Operacao::CancelaRota);
+        EXPECT_TRUE(
+            contem(linhas(*m, Cor::Vermelho), "Atenção! Falha na Atualização do Veículo - <"));
+        EXPECT_TRUE(identificadores("cancelarRota").empty());
+    }
+}
+
+}  // namespace
+}  // namespace montest
