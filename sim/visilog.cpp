@@ -1,9 +1,13 @@
 #include "sim/visilog.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include <libpq-fe.h>
 
 #include <QByteArray>
 #include <QString>
@@ -181,6 +185,8 @@ VisilogSimulator::VisilogSimulator(Options options)
                            "<li>deletePedidosLote</li><li>getRotasPer</li></ul></body></html>",
                            "text/html; charset=utf-8");
     });
+    addResource("*", kControlPath,
+                [this](const Request& req, const PathParams&) { return control(req); });
 }
 
 void VisilogSimulator::setRoutes(const std::string& jsonArray) {
@@ -199,26 +205,185 @@ std::string VisilogSimulator::endpoint() const {
 void VisilogSimulator::resetState() {
     std::lock_guard lock(dataMutex_);
     routes_ = Json::array();
+    mode_ = Mode::Normal;
 }
 
-std::string VisilogSimulator::routesFor(const std::string& codRota, const std::string& from,
-                                        const std::string& to) const {
-    std::lock_guard lock(dataMutex_);
+std::string VisilogSimulator::routesFor(const std::string& user, const std::string& codRota,
+                                        const std::string& from, const std::string& to) const {
+    OrderSource source;
     Json out = Json::array();
-    for (const auto& route : routes_) {
-        if (!codRota.empty() && util::text(route, "ROT_CODROTA") != codRota) {
-            continue;
-        }
-        const std::string day = util::text(route, "ROT_DATA");
-        if (!day.empty()) {
-            const auto d = util::brDateToComparable(day);
-            if (!d || *d < from || *d > to) {
+    {
+        std::lock_guard lock(dataMutex_);
+        for (const auto& route : routes_) {
+            if (!codRota.empty() && util::text(route, "ROT_CODROTA") != codRota) {
                 continue;
             }
+            const std::string day = util::text(route, "ROT_DATA");
+            if (!day.empty()) {
+                const auto d = util::brDateToComparable(day);
+                if (!d || *d < *util::brDateToComparable(from) ||
+                    *d > *util::brDateToComparable(to)) {
+                    continue;
+                }
+            }
+            out.push_back(route);
         }
-        out.push_back(route);
+        if (!routes_.empty() || !source_.orders) {
+            return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+        source = source_;
+    }
+    // Planned from the orders of the period: consecutive orders share a
+    // route, the plates take turns.
+    const std::vector<PlannedOrder> orders = source.orders(user, from, to);
+    std::vector<std::string> plates =
+        source.plates ? source.plates(user) : std::vector<std::string>{};
+    if (plates.empty()) {
+        plates.emplace_back("SIM0V00");
+    }
+    const std::size_t perRoute = static_cast<std::size_t>(std::max(1, options_.ordersPerRoute));
+    const std::string firstDay = *util::brDateToComparable(from);
+    for (std::size_t i = 0, r = 0; i < orders.size(); i += perRoute, ++r) {
+        const std::string code = firstDay.substr(2) + std::to_string(100 + r);
+        if (!codRota.empty() && code != codRota) {
+            continue;
+        }
+        Json stops = Json::array();
+        for (std::size_t j = i; j < std::min(orders.size(), i + perRoute); ++j) {
+            Json stop = Json::object();
+            stop["PED_DOC"] = orders[j].numero;
+            stop["PED_ROTA_SEQ"] = j - i + 1;
+            stop["PED_ROTA"] = std::stoll(code);
+            stops.push_back(std::move(stop));
+        }
+        Json route = Json::object();
+        route["ROT_CODROTA"] = code;
+        route["ROT_PLACA"] = plates[r % plates.size()];
+        route["ROT_DATA"] = from;
+        route["ROT_LISTPED"] = std::move(stops);
+        out.push_back(std::move(route));
     }
     return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void VisilogSimulator::setOrderSource(OrderSource source) {
+    std::lock_guard lock(dataMutex_);
+    source_ = std::move(source);
+}
+
+namespace {
+
+// One query on a fresh connection; the rows' first column. Throws
+// std::runtime_error with the server's message.
+std::vector<std::string> firstColumn(const std::string& conninfo, const char* sql,
+                                     const std::vector<std::string>& params) {
+    std::unique_ptr<PGconn, void (*)(PGconn*)> conn(PQconnectdb(conninfo.c_str()), PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        throw std::runtime_error(std::string("ERP database: ") + PQerrorMessage(conn.get()));
+    }
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& p : params) {
+        values.push_back(p.c_str());
+    }
+    std::unique_ptr<PGresult, void (*)(PGresult*)> res(
+        PQexecParams(conn.get(), sql, static_cast<int>(values.size()), nullptr, values.data(),
+                     nullptr, nullptr, 0),
+        PQclear);
+    if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) {
+        throw std::runtime_error(std::string("ERP database: ") + PQerrorMessage(conn.get()));
+    }
+    std::vector<std::string> rows;
+    for (int i = 0; i < PQntuples(res.get()); ++i) {
+        rows.emplace_back(PQgetvalue(res.get(), i, 0));
+    }
+    return rows;
+}
+
+std::string isoDay(const std::string& ddmmyyyy) {
+    const std::string d = *util::brDateToComparable(ddmmyyyy);
+    return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2);
+}
+
+}  // namespace
+
+VisilogSimulator::OrderSource VisilogSimulator::databaseSource(const std::string& conninfo) {
+    OrderSource s;
+    // The orders of the account's company (layout 2) not yet in a load nor
+    // cancelled, whose day of the company's date filter is in the period.
+    s.orders = [conninfo](const std::string& user, const std::string& from, const std::string& to) {
+        std::vector<PlannedOrder> out;
+        for (const std::string& n :
+             firstColumn(conninfo,
+                         "select p.sequencial_pedido from nimbo_ven.pedido p "
+                         "join nimbo_ven.parametros pa on pa.codigo_empresa = p.codigo_empresa "
+                         "where pa.layout_exportacao_dados = 2 and pa.usuario_ws_visilog = $1 "
+                         "and p.sequencial_romaneio is null and p.situacao not in ('C', 'R') "
+                         "and date_trunc('day', case pa.roteirizar_pedidos_filtro "
+                         "when 'F' then p.data_faturamento when 'T' then p.data_entrega "
+                         "else p.data_emissao end) between $2::date and $3::date "
+                         "order by p.sequencial_pedido",
+                         {user, isoDay(from), isoDay(to)})) {
+            out.push_back({std::stoll(n)});
+        }
+        return out;
+    };
+    s.plates = [conninfo](const std::string&) {
+        return firstColumn(conninfo,
+                           "select e.numero_placa from nimbo_fro.equipamento e "
+                           "where e.ativo_inativo = 'A' order by e.codigo_equipamento limit 3",
+                           {});
+    };
+    return s;
+}
+
+std::optional<VisilogSimulator::Mode> VisilogSimulator::modeNamed(const std::string& name) {
+    for (Mode m : {Mode::Normal, Mode::Empty, Mode::TEmpty, Mode::NoPrefix, Mode::Fault,
+                   Mode::NotJson, Mode::Slow}) {
+        if (name == modeName(m)) {
+            return m;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* VisilogSimulator::modeName(Mode mode) {
+    switch (mode) {
+        case Mode::Normal:
+            return "normal";
+        case Mode::Empty:
+            return "vazio";
+        case Mode::TEmpty:
+            return "t-vazio";
+        case Mode::NoPrefix:
+            return "sem-prefixo";
+        case Mode::Fault:
+            return "falha";
+        case Mode::NotJson:
+            return "json-invalido";
+        case Mode::Slow:
+            return "lenta";
+    }
+    return "normal";
+}
+
+Reply VisilogSimulator::control(const Request& request) {
+    if (request.method == "POST") {
+        std::string name = request.param("modo");
+        if (name.empty()) {
+            for (const auto& [k, v] : parseQuery(request.body)) {
+                if (k == "modo") {
+                    name = v;
+                }
+            }
+        }
+        const auto m = modeNamed(name);
+        if (!m) {
+            return Reply::text(400, "modo desconhecido: " + name + "\n");
+        }
+        setMode(*m);
+    }
+    return Reply::text(200, std::string(modeName(mode())) + "\n");
 }
 
 Reply VisilogSimulator::handleSoap(const Request& request) {
@@ -273,7 +438,28 @@ Reply VisilogSimulator::handleSoap(const Request& request) {
     if (!from || !to) {
         return answer("F|Data inválida (esperado dd/mm/aaaa)");
     }
-    return answer("T|" + routesFor(param("codRota"), *from, *to));
+    const Mode mode = mode_.load();
+    switch (mode) {
+        case Mode::Empty:
+            return answer("[]");
+        case Mode::TEmpty:
+            return answer("T|[]");
+        case Mode::Fault:
+            return fault("soap:Server",
+                         "Server was unable to process request. ---> Falha simulada do "
+                         "serviço de rotas.");
+        case Mode::NotJson:
+            return answer("T|{\"ROT_PLACA\": \"ABC1234\", rotas cortadas");
+        default:
+            break;
+    }
+    Reply reply = answer((mode == Mode::NoPrefix ? "" : "T|") +
+                         routesFor(util::text(Json::parse(param("SeacAut")).at(0), "AUT_USUARIO"),
+                                   param("codRota"), firstDay, lastDay));
+    if (mode == Mode::Slow) {
+        reply.after(options_.slowReplyMs);
+    }
+    return reply;
 }
 
 }  // namespace sim

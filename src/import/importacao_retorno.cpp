@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "data/datamodule_library.h"
+#include "import/regras_carga.h"
 #include "platform/core/abort.h"
 #include "platform/core/file.h"
 #include "platform/db/connection.h"
@@ -34,60 +35,8 @@ QString traduz(const char* texto) {
     return QCoreApplication::translate("ImportacaoRetorno", texto);
 }
 
-// ------------------------------------------------------------ array literals
-//
-// Lists travel to the server as one bound parameter each, written as a
-// PostgreSQL array literal and read by unnest(): the values never become SQL.
-
-class Lista {
-public:
-    void texto(std::string_view s) {
-        separa();
-        // Texts the ERP stores as NULL when empty.
-        if (s.empty()) {
-            buf_ += "NULL";
-            return;
-        }
-        buf_ += '"';
-        for (char c : s) {
-            if (c == '"' || c == '\\') {
-                buf_ += '\\';
-            }
-            buf_ += c;
-        }
-        buf_ += '"';
-    }
-    void inteiro(std::int64_t v) {
-        separa();
-        buf_ += std::to_string(v);
-    }
-    void inteiroOuNulo(std::int64_t v) {
-        if (v > 0) {
-            inteiro(v);
-        } else {
-            nulo();
-        }
-    }
-    void decimal(double v) {
-        separa();
-        char b[64];
-        std::snprintf(b, sizeof b, "%.17g", v);
-        buf_ += b;
-    }
-    void nulo() {
-        separa();
-        buf_ += "NULL";
-    }
-    std::string fecha() const { return "{" + buf_ + "}"; }
-
-private:
-    void separa() {
-        if (!buf_.empty()) {
-            buf_ += ',';
-        }
-    }
-    std::string buf_;
-};
+// Lists travel to the server as one bound parameter each.
+using Lista = ListaParametro;
 
 std::string mensagemBanco(const std::exception& e) {
     if (const auto* db = dynamic_cast<const DbError*>(&e)) {
@@ -174,14 +123,6 @@ private:
     Connection& db_;
     bool savepoint_ = false;
     bool aberta_ = false;
-};
-
-// What the database says of an order of the file.
-struct FatoPedido {
-    bool daEmpresa = false;
-    std::int64_t romaneio = 0;  // the load it is linked to (0: none)
-    bool cancelado = false;
-    std::int64_t localEntrega = 0;
 };
 
 // An accepted order: its link row and its update.
@@ -271,9 +212,7 @@ struct ImportacaoRetorno::Execucao {
         const std::string& placa;
         const FatoPedido* fato;  // null: not in the database
     };
-    bool pedidoNaoEhEmpresaCorrente(const Verificacao& v);
-    bool pedidoTemRomaneio(const Verificacao& v);
-    bool pedidoCancelado(const Verificacao& v);
+    bool verificaPedido(const Verificacao& v);
     std::int64_t codigoVeiculo(size_t rota, int etapa, std::int64_t romaneio,
                                const std::string& placa);
     void gravaCargas();
@@ -285,7 +224,6 @@ struct ImportacaoRetorno::Execucao {
     void preencheChaves();
     void ajustaOrdemPedidos();
     void fechaInconsistencias();
-    std::int64_t insereRetorno();
 };
 
 ImportacaoRetorno::ImportacaoRetorno(Connection& db, platform::ui::Dialogs& dialogs)
@@ -345,22 +283,6 @@ void ImportacaoRetorno::Execucao::executa() {
     }
 }
 
-std::int64_t ImportacaoRetorno::Execucao::insereRetorno() {
-    const auto id =
-        static_cast<std::int64_t>(ProximoValorSequence(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR"));
-    Query q(db, "qryRetorno");
-    q.setSql(
-        "INSERT INTO NIMBO_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, "
-        "DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO) "
-        "VALUES (:ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, nimbo.sysdate(), :NOME_ARQUIVO, 'F')");
-    q.setParam("ID_RETORNO_ROTEIRIZADOR", Value(static_cast<long long>(id)));
-    q.setParam("CODIGO_EMPRESA", Value(static_cast<long long>(entrada.empresa)));
-    q.setParam("NOME_ARQUIVO",
-               Value(QFileInfo(QString::fromStdString(entrada.caminho)).fileName().toStdString()));
-    q.execSql();
-    return id;
-}
-
 void ImportacaoRetorno::Execucao::importa(TransacaoImportacao& transacao) {
     if (transacao.propria()) {
         // Another planner's import holding the same orders is waited for,
@@ -368,7 +290,9 @@ void ImportacaoRetorno::Execucao::importa(TransacaoImportacao& transacao) {
         db.exec("SET LOCAL lock_timeout = '120s'");
     }
     usuario = UsuarioBanco(db).toStdString();
-    idRetorno = insereRetorno();
+    idRetorno = insereRetornoRoteirizador(
+        db, entrada.empresa,
+        QFileInfo(QString::fromStdString(entrada.caminho)).fileName().toStdString());
 
     travaEConsultaPedidos();
     consultaVeiculos();
@@ -410,6 +334,7 @@ void ImportacaoRetorno::Execucao::importa(TransacaoImportacao& transacao) {
     ajustaOrdemPedidos();
     transacao.commit();
     resultado.resultado = static_cast<double>(idRetorno);
+    resultado.idRetorno = idRetorno;
     dialogos.information(traduz(kImportado));
 }
 
@@ -420,46 +345,7 @@ void ImportacaoRetorno::Execucao::travaEConsultaPedidos() {
             numeros.insert(p.pedido);
         }
     }
-    if (numeros.empty()) {
-        return;
-    }
-    Lista lista;
-    for (std::int64_t n : numeros) {
-        lista.inteiro(n);
-    }
-    // Ascending, in one statement: two imports sharing orders queue up on the
-    // first shared row instead of each holding what the other needs.
-    Query trava(db);
-    trava.setSql(
-        "SELECT P.SEQUENCIAL_PEDIDO FROM NIMBO_VEN.PEDIDO P "
-        "WHERE P.SEQUENCIAL_PEDIDO = ANY (:PEDIDOS::bigint[]) "
-        "ORDER BY P.SEQUENCIAL_PEDIDO FOR UPDATE OF P");
-    trava.setParam("PEDIDOS", Value(lista.fecha()));
-    trava.open();
-    trava.close();
-
-    Query q(db);
-    q.setSql(
-        "SELECT P.SEQUENCIAL_PEDIDO, "
-        "CASE WHEN P.CODIGO_EMPRESA = :CODIGO_EMPRESA THEN 1 ELSE 0 END AS DA_EMPRESA, "
-        "R.SEQUENCIAL_ROMANEIO, "
-        "CASE WHEN P.SITUACAO IN ('C','R') THEN 1 ELSE 0 END AS CANCELADO, "
-        "P.SEQUENCIAL_LOCAL_ENTREGA "
-        "FROM NIMBO_VEN.PEDIDO P "
-        "LEFT JOIN NIMBO_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
-        "WHERE P.SEQUENCIAL_PEDIDO = ANY (:PEDIDOS::bigint[])");
-    q.setParam("CODIGO_EMPRESA", Value(static_cast<long long>(entrada.empresa)));
-    q.setParam("PEDIDOS", Value(lista.fecha()));
-    q.open();
-    fatos.reserve(static_cast<size_t>(q.recordCount()));
-    for (int i = 0; i < q.recordCount(); ++i) {
-        FatoPedido f;
-        f.daEmpresa = q.value(i, 1).toInt() == 1;
-        f.romaneio = q.value(i, 2).toInt();
-        f.cancelado = q.value(i, 3).toInt() == 1;
-        f.localEntrega = q.value(i, 4).toInt();
-        fatos.emplace(q.value(i, 0).toInt(), f);
-    }
+    fatos = integracao::travaEConsultaPedidos(db, entrada.empresa, numeros);
 }
 
 void ImportacaoRetorno::Execucao::consultaVeiculos() {
@@ -469,66 +355,21 @@ void ImportacaoRetorno::Execucao::consultaVeiculos() {
             placas.insert(r.placa);
         }
     }
-    if (placas.empty()) {
-        return;
-    }
-    Lista lista;
-    for (const std::string& p : placas) {
-        lista.texto(p);
-    }
-    // PathFind compares plates with "-" read as a blank; Roadnet without "-"
-    // and blanks. The first active vehicle found is the route's.
-    const char* comparacao =
-        pathFind() ? "REPLACE(TRIM(E.NUMERO_PLACA),'-', ' ') = REPLACE(TRIM(X.PLACA),'-', ' ')"
-                   : "REPLACE(REPLACE(TRIM(E.NUMERO_PLACA),'-', ''),' ','') = "
-                     "REPLACE(REPLACE(TRIM(X.PLACA),'-', ''),' ','')";
-    Query q(db);
-    q.setSql(
-        std::string("SELECT X.PLACA, (SELECT E.CODIGO_EQUIPAMENTO FROM NIMBO_FRO.EQUIPAMENTO E "
-                    "WHERE E.ATIVO_INATIVO = 'A' AND ") +
-        comparacao +
-        " ORDER BY E.CODIGO_EQUIPAMENTO LIMIT 1) AS CODIGO_EQUIPAMENTO "
-        "FROM UNNEST(:PLACAS::text[]) AS X(PLACA)");
-    q.setParam("PLACAS", Value(lista.fecha()));
-    q.open();
-    for (int i = 0; i < q.recordCount(); ++i) {
-        veiculos[q.value(i, 0).toString()] = q.value(i, 1).toInt();
-    }
+    veiculos = integracao::consultaVeiculos(
+        db, placas, pathFind() ? ComparacaoPlaca::PathFind : ComparacaoPlaca::Roadnet);
 }
 
-// Walks the file as the planner reads it: each route starts a load, each
-// order runs the checks in their order and stops at the first that fails.
-// The checks of an order, on what the database said of it and on the loads
-// this file has given so far; each records its inconsistency (counted) and
-// says whether the order fails.
-bool ImportacaoRetorno::Execucao::pedidoNaoEhEmpresaCorrente(const Verificacao& v) {
-    if (v.fato != nullptr && v.fato->daEmpresa) {
+// The checks of an order, shared by every import, on what the database
+// said of it and on the loads this file has given so far: the first that
+// fails records its inconsistency (counted) and the order fails.
+bool ImportacaoRetorno::Execucao::verificaPedido(const Verificacao& v) {
+    const auto d = vinculados.find(v.pedido);
+    const std::optional<std::string> falha =
+        integracao::verificaPedido(v.fato, d == vinculados.end() ? 0 : d->second);
+    if (!falha) {
         return false;
     }
-    registra(v.rota, kEtapaPedidos, true, v.romaneio, v.pedido, v.placa,
-             traduz(kPedidoOutraEmpresa).toStdString());
-    return true;
-}
-
-bool ImportacaoRetorno::Execucao::pedidoTemRomaneio(const Verificacao& v) {
-    std::int64_t ligado = v.fato->romaneio;
-    if (const auto d = vinculados.find(v.pedido); d != vinculados.end()) {
-        ligado = d->second;
-    }
-    if (ligado <= 0) {
-        return false;
-    }
-    registra(v.rota, kEtapaPedidos, true, v.romaneio, v.pedido, v.placa,
-             traduz(kPedidoComRomaneio).arg(ligado).toStdString());
-    return true;
-}
-
-bool ImportacaoRetorno::Execucao::pedidoCancelado(const Verificacao& v) {
-    if (!v.fato->cancelado) {
-        return false;
-    }
-    registra(v.rota, kEtapaPedidos, true, v.romaneio, v.pedido, v.placa,
-             traduz(kPedidoCancelado).toStdString());
+    registra(v.rota, kEtapaPedidos, true, v.romaneio, v.pedido, v.placa, *falha);
     return true;
 }
 
@@ -579,7 +420,7 @@ void ImportacaoRetorno::Execucao::verificaRotas() {
             const auto f = fatos.find(p.pedido);
             const Verificacao v{ir, romaneio, p.pedido, pathFind() ? r.placa : p.placa,
                                 f == fatos.end() ? nullptr : &f->second};
-            if (pedidoNaoEhEmpresaCorrente(v) || pedidoTemRomaneio(v) || pedidoCancelado(v)) {
+            if (verificaPedido(v)) {
                 continue;
             }
             // No vehicle, or another route id: counted, no row.

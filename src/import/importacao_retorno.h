@@ -52,6 +52,10 @@ struct ResultadoImportacao {
     std::vector<InconsistenciaRetorno> inconsistencias;
     // The loads created, in file order (empty unless imported).
     std::vector<std::int64_t> romaneios;
+    // The return record that stayed in the database (0: none). A file import
+    // keeps it only when everything was imported; a Visilog import keeps it
+    // with whatever passed.
+    std::int64_t idRetorno = 0;
     // Every message the import showed, in order.
     std::vector<platform::ui::DialogCall> mensagens;
     // A Roadnet file that could not be read at all: not reported by the
