@@ -11,6 +11,7 @@
 #include "import/importacao_rotas.h"
 #include "import/retornos_roteirizador.h"
 #include "import/roteirizados_detalhes.h"
+#include "monitoring/monitoramento_viagens.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/modal.h"
@@ -59,10 +60,23 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
         return;
     }
     const int codigo = layout.value_or(0);
-    if (codigo == kLayoutVisilog || codigo == kLayoutRavex) {
+    if (codigo == kLayoutVisilog) {
         // The route services of these layouts are not part of this build:
         // say so rather than pretend an import ran.
         avisaComandoPendente(dialogs, j.B_ProcessarRetorno->text().remove(QLatin1Char('&')));
+        return;
+    }
+    if (codigo == kLayoutRavex) {
+        // Layout 4: "Processa Retorno" of the monitoring window, whose log the
+        // planner reads before the lists are read again (also after a failure).
+        try {
+            j.executaMonitoramento(
+                [](MonitoramentoViagens& m) { m.executaBotao(Operacao::ProcessaRetorno); });
+        } catch (...) {
+            j.B_LocalizarClick();
+            throw;
+        }
+        j.B_LocalizarClick();
         return;
     }
 

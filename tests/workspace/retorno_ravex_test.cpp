@@ -1,0 +1,153 @@
+// "Processar Retorno" of a Ravex company (layout 4): the routes planned by
+// the route planner's simulator become loads through the monitoring window,
+// whose log the planner reads modally before the lists are read again. The
+// case runs inside a transaction of the test's, rolled back afterwards.
+
+#include <QDialog>
+
+#include <nlohmann/json.hpp>
+
+#include "fixture.h"
+#include "monitoring/integracao_monitoramento_viagens.h"
+#include "platform/text/dateformat.h"
+#include "platform/ui/modal.h"
+#include "sim/demo.h"
+#include "sim/ravex.h"
+
+namespace wstest {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kConfirma = "Deseja Confirmar o Processo de Retorno?";
+
+class RetornoRavexJanelaTest : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        ravex_.start();
+        // The fixture's returns and loads carry numbers of their own.
+        sessao(
+            "select setval('nimbo_ven.sq_retorno_roteirizador', (select "
+            "coalesce(max(id_retorno_roteirizador), 0) + 1 from "
+            "nimbo_ven.retorno_roteirizador))");
+        sessao(
+            "select setval('nimbo_ven.sq_romaneio', (select coalesce(max(sequencial_romaneio), "
+            "0) + 1 from nimbo_ven.romaneio))");
+        sessao("begin");
+        executa(
+            "insert into nimbo_mat.integracao_api (id_integracao_api, nome, usuario, senha, "
+            "url) values (91, 'RAVEX', :U, :S, :URL)",
+            {{"U", platform::Value(std::string(sim::demo::kRavexUser))},
+             {"S", platform::Value(std::string(sim::demo::kRavexPassword))},
+             {"URL", platform::Value(ravex_.baseUrl())}});
+        // The window starts an hour ago by the local clock the run uses.
+        const std::string ponteiro = platform::text::formatDateTime(
+            "dd/mm/yyyy hh:nn:ss", platform::DateTime::now().addDays(-1.0 / 24));
+        for (const auto& r : sim::demo::registryResources()) {
+            if (r.service == "ravex") {
+                executa(
+                    "insert into nimbo_mat.integracao_recurso (id_integracao_api, "
+                    "nome_recurso, stored_procedure, ponteiro_integracao) values (91, :N, "
+                    ":C, :P)",
+                    {{"N", platform::Value(r.nomeRecurso)},
+                     {"C", platform::Value(r.storedProcedure)},
+                     {"P", r.nomeRecurso == "obterRotas" ? platform::Value(ponteiro)
+                                                         : platform::Value()}});
+            }
+        }
+        executa(
+            "update nimbo_ven.parametros set layout_integracao = 'X', id_api_ravex = 91, "
+            "frete_padrao = 3 where codigo_empresa = 2",
+            {});
+    }
+    void TearDown() override {
+        sessao("rollback");
+        WorkspaceTest::TearDown();
+        ravex_.stop();
+    }
+
+    void executa(const std::string& sql,
+                 const std::vector<std::pair<const char*, platform::Value>>& parametros) {
+        platform::db::Query q(modulo_->db());
+        q.setSql(sql);
+        for (const auto& [nome, valor] : parametros) {
+            q.setParam(nome, valor);
+        }
+        q.execSql();
+    }
+    std::string valor(const std::string& sql) {
+        platform::db::Query q(modulo_->db());
+        q.setSql(sql);
+        q.open();
+        return q.isEmpty() || q.field(0).isNull() ? "<null>" : q.field(0).toString();
+    }
+
+    sim::RavexSimulator ravex_;
+};
+
+TEST_F(RetornoRavexJanelaTest, routesBecomeLoadsInTheMonitoringWindow_andTheListsAreReadAgain) {
+    const Json rotas = {
+        {"success", true},
+        {"data", Json::array({Json{{"id", "W1"},
+                                   {"distanciaAjustadaemMetros", 15300},
+                                   {"veiculo", Json{{"id", 5}, {"Placa", "ABC-1D23"}}}}})}};
+    const Json itens = {
+        {"success", true},
+        {"data",
+         Json::array(
+             {Json{{"id", 1}, {"pedido", Json{{"numero", 202}, {"ordemCarregamento", 2}}}},
+              Json{{"id", 2}, {"pedido", Json{{"numero", "201"}, {"ordemCarregamento", 1}}}}})}};
+    ravex_.queueReply("GET", "/api/roteirizacao/rotas", sim::Reply::json(200, rotas.dump()));
+    ravex_.queueReply("GET", "/api/roteirizacao/rotas/W1/itens",
+                      sim::Reply::json(200, itens.dump()));
+    executa(
+        "update nimbo_ven.pedido set sequencial_romaneio = null where sequencial_pedido in "
+        "(201, 202)",
+        {});
+
+    auto& j = abre(2);
+    periodo("01/03/2026", "31/03/2026");
+    localiza(j.tabPedidoRoteirizado);
+    std::vector<integracao::LinhaLog> log;
+    platform::ui::ModalInterceptor modal;
+    modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    modal.then([&log](QDialog& d) {
+        auto& janela = static_cast<integracao::TF_IntegracaoMonitoramentoViagens&>(d);
+        EXPECT_FALSE(janela.pnlRomaneio->isVisible());
+        EXPECT_FALSE(janela.pnlOperacoes->isVisible());
+        log = janela.monitoramento().linhasLog();
+        d.accept();
+    });
+    dialogs_.expectConfirm(true, kConfirma);
+    j.B_ProcessarRetorno->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_TRUE(modal.verifyDone());
+    ASSERT_EQ(modal.shown().size(), 1u);
+    EXPECT_EQ(modal.shown()[0].title.toStdString(), "Integração Monitoramento de Viagens");
+    for (const auto& l : log) {
+        EXPECT_NE(l.cor, integracao::Cor::Vermelho) << l.texto;
+    }
+
+    const std::string romaneio = valor(
+        "select sequencial_romaneio from nimbo_ven.romaneio where id_integracao_ravex = "
+        "'W1' and codigo_empresa = 2");
+    ASSERT_NE(romaneio, "<null>");
+    EXPECT_EQ(valor("select codigo_veiculo || ';' || km_final || ';' || codigo_modalidade_frete "
+                    "from nimbo_ven.romaneio where sequencial_romaneio = " +
+                    romaneio),
+              "10;15.300;3");
+    EXPECT_EQ(valor("select string_agg(sequencial_pedido || '@' || sequencial_romaneio, ',' order "
+                    "by sequencial_pedido) from nimbo_ven.pedido where sequencial_pedido in "
+                    "(201, 202)"),
+              "201@" + romaneio + ",202@" + romaneio);
+    // The list of returns was read again and shows the new one.
+    const std::string retorno = valor(
+        "select id_retorno_roteirizador from nimbo_ven.romaneio where sequencial_romaneio = " +
+        romaneio);
+    EXPECT_TRUE(j.tabPedidoRoteirizado->qryRetorno.locate(
+        "ID_RETORNO_ROTEIRIZADOR", platform::Value(static_cast<long long>(std::stoll(retorno)))));
+}
+
+}  // namespace
+}  // namespace wstest
