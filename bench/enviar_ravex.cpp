@@ -100,6 +100,37 @@ extern "C" PGresult* PQexecParams(PGconn* conn, const char* command, int nParams
     });
 }
 
+// Prepared statements: the text is remembered by name at PQprepare, which
+// counts with its statement (one parse and plan).
+namespace {
+std::map<std::string, std::string>& textosPreparados() {
+    static std::map<std::string, std::string> mapa;
+    return mapa;
+}
+}  // namespace
+
+extern "C" PGresult* PQprepare(PGconn* conn, const char* stmtName, const char* query, int nParams,
+                               const Oid* paramTypes) {
+    using Real = PGresult* (*)(PGconn*, const char*, const char*, int, const Oid*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQprepare"));
+    textosPreparados()[stmtName] = query;
+    const std::string rotuloPreparo = std::string("(prepare) ") + query;
+    return medeComando(rotuloPreparo.c_str(),
+                       [&] { return real(conn, stmtName, query, nParams, paramTypes); });
+}
+
+extern "C" PGresult* PQexecPrepared(PGconn* conn, const char* stmtName, int nParams,
+                                    const char* const* paramValues, const int* paramLengths,
+                                    const int* paramFormats, int resultFormat) {
+    using Real =
+        PGresult* (*)(PGconn*, const char*, int, const char* const*, const int*, const int*, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQexecPrepared"));
+    const std::string texto = textosPreparados()[stmtName];
+    return medeComando(texto.c_str(), [&] {
+        return real(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
+    });
+}
+
 extern "C" PGresult* PQexec(PGconn* conn, const char* query) {
     using Real = PGresult* (*)(PGconn*, const char*);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQexec"));
@@ -226,6 +257,23 @@ public:
         p.ms += ms;
         total += ms;
         return r;
+    }
+
+    // Requests that travel together: the batch's wall time, shared among
+    // its requests.
+    void sendAll(const std::vector<platform::net::HttpRequest>& requests, int maxInFlight,
+                 const platform::net::HttpOutcomeHandler& done) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        real_.sendAll(requests, maxInFlight, done);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        for (const auto& r : requests) {
+            Parcela& p = porTipo[tipo(r) + " (together)"];
+            ++p.vezes;
+            p.ms += ms / static_cast<double>(requests.size());
+        }
+        total += ms;
     }
 
     struct Parcela {

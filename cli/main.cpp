@@ -1053,8 +1053,53 @@ int retorno(Connection& db, long long empresa, const std::string& arquivo) {
     return 3;
 }
 
+// The routes a Ravex company (layout 4) had planned, brought back as
+// "Processar Retorno" does, through the monitoring core with the module's
+// chains: its log on standard output, one "[cor] texto" line each, and the
+// loads made on standard error. Exit 0: every route of the window imported
+// (or none there); 1: some route could not be (its red lines say why; the
+// window is asked for again by the next run); 3: the run failed (a request,
+// the registry, the pointer); 2 (ErroDeUso): a company of another layout.
+int retornoRavex(Connection& db, long long empresa) {
+    Query parametros(db, "Q_Parametros");
+    abreEmpresa(db, empresa, parametros);
+    const long long layout =
+        parametros.isEmpty() ? 0 : parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt();
+    if (layout != integracao::kLayoutRavex) {
+        throw ErroDeUso("falta --arquivo: a empresa " + std::to_string(empresa) + " usa o layout " +
+                        std::to_string(layout) +
+                        "; sem arquivo, só o layout 4 (Ravex) busca as rotas no serviço");
+    }
+    const auto cargas = [&db, empresa] {
+        Query q(db);
+        q.setSql(
+            "select count(*) from nimbo_ven.romaneio r where r.codigo_empresa = :E "
+            "and r.id_integracao_ravex is not null");
+        q.setParam("E", Value(empresa));
+        q.open();
+        return static_cast<long long>(q.field(0).toInt());
+    };
+    const long long antes = cargas();
+    bool falhou = false;
+    const int status =
+        executaMonitoramentoEmpresa(db, empresa, [&falhou](integracao::MonitoramentoViagens& m) {
+            m.executaBotao(integracao::Operacao::ProcessaRetorno);
+            // A run that ended early leaves its failure record.
+            falhou = !m.vJsonRetorno.empty() || !m.vIdentificador.empty();
+        });
+    std::fprintf(stderr, "romaneios criados: %lld\n", cargas() - antes);
+    if (falhou) {
+        return 3;
+    }
+    return status;
+}
+
 Execucao preparaRetorno(const Args& a) {
     const long long empresa = opcaoPositiva(a, "--empresa");
+    if (!a.tem("--arquivo")) {
+        // Without a file: the routes a Ravex company (layout 4) had planned.
+        return [empresa](Connection& db) { return retornoRavex(db, empresa); };
+    }
     const std::string arquivo = a.valor("--arquivo");
     if (arquivo.empty()) {
         throw ErroDeUso("--arquivo: o nome do arquivo está vazio");
@@ -1254,12 +1299,14 @@ const std::map<std::string, Command>& commands() {
            {"--ate", true, false}},
           preparaCargaInicial}},
         {"retorno",
-         {"retorno --empresa N --arquivo ARQUIVO",
+         {"retorno --empresa N [--arquivo ARQUIVO]",
           "importa o arquivo de retorno do roteirizador (PathFind ou Roadnet, conforme o layout "
           "da empresa) como o comando Processar Retorno (saída 0: importado, \"retorno ID\"; 1: "
           "recusado por inconsistências, uma linha \"pedido;placa;mensagem\" cada; 3: erro; 2: "
-          "argumentos inválidos)",
-          {{"--empresa", true, true}, {"--arquivo", true, true}},
+          "argumentos inválidos); sem --arquivo, numa empresa Ravex (layout 4), busca as rotas "
+          "planejadas no serviço e as importa, mostrando o log (saída 0: todas importadas; 1: "
+          "alguma rota não pôde ser; 3: erro)",
+          {{"--empresa", true, true}, {"--arquivo", true, false}},
           preparaRetorno}},
         {"retornos",
          {"retornos --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA",

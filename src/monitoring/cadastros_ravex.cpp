@@ -178,6 +178,9 @@ constexpr const char* kSqlProdutoRegistrado =
 enum class Cadastro { Pedido = 1, TipoCliente, Cliente, Produto, TipoVeiculo, Veiculo };
 constexpr int kClasseTravas = 0x52760000;
 
+// Item requests of one order waiting for their replies at a time.
+constexpr int kItensEmVoo = 6;
+
 // An advisory lock held on the session while one row is registered; released
 // when it goes out of scope, also when the registration fails.
 class Trava {
@@ -305,6 +308,8 @@ void CadastrosRavex::openQuerys(const std::string& nome) {
 // ------------------------------------------------------------ orders --
 
 void CadastrosRavex::OperacaoEnviaPedido(const std::string& /*AIntegracao*/, std::int64_t AIdAPI) {
+    // The run calls the same few resources for every order.
+    const MotorIntegracao::ReusoRegistro reuso(m_);
     Query pedidos(m_.db(), "Q_PedidosSelecao");
     pedidos.setSql(kSqlPedidosDaSelecao);
     pedidos.open();
@@ -425,28 +430,14 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
 
     // Its items, with the product and order ids stored meanwhile (the
     // item rows read before say which items still lack their own).
-    int contador = 0;
-    const int total = Q_ItemPedido.isEmpty()
-                          ? 0
-                          : static_cast<int>(Q_ItemPedido.fieldByName("total_registro").toInt());
-    for (Q_ItemPedido.first(); !Q_ItemPedido.eof(); Q_ItemPedido.next()) {
-        m_.vSequencialItemPedido = Q_ItemPedido.fieldByName("sequencial_item_pedido").toDouble();
-        if (vazio(Q_ItemPedido, "item_integracao_ravex")) {
-            if (!enviarItensPedido("enviarItensPedido", AIdAPI)) {
-                return false;
-            }
-        }
-        ++contador;
+    if (!enviarItensPedido("enviarItensPedido", AIdAPI)) {
+        return false;
     }
-
-    if (contador == total) {
-        executa(m_.db(), kSqlMarcaIntegrado, {{"sequencial_pedido", valorChave(pedido)}});
-        m_.exibirLog(
-            QCoreApplication::translate("CadastrosRavex", "Pedido %1 integrado com sucesso...")
-                .arg(QString::fromStdString(numero))
-                .toStdString(),
-            Cor::Verde);
-    }
+    executa(m_.db(), kSqlMarcaIntegrado, {{"sequencial_pedido", valorChave(pedido)}});
+    m_.exibirLog(QCoreApplication::translate("CadastrosRavex", "Pedido %1 integrado com sucesso...")
+                     .arg(QString::fromStdString(numero))
+                     .toStdString(),
+                 Cor::Verde);
     m_.exibirLog(std::string(36, '.'), Cor::Preto);
     return true;
 }
@@ -692,44 +683,76 @@ bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdA
 }
 
 bool CadastrosRavex::enviarItensPedido(const std::string& ARecurso, std::int64_t AIdAPI) {
-    ChamadaRecurso c = chamada("enviarItensPedido", ARecurso, AIdAPI);
-    std::string item = textoNumero(m_.vSequencialItemPedido);
-    c.mensagemInicio = QCoreApplication::translate("CadastrosRavex", "Enviando Item: %1")
-                           .arg(QString::fromStdString(item))
-                           .toStdString();
     const Query& i = Q_ItemPedido;
     const std::string idPedido =
         idPedidoRavex_.empty() ? texto(i, "ped_integracao_ravex") : idPedidoRavex_;
-    std::string produtoId = texto(i, "prod_integracao_ravex");
-    if (produtoId.empty()) {
-        const auto it = idsProdutos_.find(i.fieldByName("sequencial_produto").toDouble());
-        produtoId = it == idsProdutos_.end() ? std::string() : it->second;
+    // The ids the service hands out, stored together once the replies are in.
+    auto ids = std::make_shared<std::vector<std::pair<double, std::string>>>();
+    std::vector<ChamadaRecurso> chamadas;
+    for (Q_ItemPedido.first(); !Q_ItemPedido.eof(); Q_ItemPedido.next()) {
+        if (!vazio(i, "item_integracao_ravex")) {
+            continue;
+        }
+        const double sequencial = i.fieldByName("sequencial_item_pedido").toDouble();
+        m_.vSequencialItemPedido = sequencial;
+        ChamadaRecurso c = chamada("enviarItensPedido", ARecurso, AIdAPI);
+        std::string item = textoNumero(sequencial);
+        c.mensagemInicio = QCoreApplication::translate("CadastrosRavex", "Enviando Item: %1")
+                               .arg(QString::fromStdString(item))
+                               .toStdString();
+        std::string produtoId = texto(i, "prod_integracao_ravex");
+        if (produtoId.empty()) {
+            const auto it = idsProdutos_.find(i.fieldByName("sequencial_produto").toDouble());
+            produtoId = it == idsProdutos_.end() ? std::string() : it->second;
+        }
+        c.url = [idPedido](const std::string& recurso) {
+            return substituiMarcadores(recurso, {{":id_pedido", naUrl(idPedido)}});
+        };
+        c.corpo = Json{{"quantidade", texto(i, "quantidade")},
+                       {"valorUnitario", ponto(i, "valor_unitario")},
+                       {"produtoId", produtoId}}
+                      .dump();
+        c.aoSucesso = [this, item, sequencial, ids](const RespostaRecurso& r) {
+            ids->emplace_back(sequencial, r.campo("data"));
+            m_.exibirLog(QCoreApplication::translate("CadastrosRavex",
+                                                     "Itens do Pedido: %1 enviado com sucesso...")
+                             .arg(QString::fromStdString(item))
+                             .toStdString(),
+                         Cor::Verde);
+        };
+        c.descricaoLog = "Confirmação de Envio de Itens do Pedido Concluído";
+        c.chaveLog = [item](const RespostaRecurso&) { return item; };
+        falhaComo(
+            c, "Envio de Itens do Pedido Pendente",
+            QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio de Itens do Pedido - "),
+            ModoFalha::Para);
+        chamadas.push_back(std::move(c));
     }
-    c.url = [idPedido](const std::string& recurso) {
-        return substituiMarcadores(recurso, {{":id_pedido", naUrl(idPedido)}});
-    };
-    c.corpo = Json{{"quantidade", texto(i, "quantidade")},
-                   {"valorUnitario", ponto(i, "valor_unitario")},
-                   {"produtoId", produtoId}}
-                  .dump();
-    c.aoSucesso = [this, item](const RespostaRecurso& r) {
+    // The items of an order do not depend on one another: they travel
+    // together, and every id that came back is stored, also those of the
+    // items after one that failed.
+    return m_.chamaRecursosJuntos(chamadas, kItensEmVoo, [this, ids] {
+        if (ids->empty()) {
+            return;
+        }
+        // The items by their numbers (an index lookup each), the ids by item.
+        std::string itens = "{";
+        Json porItem = Json::object();
+        for (const auto& [sequencial, id] : *ids) {
+            const std::string chave = std::to_string(static_cast<long long>(sequencial));
+            itens += (itens.size() > 1 ? "," : "") + chave;
+            porItem[chave] = id;
+        }
+        itens += "}";
+        ids->clear();
         executa(m_.db(),
-                "update nimbo_ven.item_pedido set id_integracao_ravex = :id_integracao_ravex "
-                "where sequencial_item_pedido = :sequencial_item_pedido",
-                {{"id_integracao_ravex", Value(r.campo("data"))},
-                 {"sequencial_item_pedido", valorChave(m_.vSequencialItemPedido)}});
-        m_.exibirLog(QCoreApplication::translate("CadastrosRavex",
-                                                 "Itens do Pedido: %1 enviado com sucesso...")
-                         .arg(QString::fromStdString(item))
-                         .toStdString(),
-                     Cor::Verde);
-    };
-    c.descricaoLog = "Confirmação de Envio de Itens do Pedido Concluído";
-    c.chaveLog = [item](const RespostaRecurso&) { return item; };
-    falhaComo(c, "Envio de Itens do Pedido Pendente",
-              QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio de Itens do Pedido - "),
-              ModoFalha::Para);
-    return m_.chamaRecurso(c);
+                "update nimbo_ven.item_pedido i "
+                "set id_integracao_ravex = cast(:ids as json) ->> "
+                "cast(i.sequencial_item_pedido as text) "
+                "where i.sequencial_item_pedido = any(cast(:itens as bigint[]))",
+                {{"ids", Value(porItem.dump(-1, ' ', false, Json::error_handler_t::replace))},
+                 {"itens", Value(itens)}});
+    });
 }
 
 // ---------------------------------------------------------- vehicles --

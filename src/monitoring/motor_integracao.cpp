@@ -19,6 +19,7 @@ using platform::net::HttpError;
 using platform::net::HttpMethod;
 using platform::net::HttpRequest;
 using platform::net::HttpResponse;
+using platform::net::HttpOutcome;
 using platform::net::HttpServerError;
 using Json = nlohmann::ordered_json;
 
@@ -87,6 +88,31 @@ update nimbo_mat.integracao_recurso r set ponteiro_integracao = :ponteiro_integr
   from log
  where r.id_integracao_recurso = log.id_integracao_recurso
    and cast(:move_ponteiro as boolean))";
+
+// Log rows of a batch of calls in one statement, in their order; each
+// resource's pointer takes its last row's moment.
+constexpr const char* kSqlInsereLogs = R"(
+with linha as (
+select row_number() over () ordem, l.*
+  from json_to_recordset(cast(:linhas as json)) as l(
+       id_integracao_recurso bigint, timestamp_log timestamp, identificador text, chave text,
+       situacao text, json_envio text, json_retorno text, mensagem_retorno text,
+       resolve_integracao integer, ponteiro_integracao text, move_ponteiro boolean)),
+log as (
+insert into nimbo_mat.integracao_log
+    (id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, situacao,
+     json_envio, json_retorno, mensagem_retorno, resolve_integracao)
+select nextval('nimbo_mat.sq_integracao_log'), id_integracao_recurso, timestamp_log,
+       identificador, chave, situacao, json_envio, json_retorno, mensagem_retorno,
+       resolve_integracao
+  from linha
+ order by ordem)
+update nimbo_mat.integracao_recurso r set ponteiro_integracao = p.ponteiro_integracao
+  from (select distinct on (id_integracao_recurso) id_integracao_recurso, ponteiro_integracao
+          from linha
+         where move_ponteiro
+         order by id_integracao_recurso, ordem desc) p
+ where r.id_integracao_recurso = p.id_integracao_recurso)";
 
 constexpr const char* kMascara = "***";
 // Secrets shorter than this are not searched for in free text: replacing
@@ -256,33 +282,42 @@ std::string MotorIntegracao::protegeSegredos(std::string t) const {
 }
 
 void MotorIntegracao::abreParametrosIntegracao(const std::string& ARecurso, std::int64_t AIdAPI) {
+    auto chave = std::make_pair(ARecurso, AIdAPI);
+    if (reusoRegistro_ > 0) {
+        const auto it = registrosLidos_.find(chave);
+        if (it != registrosLidos_.end()) {
+            registroAtual_ = it->second;
+            return;
+        }
+    }
     Q_ParametrosIntegracao.close();
     Q_ParametrosIntegracao.setParam("nome_recurso", Value(ARecurso));
     Q_ParametrosIntegracao.setParam("id_integracao_api", Value(static_cast<long long>(AIdAPI)));
     Q_ParametrosIntegracao.open();
-    if (!Q_ParametrosIntegracao.isEmpty()) {
-        lembraSegredo(texto(Q_ParametrosIntegracao, "senha"));
-        lembraSegredo(texto(Q_ParametrosIntegracao, "token"));
+    registroAtual_ = RegistroIntegracao{};
+    const Query& q = Q_ParametrosIntegracao;
+    if (!q.isEmpty()) {
+        RegistroIntegracao& r = registroAtual_;
+        r.idIntegracaoApi = q.fieldByName("id_integracao_api").toInt();
+        r.integracao = texto(q, "integracao");
+        r.operador = texto(q, "operador");
+        r.usuario = texto(q, "usuario");
+        r.senha = texto(q, "senha");
+        r.token = texto(q, "token");
+        r.nomeRecurso = texto(q, "nome_recurso");
+        r.recurso = texto(q, "recurso");
+        r.idIntegracaoRecurso = q.fieldByName("id_integracao_recurso").toInt();
+        r.dataInicial = texto(q, "datainicial");
+        lembraSegredo(r.senha);
+        lembraSegredo(r.token);
+    }
+    if (reusoRegistro_ > 0) {
+        registrosLidos_.emplace(std::move(chave), registroAtual_);
     }
 }
 
 RegistroIntegracao MotorIntegracao::registroLido() const {
-    RegistroIntegracao r;
-    const Query& q = Q_ParametrosIntegracao;
-    if (!q.active() || q.isEmpty()) {
-        return r;
-    }
-    r.idIntegracaoApi = q.fieldByName("id_integracao_api").toInt();
-    r.integracao = texto(q, "integracao");
-    r.operador = texto(q, "operador");
-    r.usuario = texto(q, "usuario");
-    r.senha = texto(q, "senha");
-    r.token = texto(q, "token");
-    r.nomeRecurso = texto(q, "nome_recurso");
-    r.recurso = texto(q, "recurso");
-    r.idIntegracaoRecurso = q.fieldByName("id_integracao_recurso").toInt();
-    r.dataInicial = texto(q, "datainicial");
-    return r;
+    return registroAtual_;
 }
 
 std::string MotorIntegracao::nomeRecursoLido() const {
@@ -490,10 +525,8 @@ std::optional<RegistroIntegracao> MotorIntegracao::preparaRecurso(const std::str
     throw AbortoSilencioso();
 }
 
-RespostaRecurso MotorIntegracao::executaRequisicao(const std::string& url, HttpMethod metodo,
-                                                   const std::string& corpo) {
-    statusUltimaResposta_ = 0;
-    textoUltimaResposta_.clear();
+HttpRequest MotorIntegracao::montaRequisicao(const std::string& url, HttpMethod metodo,
+                                             const std::string& corpo) {
     HttpRequest pedido;
     pedido.method = metodo;
     pedido.url = url;
@@ -514,15 +547,10 @@ RespostaRecurso MotorIntegracao::executaRequisicao(const std::string& url, HttpM
         case TipoAutenticacao::Nenhuma:
             break;
     }
+    return pedido;
+}
 
-    HttpResponse r;
-    try {
-        r = http_.send(pedido);
-    } catch (const HttpServerError& e) {
-        statusUltimaResposta_ = e.status();
-        textoUltimaResposta_ = textoUtf8Valido(e.body());
-        throw;
-    }
+RespostaRecurso MotorIntegracao::leResposta(const HttpResponse& r) {
     RespostaRecurso resposta;
     resposta.status = r.status;
     resposta.texto = textoUtf8Valido(r.body);
@@ -539,6 +567,22 @@ RespostaRecurso MotorIntegracao::executaRequisicao(const std::string& url, HttpM
     return resposta;
 }
 
+RespostaRecurso MotorIntegracao::executaRequisicao(const std::string& url, HttpMethod metodo,
+                                                   const std::string& corpo) {
+    statusUltimaResposta_ = 0;
+    textoUltimaResposta_.clear();
+    const HttpRequest pedido = montaRequisicao(url, metodo, corpo);
+    HttpResponse r;
+    try {
+        r = http_.send(pedido);
+    } catch (const HttpServerError& e) {
+        statusUltimaResposta_ = e.status();
+        textoUltimaResposta_ = textoUtf8Valido(e.body());
+        throw;
+    }
+    return leResposta(r);
+}
+
 bool MotorIntegracao::chamaRecurso(const ChamadaRecurso& c) {
     if (!c.inicioAposChecagem && !c.mensagemInicio.empty()) {
         exibirLog(c.mensagemInicio, Cor::Preto);
@@ -551,14 +595,30 @@ bool MotorIntegracao::chamaRecurso(const ChamadaRecurso& c) {
     if (c.inicioAposChecagem && !c.mensagemInicio.empty()) {
         exibirLog(c.mensagemInicio, Cor::Preto);
     }
-
-    int status = 0;
-    std::string retorno;
     statusUltimaResposta_ = 0;
     textoUltimaResposta_.clear();
+    std::exception_ptr erro;
+    const std::string url = c.url ? c.url(reg->recurso) : reg->recurso;
+    switch (julgaResposta(
+        c, [&] { return executaRequisicao(url, c.metodo, c.corpo); }, erro)) {
+        case Julgamento::Sucesso:
+            return true;
+        case Julgamento::Recusa:
+            return false;
+        case Julgamento::Falha:
+            break;
+    }
+    return encerraComFalha(c, erro);
+}
+
+MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
+    const ChamadaRecurso& c, const std::function<RespostaRecurso()>& resposta,
+    std::exception_ptr& erro) {
+    erro = nullptr;
+    int status = 0;
+    std::string retorno;
     try {
-        const std::string url = c.url ? c.url(reg->recurso) : reg->recurso;
-        const RespostaRecurso r = executaRequisicao(url, c.metodo, c.corpo);
+        const RespostaRecurso r = resposta();
         status = r.status;
         retorno = r.texto;
         const bool ok = c.sucesso ? c.sucesso(r) : sucessoRavex(r);
@@ -572,33 +632,140 @@ bool MotorIntegracao::chamaRecurso(const ChamadaRecurso& c) {
                                    c.chaveLog ? c.chaveLog(r) : std::string(), vStatusCode,
                                    c.idApi);
             }
-            return true;
+            return Julgamento::Sucesso;
         }
         if (c.aoRecusar) {
-            return c.aoRecusar(r);
+            // the member itself says whether the run goes on
+            return c.aoRecusar(r) ? Julgamento::Sucesso : Julgamento::Recusa;
         }
     } catch (const HttpServerError& e) {
-        return falhaChamada(c, e.status(), textoUtf8Valido(e.body()), std::current_exception());
+        erro = std::current_exception();
+        anunciaFalha(c, e.status(), textoUtf8Valido(e.body()));
+        return Julgamento::Falha;
     } catch (const HttpError& e) {
         // no reply at all: a failure outside HTTP
-        return falhaChamada(c, 999, textoUtf8Valido(e.what()), std::current_exception());
+        erro = std::current_exception();
+        anunciaFalha(c, 999, textoUtf8Valido(e.what()));
+        return Julgamento::Falha;
     } catch (const std::exception& e) {
         if (status == 0) {
             // the request failed after its reply arrived (a JSON array)
             status = statusUltimaResposta_;
             retorno = textoUltimaResposta_;
         }
-        return falhaChamada(c, status, retorno.empty() ? textoUtf8Valido(e.what()) : retorno,
-                            std::current_exception());
+        erro = std::current_exception();
+        anunciaFalha(c, status, retorno.empty() ? textoUtf8Valido(e.what()) : retorno);
+        return Julgamento::Falha;
     }
-    return falhaChamada(c, status, retorno, nullptr);
+    anunciaFalha(c, status, retorno);
+    return Julgamento::Falha;
 }
 
-bool MotorIntegracao::falhaChamada(const ChamadaRecurso& c, int status, const std::string& retorno,
-                                   const std::exception_ptr& erro) {
+bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& chamadas, int emVoo,
+                                          const std::function<void()>& gravaAtualizacoes) {
+    if (chamadas.empty()) {
+        return true;
+    }
+    const ChamadaRecurso& primeira = chamadas.front();
+    for (const ChamadaRecurso& c : chamadas) {
+        if (c.recurso != primeira.recurso || c.idApi != primeira.idApi) {
+            throw std::logic_error("chamaRecursosJuntos: calls of different resources");
+        }
+    }
+    // One resource: its registry check holds for all the calls.
+    if (!primeira.inicioAposChecagem && !primeira.mensagemInicio.empty()) {
+        exibirLog(primeira.mensagemInicio, Cor::Preto);
+    }
+    const std::optional<RegistroIntegracao> reg =
+        preparaRecurso(primeira.membro, primeira.recurso, primeira.idApi, primeira.modoRegistro);
+    if (!reg) {
+        return false;
+    }
+
+    std::vector<HttpRequest> pedidos;
+    pedidos.reserve(chamadas.size());
+    for (const ChamadaRecurso& c : chamadas) {
+        pedidos.push_back(
+            montaRequisicao(c.url ? c.url(reg->recurso) : reg->recurso, c.metodo, c.corpo));
+    }
+    std::vector<HttpOutcome> resultados(chamadas.size());
+    http_.sendAll(pedidos, emVoo,
+                  [&resultados](std::size_t i, HttpOutcome o) { resultados[i] = std::move(o); });
+
+    std::vector<std::string> logs;
+    logsPendentes_ = &logs;
+    // The first call that did not succeed, and how it ends the calls.
+    std::optional<std::size_t> primeiraFalha;
+    Julgamento falha = Julgamento::Sucesso;
+    std::exception_ptr erroFalha;
+    const auto grava = [&] {
+        logsPendentes_ = nullptr;
+        if (gravaAtualizacoes) {
+            gravaAtualizacoes();
+        }
+        gravaLogs(logs);
+    };
+    try {
+        for (std::size_t i = 0; i < chamadas.size(); ++i) {
+            const ChamadaRecurso& c = chamadas[i];
+            if (i > 0 && !c.inicioAposChecagem && !c.mensagemInicio.empty()) {
+                exibirLog(c.mensagemInicio, Cor::Preto);
+            }
+            if (c.inicioAposChecagem && !c.mensagemInicio.empty()) {
+                exibirLog(c.mensagemInicio, Cor::Preto);
+            }
+            statusUltimaResposta_ = 0;
+            textoUltimaResposta_.clear();
+            HttpOutcome& o = resultados[i];
+            std::exception_ptr erro;
+            const Julgamento j = julgaResposta(
+                c,
+                [&]() -> RespostaRecurso {
+                    if (o.error) {
+                        try {
+                            std::rethrow_exception(o.error);
+                        } catch (const HttpServerError& e) {
+                            statusUltimaResposta_ = e.status();
+                            textoUltimaResposta_ = textoUtf8Valido(e.body());
+                            throw;
+                        }
+                    }
+                    return leResposta(*o.response);
+                },
+                erro);
+            if (j != Julgamento::Sucesso && !primeiraFalha) {
+                primeiraFalha = i;
+                falha = j;
+                erroFalha = erro;
+            }
+        }
+    } catch (...) {
+        try {
+            grava();
+        } catch (...) {
+            // the first error is the one to report
+        }
+        logsPendentes_ = nullptr;
+        throw;
+    }
+    grava();
+    if (!primeiraFalha) {
+        return true;
+    }
+    if (falha == Julgamento::Recusa) {
+        return false;
+    }
+    return encerraComFalha(chamadas[*primeiraFalha], erroFalha);
+}
+
+void MotorIntegracao::anunciaFalha(const ChamadaRecurso& c, int status,
+                                   const std::string& retorno) {
     registraFalha(status, c.membro, c.envioFalha ? *c.envioFalha : c.corpo, c.descricaoFalha);
     exibirLog(c.mensagemFalha ? c.mensagemFalha(retorno) : c.falhaPrefixo + retorno + c.falhaSufixo,
               Cor::Vermelho);
+}
+
+bool MotorIntegracao::encerraComFalha(const ChamadaRecurso& c, const std::exception_ptr& erro) {
     switch (c.modoFalha) {
         case ModoFalha::Para:
             return false;
@@ -644,6 +811,27 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
             : std::string(platform::text::leftCodePoints(retorno, kLimiteMensagemRetorno));
     const DateTime momento = agora();
 
+    const std::string ponteiro = platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", momento);
+    // The route import moves its own pointer.
+    const bool movePonteiro = recurso != "obterRotas";
+    if (logsPendentes_ != nullptr) {
+        // A text column cannot hold NUL; bound as a parameter, a text ends there.
+        const auto ateNulo = [](const std::string& t) { return t.substr(0, t.find('\0')); };
+        Json linha = {{"id_integracao_recurso", reg.idIntegracaoRecurso},
+                      {"timestamp_log", momento.toIso()},
+                      {"identificador", ateNulo(protegeSegredos(identificador))},
+                      {"chave", ateNulo(protegeSegredos(chave))},
+                      {"situacao", situacao.situacao},
+                      {"json_envio", ateNulo(protegeSegredos(jsonEnvio))},
+                      {"json_retorno", ateNulo(retorno)},
+                      {"mensagem_retorno", ateNulo(mensagem)},
+                      {"resolve_integracao", situacao.resolve},
+                      {"ponteiro_integracao", ponteiro},
+                      {"move_ponteiro", movePonteiro}};
+        logsPendentes_->push_back(linha.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return;
+    }
+
     Query ins(db_, "Q_InsereLog");
     ins.setSql(kSqlInsereLog);
     ins.setParam("id_integracao_recurso", Value(static_cast<long long>(reg.idIntegracaoRecurso)));
@@ -655,10 +843,26 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
     ins.setParam("json_retorno", Value(retorno));
     ins.setParam("mensagem_retorno", Value(mensagem));
     ins.setParam("resolve_integracao", Value(situacao.resolve));
-    ins.setParam("ponteiro_integracao",
-                 Value(platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", momento)));
-    // The route import moves its own pointer.
-    ins.setParam("move_ponteiro", Value(recurso != "obterRotas" ? "true" : "false"));
+    ins.setParam("ponteiro_integracao", Value(ponteiro));
+    ins.setParam("move_ponteiro", Value(movePonteiro ? "true" : "false"));
+    ins.execSql();
+}
+
+void MotorIntegracao::gravaLogs(const std::vector<std::string>& linhas) {
+    if (linhas.empty()) {
+        return;
+    }
+    std::string json = "[";
+    for (const std::string& l : linhas) {
+        if (json.size() > 1) {
+            json += ',';
+        }
+        json += l;
+    }
+    json += ']';
+    Query ins(db_, "Q_InsereLogs");
+    ins.setSql(kSqlInsereLogs);
+    ins.setParam("linhas", Value(json));
     ins.execSql();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -204,6 +205,19 @@ public:
     // log row; true means "go on".
     bool chamaRecurso(const ChamadaRecurso& chamada);
 
+    // Calls of one resource and API that do not depend on one another's
+    // replies (the items of an order), sent with up to `emVoo` of them
+    // waiting at a time. The replies are judged in the calls' order as
+    // chamaRecurso judges them, and every call that succeeded gets its ERP
+    // update, green message and log row, also when an earlier one failed:
+    // what the service now holds is never forgotten. `gravaAtualizacoes`,
+    // when set, runs once after the ERP updates (for updates the calls only
+    // gathered) and before the log rows, which go in one statement; both
+    // also run when a reply's handling raised. The first failure then ends
+    // the calls as chamaRecurso would end them; true means "go on".
+    bool chamaRecursosJuntos(const std::vector<ChamadaRecurso>& chamadas, int emVoo,
+                             const std::function<void()>& gravaAtualizacoes);
+
     // Steps of a resource call for members that need to do them by hand.
     // Registry checks (steps 2 to 4): the row, or nullopt after the failure
     // record and the red message (modo Aborta/Repassa raise the silent abort,
@@ -260,6 +274,25 @@ public:
     }
     const std::string& codigoAplicacaoTrafegus() const { return codigoAplicacaoTrafegus_; }
 
+    // While one is held, the registry row of a resource is read once and
+    // serves every later call of the same resource and API (for operations
+    // that call a few resources many times in a row); the rows are read
+    // afresh once the last one goes.
+    class ReusoRegistro {
+    public:
+        explicit ReusoRegistro(MotorIntegracao& m) : m_(m) { ++m_.reusoRegistro_; }
+        ~ReusoRegistro() {
+            if (--m_.reusoRegistro_ == 0) {
+                m_.registrosLidos_.clear();
+            }
+        }
+        ReusoRegistro(const ReusoRegistro&) = delete;
+        ReusoRegistro& operator=(const ReusoRegistro&) = delete;
+
+    private:
+        MotorIntegracao& m_;
+    };
+
     // The text with every known secret replaced by "***".
     std::string protegeSegredos(std::string texto) const;
 
@@ -272,8 +305,23 @@ private:
     void lembraSegredo(const std::string& segredo);
     bool pedeToken(const RegistroIntegracao& reg, const std::string& ARecurso, std::int64_t AIdAPI,
                    bool ravex);
-    bool falhaChamada(const ChamadaRecurso& c, int status, const std::string& retorno,
-                      const std::exception_ptr& erro);
+    // The failure's record and red line, and how it ends the run.
+    void anunciaFalha(const ChamadaRecurso& c, int status, const std::string& retorno);
+    bool encerraComFalha(const ChamadaRecurso& c, const std::exception_ptr& erro);
+    // Judges a call's reply (obtained by `resposta`, which may raise the
+    // transport's errors): success (ERP update and log row), a refusal the
+    // member handled and that stops (aoRecusar said so), or a failure
+    // announced; `erro` gets what the failure raised.
+    enum class Julgamento { Sucesso, Recusa, Falha };
+    Julgamento julgaResposta(const ChamadaRecurso& c,
+                             const std::function<RespostaRecurso()>& resposta,
+                             std::exception_ptr& erro);
+    platform::net::HttpRequest montaRequisicao(const std::string& url,
+                                               platform::net::HttpMethod metodo,
+                                               const std::string& corpo);
+    RespostaRecurso leResposta(const platform::net::HttpResponse& r);
+    // Writes log rows gathered while a batch ran, in one statement.
+    void gravaLogs(const std::vector<std::string>& linhas);
 
     platform::db::Connection& db_;
     platform::net::HttpTransport& http_;
@@ -285,6 +333,15 @@ private:
     std::string textoUltimaResposta_;
     int tempoLimiteMs_ = kTempoLimitePadraoMs;
     std::string codigoAplicacaoTrafegus_ = kCodigoAplicacaoTrafegusPadrao;
+
+    // Log rows of a batch of calls, written together (null: each row is
+    // written as it comes).
+    std::vector<std::string>* logsPendentes_ = nullptr;
+
+    // The registry row read last, and those kept while reused.
+    RegistroIntegracao registroAtual_;
+    int reusoRegistro_ = 0;
+    std::map<std::pair<std::string, std::int64_t>, RegistroIntegracao> registrosLidos_;
 
     enum class TipoAutenticacao { Nenhuma, Basica, Portador };
     TipoAutenticacao tipoAutenticacao_ = TipoAutenticacao::Nenhuma;

@@ -237,3 +237,83 @@ TEST(QueryLifetime, aQueryOutlivingItsConnectionIsClosedAndSaysSo) {
     EXPECT_FALSE(q.active());
     EXPECT_THROW(q.open(), std::logic_error);
 }  // destroying the query must not touch the freed connection
+
+// A statement the session runs again is prepared once and executed by name:
+// results stay those of a fresh statement whatever the parameters, through a
+// rolled-back transaction, a table whose columns changed, and statements
+// dropped behind the connection's back.
+TEST_F(QueryTest, repeatedStatementsArePreparedAndStayCorrect) {
+    Query q(conn_);
+    q.setSql("select cliente from pedido_t where id = :id");
+    const auto cliente = [&q](Value id) {
+        q.close();
+        q.setParam("id", std::move(id));
+        q.open();
+        return q.isEmpty() ? std::string("<none>") : q.fieldByName("cliente").toString();
+    };
+    EXPECT_EQ(cliente(Value(1)), "Mercado Sol");
+    EXPECT_EQ(conn_.preparedCount(), 0u);  // a text run once is not prepared
+    EXPECT_EQ(cliente(Value(2)), "Padaria Lua");
+    EXPECT_EQ(conn_.preparedCount(), 1u);
+    EXPECT_EQ(cliente(Value(9)), "<none>");
+    // the same text with a parameter of another type is another statement
+    EXPECT_EQ(cliente(Value(std::string("3"))), "Mercado Sol");
+    EXPECT_EQ(cliente(Value(std::string("1"))), "Mercado Sol");
+    EXPECT_EQ(conn_.preparedCount(), 2u);
+
+    // prepared inside a transaction that rolls back: still there
+    Query r(conn_);
+    r.setSql("select count(*) as n from pedido_t where peso > :p");
+    conn_.begin();
+    r.setParam("p", Value(1));
+    r.open();
+    r.close();
+    r.open();
+    conn_.rollback();
+    r.close();
+    r.open();
+    EXPECT_EQ(r.fieldByName("n").toInt(), 2);
+
+    // a table whose columns change: the next run reads the new ones
+    conn_.exec("create temp table troca_t (a integer)");
+    conn_.exec("insert into troca_t values (1)");
+    Query t(conn_);
+    t.setSql("select * from troca_t where :x = :x");
+    t.setParam("x", Value(1));
+    t.open();
+    t.close();
+    t.open();
+    EXPECT_EQ(t.fields().size(), 1u);
+    conn_.exec("drop table troca_t");
+    conn_.exec("create temp table troca_t (a integer, b text)");
+    conn_.exec("insert into troca_t values (2, 'dois')");
+    t.close();
+    t.open();
+    ASSERT_EQ(t.fields().size(), 2u);
+    EXPECT_EQ(t.fieldByName("b").toString(), "dois");
+
+    // statements dropped behind the connection's back: outside a
+    // transaction the statement simply runs again
+    PQclear(PQexec(conn_.handle(), "DEALLOCATE ALL"));
+    EXPECT_EQ(cliente(Value(2)), "Padaria Lua");
+    EXPECT_EQ(cliente(Value(1)), "Mercado Sol");
+
+    // a statement that cannot be prepared fails as it did the first time
+    Query e(conn_);
+    e.setSql("select nada from pedido_t where id = :id");
+    e.setParam("id", Value(1));
+    std::string primeira, segunda;
+    try {
+        e.open();
+    } catch (const platform::db::DbError& x) {
+        primeira = x.serverMessage();
+    }
+    try {
+        e.open();
+    } catch (const platform::db::DbError& x) {
+        segunda = x.serverMessage();
+    }
+    EXPECT_FALSE(primeira.empty());
+    EXPECT_EQ(primeira, segunda);
+    EXPECT_EQ(cliente(Value(3)), "Mercado Sol");
+}

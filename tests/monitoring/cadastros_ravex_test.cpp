@@ -276,6 +276,57 @@ TEST_F(CadastrosRavexTest, failedProduct_stopsTheRunKeepingWhatWasStored_andTheN
     EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao"), "2");
 }
 
+// The items of an order travel together. One refused (whichever reaches the
+// service first) keeps the id of the other, stored, logged and shown in
+// green; the run stops without marking the order, and the next run sends the
+// missing item alone before going on.
+TEST_F(CadastrosRavexTest, itemRefused_theOtherItemKeepsItsId_andTheNextRunSendsTheMissingOne) {
+    marca({30021, 30022});
+    ravex_->queueReply("POST", "/api/pedido/:id/item",
+                       sim::Reply::json(500, R"({"success":false,"message":"item recusado"})"));
+    auto m = enviaPedidos();
+    const auto vermelhas = linhas(*m, Cor::Vermelho);
+    ASSERT_EQ(vermelhas.size(), 1u);
+    EXPECT_EQ(
+        vermelhas[0],
+        R"(Atenção! Falha no Envio de Itens do Pedido - {"success":false,"message":"item recusado"}, verifique no console de integração)");
+    const std::string item1 =
+        id("nimbo_ven.item_pedido", "id_integracao_ravex", "sequencial_item_pedido", 300211);
+    const std::string item2 =
+        id("nimbo_ven.item_pedido", "id_integracao_ravex", "sequencial_item_pedido", 300212);
+    EXPECT_EQ((item1 == "<null>") + (item2 == "<null>"), 1) << item1 << " " << item2;
+    const std::string enviado = item1 == "<null>" ? "300212" : "300211";
+    const std::string recusado = item1 == "<null>" ? "300211" : "300212";
+    EXPECT_EQ(linhas(*m, Cor::Verde).back(),
+              "Itens do Pedido: " + enviado + " enviado com sucesso...");
+    std::vector<std::string> chavesItens;
+    for (const auto& l : logs()) {
+        if (l.recurso == "enviarItensPedido") {
+            chavesItens.push_back(l.chave);
+        }
+    }
+    EXPECT_EQ(chavesItens, std::vector<std::string>{enviado});
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao"), "0");
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 1u);  // 30022 not reached
+
+    ravex_->clearRequests();
+    auto n = enviaPedidos();
+    EXPECT_TRUE(linhas(*n, Cor::Vermelho).empty());
+    const std::string pedido1 = std::to_string(ravex_->orderId("30021"));
+    const std::string pedido2 = std::to_string(ravex_->orderId("30022"));
+    EXPECT_EQ(chamadas(), (std::vector<std::string>{
+                              "POST /api/pedido/" + pedido1 + "/item",
+                              "POST /api/pedido",
+                              "POST /api/pedido/" + pedido2 + "/item",
+                          }));
+    EXPECT_NE(id("nimbo_ven.item_pedido", "id_integracao_ravex", "sequencial_item_pedido",
+                 std::stoll(recusado)),
+              "<null>");
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao "
+                     "where situacao_integracao = 'E' and nome_arquivo = 'API'"),
+              "2");
+}
+
 // Replies that do not register the client: the run ends ("abort"), the ids
 // stored before stay, the red line says why and the log row of the failed
 // step is written by the button.

@@ -25,6 +25,45 @@ std::string trimRight(std::string s) {
     return s;
 }
 
+// The first word of a statement, lower case, past blanks and comments.
+std::string firstWord(const std::string& sql) {
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        const unsigned char c = static_cast<unsigned char>(sql[i]);
+        if (std::isspace(c) || c == '(') {
+            ++i;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            const auto fim = sql.find('\n', i);
+            i = fim == std::string::npos ? sql.size() : fim + 1;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            const auto fim = sql.find("*/", i + 2);
+            i = fim == std::string::npos ? sql.size() : fim + 2;
+        } else {
+            break;
+        }
+    }
+    std::string word;
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]))) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i])));
+        ++i;
+    }
+    return word;
+}
+
+// Statements after which a prepared statement could no longer be executed
+// as it was prepared (a table's columns changed) or no longer exists.
+bool changesPrepared(const std::string& word) {
+    return word == "create" || word == "drop" || word == "alter" || word == "truncate" ||
+           word == "discard" || word == "deallocate";
+}
+
+// Errors of executing a prepared statement that a fresh statement avoids:
+// the statement was dropped, or its result columns changed underneath it.
+bool stalePrepared(const PGresult* r) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    return state && (std::string_view(state) == "26000" || std::string_view(state) == "0A000");
+}
+
 }  // namespace
 
 DbError::DbError(const std::string& text, std::string sqlstate, std::string primary,
@@ -112,6 +151,9 @@ void Connection::adopt(PGconn* handle) {
     if (conn_ && conn_ != handle) {
         close();
     }
+    if (conn_ != handle) {
+        forgetPrepared(false);
+    }
     conn_ = handle;
     adopted_ = handle != nullptr;
 }
@@ -119,6 +161,8 @@ void Connection::adopt(PGconn* handle) {
 PGconn* Connection::detach() {
     PGconn* h = conn_;
     if (adopted_) {
+        // The statements this connection prepared go back with the session.
+        forgetPrepared(true);
         conn_ = nullptr;
         adopted_ = false;
     }
@@ -157,6 +201,7 @@ void Connection::open() {
         // The message of libpq names host and database, never the password.
         throw DbError(msg, "08001");
     }
+    forgetPrepared(false);
     conn_ = c;
     adopted_ = false;
     if (afterConnect_) {
@@ -175,7 +220,10 @@ void Connection::close() {
         return;
     }
     if (!adopted_) {
+        forgetPrepared(false);
         PQfinish(conn_);
+    } else {
+        forgetPrepared(true);
     }
     conn_ = nullptr;
     adopted_ = false;
@@ -205,6 +253,77 @@ void Connection::exec(const std::string& sql) {
         throwResultError(c, guard.get(), {});
     }
     PQclear(r);
+    afterStatement(sql);
+}
+
+PGresult* Connection::execParams(const std::string& sql, int nParams, const Oid* types,
+                                 const char* const* values, const int* lengths,
+                                 const int* formats) {
+    PGconn* c = handle();
+    const auto plain = [&] {
+        PGresult* r = PQexecParams(c, sql.c_str(), nParams, types, values, lengths, formats, 0);
+        afterStatement(sql);
+        return r;
+    };
+    std::string key = sql;
+    key += '\0';
+    key.append(reinterpret_cast<const char*>(types),
+               static_cast<std::size_t>(nParams) * sizeof(Oid));
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) {
+        // A text run once is not prepared: only repeated ones pay back.
+        if (prepared_.size() >= kMaxPrepared || seenOnce_.insert(key).second) {
+            if (seenOnce_.size() > kMaxPrepared) {
+                seenOnce_.clear();
+            }
+            return plain();
+        }
+        seenOnce_.erase(key);
+        if (changesPrepared(firstWord(sql))) {
+            return plain();
+        }
+        std::string name = "erp_stmt_" + std::to_string(++nextPrepared_);
+        PGresult* p = PQprepare(c, name.c_str(), sql.c_str(), nParams, types);
+        if (PQresultStatus(p) != PGRES_COMMAND_OK) {
+            // A statement that cannot be prepared cannot run either: the
+            // caller reports the same error the statement itself would give.
+            return p;
+        }
+        PQclear(p);
+        it = prepared_.emplace(std::move(key), std::move(name)).first;
+    }
+    PGresult* r = PQexecPrepared(c, it->second.c_str(), nParams, values, lengths, formats, 0);
+    const auto st = PQresultStatus(r);
+    if (st == PGRES_FATAL_ERROR && stalePrepared(r)) {
+        prepared_.erase(it);
+        // Outside a transaction nothing ran: the statement runs afresh.
+        if (PQtransactionStatus(c) == PQTRANS_IDLE) {
+            PQclear(r);
+            return plain();
+        }
+    }
+    return r;
+}
+
+void Connection::afterStatement(const std::string& sql) {
+    if (!prepared_.empty() && changesPrepared(firstWord(sql))) {
+        forgetPrepared(true);
+    }
+}
+
+void Connection::forgetPrepared(bool dropOnServer) {
+    if (dropOnServer && conn_ && !prepared_.empty() &&
+        PQtransactionStatus(conn_) != PQTRANS_INERROR) {
+        // Only this connection's own statements: an adopted session may
+        // hold its owner's.
+        std::string sql;
+        for (const auto& [key, name] : prepared_) {
+            sql += "DEALLOCATE " + name + ";";
+        }
+        PQclear(PQexec(conn_, sql.c_str()));
+    }
+    prepared_.clear();
+    seenOnce_.clear();
 }
 
 void Connection::begin() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <libpq-fe.h>
@@ -80,6 +83,20 @@ public:
     // Runs one statement without parameters or results.
     void exec(const std::string& sql);
 
+    // Runs a statement with parameters and returns its result (never null;
+    // the caller frees it). A text the session runs again with the same
+    // parameter types is prepared on its second run and executed by name
+    // from then on, so that a statement repeated in a loop is parsed and
+    // planned once. Statements prepared here live as long as the session.
+    PGresult* execParams(const std::string& sql, int nParams, const Oid* types,
+                         const char* const* values, const int* lengths, const int* formats);
+    // Statements prepared on the session (for tests and diagnostics).
+    std::size_t preparedCount() const { return prepared_.size(); }
+
+    // At most this many statements are kept prepared; texts seen once are
+    // remembered up to the same bound.
+    static constexpr std::size_t kMaxPrepared = 200;
+
     void setAfterConnect(std::function<void(Connection&)> handler) {
         afterConnect_ = std::move(handler);
     }
@@ -90,8 +107,17 @@ public:
     void closeDatasets();
 
 private:
+    // Forgets the statements prepared on the session (the server's are
+    // dropped with it when `dropOnServer` and the session can take it).
+    void forgetPrepared(bool dropOnServer);
+    // After a statement that changes tables or the session's statements.
+    void afterStatement(const std::string& sql);
+
     std::string name_;
     std::vector<std::string> params_;
+    std::unordered_map<std::string, std::string> prepared_;  // key -> statement name
+    std::unordered_set<std::string> seenOnce_;
+    std::size_t nextPrepared_ = 0;
     PGconn* conn_ = nullptr;
     bool adopted_ = false;
     std::function<void(Connection&)> afterConnect_;

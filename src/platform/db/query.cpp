@@ -352,8 +352,9 @@ void Query::open() {
     }
     PGconn* c = connection().handle();
     Bound b = bindParams(params_);
-    Result r(PQexecParams(c, parsed_.text.c_str(), static_cast<int>(b.values.size()),
-                          b.types.data(), b.values.data(), b.lengths.data(), b.formats.data(), 0));
+    Result r(connection().execParams(parsed_.text, static_cast<int>(b.values.size()),
+                                     b.types.data(), b.values.data(), b.lengths.data(),
+                                     b.formats.data()));
     const auto st = PQresultStatus(r.get());
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
         throwResultError(c, r.get(), name_);
@@ -409,8 +410,9 @@ void Query::close() {
 std::int64_t Query::execSql() {
     PGconn* c = connection().handle();
     Bound b = bindParams(params_);
-    Result r(PQexecParams(c, parsed_.text.c_str(), static_cast<int>(b.values.size()),
-                          b.types.data(), b.values.data(), b.lengths.data(), b.formats.data(), 0));
+    Result r(connection().execParams(parsed_.text, static_cast<int>(b.values.size()),
+                                     b.types.data(), b.values.data(), b.lengths.data(),
+                                     b.formats.data()));
     const auto st = PQresultStatus(r.get());
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
         throwResultError(c, r.get(), name_);
