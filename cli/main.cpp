@@ -41,7 +41,9 @@
 #include "fiscal/consulta_cliente_sefaz.h"
 #include "import/cargas_retorno.h"
 #include "import/importacao_retorno.h"
+#include "import/importacao_visilog.h"
 #include "import/retornos_roteirizador.h"
+#include "import/servico_visilog.h"
 #include "monitoring/cadeias_monitoramento.h"
 #include "monitoring/monitoramento_cli.h"
 #include "monitoring/monitoramento_viagens.h"
@@ -1053,6 +1055,76 @@ int retorno(Connection& db, long long empresa, const std::string& arquivo) {
     return 3;
 }
 
+// The routes of a period from the Visilog route service of a layout-2
+// company, imported as "Processar Retorno" does. Exit 0: everything imported
+// ("retorno ID"), or no route in the period (the message on standard
+// error); 1: some orders were not ("retorno ID" of what passed, then one line
+// "pedido;placa;mensagem" per stored inconsistency); 3: the service or the
+// import failed (the error on standard error; routes written before a
+// failure stay, and the message names their return); 2: bad arguments.
+int retornoVisilog(Connection& db, long long empresa, const QDate& de, const QDate& ate) {
+    Query parametros(db, "Q_Parametros");
+    abreEmpresa(db, empresa, parametros);
+    if (parametros.isEmpty()) {
+        std::fprintf(stderr, "a empresa %lld não tem parâmetros de vendas\n", empresa);
+        return 2;
+    }
+    const long long layout = parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt();
+    if (layout != integracao::kLayoutVisilog) {
+        std::fprintf(stderr,
+                     "--de/--ate: a empresa %lld usa o layout %lld; as rotas de um período vêm do "
+                     "serviço Visilog (layout 2)\n",
+                     empresa, layout);
+        return 2;
+    }
+    const integracao::ContaVisilog conta{parametros.fieldByName("USUARIO_WS_VISILOG").toString(),
+                                         parametros.fieldByName("SENHA_WS_VISILOG").toString()};
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    std::string rotas;
+    try {
+        const auto http = integracao::ConfiguracaoModulo::carrega().clienteHttp();
+        rotas = integracao::buscaRotasVisilog(*http, integracao::enderecoVisilog(db), conta,
+                                              de.toString(formato).toStdString(),
+                                              ate.toString(formato).toStdString());
+    } catch (const integracao::ErroServicoVisilog& e) {
+        std::fprintf(stderr, "erro: %s\n", e.what());
+        return 3;
+    }
+    if (integracao::semRotasVisilog(rotas)) {
+        std::fprintf(stderr, "aviso: %s\n",
+                     QCoreApplication::translate("ImportacaoVisilog", integracao::kSemRotasVisilog)
+                         .toUtf8()
+                         .constData());
+        return 0;
+    }
+    integracao::EntradaVisilog entrada;
+    entrada.arquivoJSon = std::move(rotas);
+    entrada.empresa = empresa;
+    entrada.fretePadrao = parametros.fieldByName("FRETE_PADRAO").toString();
+    DialogosTerminal dialogos;
+    const integracao::ResultadoImportacao r =
+        integracao::ImportacaoVisilog(db, dialogos).processaRetorno(entrada);
+    if (r.erro) {
+        escreveErro(r.erro);
+        return 3;
+    }
+    if (r.resultado < 0) {
+        return 3;
+    }
+    std::printf("retorno %lld\n", static_cast<long long>(r.idRetorno));
+    if (r.resultado > 0) {
+        return 0;
+    }
+    for (const auto& i : r.inconsistencias) {
+        std::string mensagem = i.descricao;
+        std::replace(mensagem.begin(), mensagem.end(), '\n', ' ');
+        std::replace(mensagem.begin(), mensagem.end(), '\r', ' ');
+        std::printf("%lld;%s;%s\n", static_cast<long long>(i.pedido), i.placa.c_str(),
+                    mensagem.c_str());
+    }
+    return 1;
+}
+
 // The routes a Ravex company (layout 4) had planned, brought back as
 // "Processar Retorno" does, through the monitoring core with the module's
 // chains: its log on standard output, one "[cor] texto" line each, and the
@@ -1096,6 +1168,16 @@ int retornoRavex(Connection& db, long long empresa) {
 
 Execucao preparaRetorno(const Args& a) {
     const long long empresa = opcaoPositiva(a, "--empresa");
+    if (a.tem("--de") || a.tem("--ate")) {
+        if (a.tem("--arquivo")) {
+            throw ErroDeUso("--arquivo: não vai com --de e --ate (rotas do serviço Visilog)");
+        }
+        if (!a.tem("--de") || !a.tem("--ate")) {
+            throw ErroDeUso(a.tem("--de") ? "falta --ate" : "falta --de");
+        }
+        const auto [de, ate] = opcaoPeriodo(a);
+        return [empresa, de, ate](Connection& db) { return retornoVisilog(db, empresa, de, ate); };
+    }
     if (!a.tem("--arquivo")) {
         // Without a file: the routes a Ravex company (layout 4) had planned.
         return [empresa](Connection& db) { return retornoRavex(db, empresa); };
@@ -1299,14 +1381,20 @@ const std::map<std::string, Command>& commands() {
            {"--ate", true, false}},
           preparaCargaInicial}},
         {"retorno",
-         {"retorno --empresa N [--arquivo ARQUIVO]",
+         {"retorno --empresa N [--arquivo ARQUIVO | --de DD/MM/AAAA --ate DD/MM/AAAA]",
           "importa o arquivo de retorno do roteirizador (PathFind ou Roadnet, conforme o layout "
           "da empresa) como o comando Processar Retorno (saída 0: importado, \"retorno ID\"; 1: "
           "recusado por inconsistências, uma linha \"pedido;placa;mensagem\" cada; 3: erro; 2: "
-          "argumentos inválidos); sem --arquivo, numa empresa Ravex (layout 4), busca as rotas "
+          "argumentos inválidos); com --de e --ate, numa empresa Visilog (layout 2), busca as "
+          "rotas do período no serviço Visilog e as importa (saída 0: tudo importado ou "
+          "nenhuma rota; 1: \"retorno ID\" do que passou e uma linha por pedido não importado; "
+          "3: erro); sem --arquivo nem --de/--ate, numa empresa Ravex (layout 4), busca as rotas "
           "planejadas no serviço e as importa, mostrando o log (saída 0: todas importadas; 1: "
           "alguma rota não pôde ser; 3: erro)",
-          {{"--empresa", true, true}, {"--arquivo", true, false}},
+          {{"--empresa", true, true},
+           {"--arquivo", true, false},
+           {"--de", true, false},
+           {"--ate", true, false}},
           preparaRetorno}},
         {"retornos",
          {"retornos --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA",

@@ -536,7 +536,10 @@ begin
            (2, 'PATHFIND', 'OPDEMO', 'pathfind.demo', '3f2b8c1e-7a4d-4e8b-9c21-5d6e7f809a1b', null,
             'http://127.0.0.1:18082'),
            (3, 'TRAFEGUS', null, 'trafegus.demo', 'trafegus.demo.2024', null,
-            'http://127.0.0.1:18083/ws_rest/public/api');
+            'http://127.0.0.1:18083/ws_rest/public/api'),
+           -- the Visilog route service: its host, and its namespace as the domain
+           -- (the account is each company's, in its sales parameters)
+           (4, 'VISILOG', 'http://tempuri.org/', null, null, null, 'http://127.0.0.1:18084');
 
     insert into nimbo_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,
                                               stored_procedure, ponteiro_integracao, frequencia)

@@ -24,10 +24,15 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: sim [--any-port] [--visilog-routes FILE] | --registry | --help\n"
+    out << "usage: sim [--any-port] [--visilog-routes FILE] [--visilog-db CONNINFO] | --registry "
+           "| --help\n"
            "       sim planeja pathfind|roadnet ...  (a return file from an order file)\n"
            "  --any-port             listen on free ports instead of the demo ports\n"
            "  --visilog-routes FILE  the route list (a JSON array) that Visilog answers\n"
+           "  --visilog-db CONNINFO  without a route list, Visilog plans routes of the pending\n"
+           "                         orders of the account's company in this ERP database\n"
+           "  Visilog's answer is forced with POST /controle/visilog modo=normal|vazio|t-vazio|\n"
+           "  sem-prefixo|falha|json-invalido|lenta\n"
            "  --registry             print the API registry rows of the demo and exit\n"
            "NF-e registration query, by the customer CNPJ's last two digits: 00 not enabled,\n"
            "  99 two (2nd enabled), 98 not registered, 97 middleware error, 96 long reply\n"
@@ -58,12 +63,15 @@ int main(int argc, char** argv) {
     }
     bool anyPort = false;
     std::string routesFile;
+    std::string visilogDb;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--any-port") {
             anyPort = true;
         } else if (arg == "--visilog-routes" && i + 1 < argc) {
             routesFile = argv[++i];
+        } else if (arg == "--visilog-db" && i + 1 < argc) {
+            visilogDb = argv[++i];
         } else if (arg == "--registry") {
             printRegistry();
             return 0;
@@ -103,6 +111,9 @@ int main(int argc, char** argv) {
             std::cerr << "sim: " << e.what() << std::endl;
             return 2;
         }
+    }
+    if (!visilogDb.empty()) {
+        sims.visilog.setOrderSource(sim::VisilogSimulator::databaseSource(visilogDb));
     }
     sims.setRequestLog(print);
     try {

@@ -294,6 +294,7 @@ std::vector<std::string> firstColumn(const std::string& conninfo, const char* sq
         throw std::runtime_error(std::string("ERP database: ") + PQerrorMessage(conn.get()));
     }
     std::vector<std::string> rows;
+    rows.reserve(static_cast<std::size_t>(PQntuples(res.get())));
     for (int i = 0; i < PQntuples(res.get()); ++i) {
         rows.emplace_back(PQgetvalue(res.get(), i, 0));
     }

@@ -9,14 +9,17 @@
 
 #include "data/ambiente_modulo.h"
 #include "import/importacao_rotas.h"
+#include "import/importacao_visilog.h"
 #include "import/retornos_roteirizador.h"
 #include "import/roteirizados_detalhes.h"
+#include "import/servico_visilog.h"
 #include "monitoring/monitoramento_viagens.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/modal.h"
 #include "workspace/aba_roteirizados.h"
 #include "workspace/caixa_empresa.h"
+#include "workspace/campo_data.h"
 #include "workspace/comando_pendente.h"
 #include "workspace/integracao_pedidos_roteirizacao.h"
 #include "workspace/layout_exportacao.h"
@@ -35,6 +38,35 @@ platform::Value parametro(TF_IntegracaoPedidosRoteirizacao& j, std::string_view 
         return {};
     }
     return j.Q_Parametros.fieldByName(nome);
+}
+
+// Layout 2: the routes of the period from the Visilog route service
+// (buscaRotasVisilog), imported by the Visilog window, whose list is shown
+// when some order was not imported. The window goes with the run, also when
+// the service fails (the error then reaches the module's error reporting).
+void processaRetornoVisilog(TF_IntegracaoPedidosRoteirizacao& j, std::int64_t empresa) {
+    platform::ui::Dialogs& dialogs = j.modulo().dialogs();
+    platform::db::Connection& db = j.modulo().db();
+    auto importador = std::make_unique<TF_ImportacaoVisilogRotas>(db, dialogs, &j);
+    importador->codigoEmpresa = empresa;
+    importador->fretePadrao = parametro(j, "FRETE_PADRAO").toString();
+    // The period as the fields show it; a day that is not one stops here.
+    j.edtDataInicial->data();
+    j.edtDataFinal->data();
+    const ContaVisilog conta{parametro(j, "USUARIO_WS_VISILOG").toString(),
+                             parametro(j, "SENHA_WS_VISILOG").toString()};
+    const std::string rotas = buscaRotasVisilog(j.modulo().http(), enderecoVisilog(db), conta,
+                                                j.edtDataInicial->text().toStdString(),
+                                                j.edtDataFinal->text().toStdString());
+    if (semRotasVisilog(rotas)) {
+        dialogs.warning(QCoreApplication::translate("ImportacaoVisilog", kSemRotasVisilog));
+        return;
+    }
+    if (importador->processaRetorno(rotas) == 0) {
+        platform::ui::showModal(*importador);
+    }
+    importador.reset();
+    j.tabPedidoRoteirizado->reabre();
 }
 
 }  // namespace
@@ -61,9 +93,7 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
     }
     const int codigo = layout.value_or(0);
     if (codigo == kLayoutVisilog) {
-        // The route services of these layouts are not part of this build:
-        // say so rather than pretend an import ran.
-        avisaComandoPendente(dialogs, j.B_ProcessarRetorno->text().remove(QLatin1Char('&')));
+        processaRetornoVisilog(j, empresa);
         return;
     }
     if (codigo == kLayoutRavex) {

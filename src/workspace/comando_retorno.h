@@ -15,7 +15,8 @@ public:
     explicit ComandoRetorno(TF_IntegracaoPedidosRoteirizacao& janela) : janela_(janela) {}
 
     // Imports a return for the company's layout code: a file of PathFind
-    // (3) or Roadnet (5) chosen by the planner. The list of an import with
+    // (3) or Roadnet (5) chosen by the planner, or the routes of the period
+    // from the Visilog route service (2). The list of an import with
     // inconsistencies is shown before the route list is read again.
     void B_ProcessarRetornoClick();
     // The loads of the current return in the detail window.

@@ -233,14 +233,7 @@ TEST_F(RetornoJanelaTest, refusalsAndCancelsImportNothing) {
 }
 
 TEST_F(RetornoJanelaTest, layoutDecidesWhatProcessarRetornoAndUndoDo) {
-    // Visilog (company 5): its route service is not in this build.
-    auto& j = abre(5);
-    dialogs_.expectConfirm(true, kConfirma)
-        .expectWarning(integracao::textoComandoPendente("Processar Retorno"));
-    j.B_ProcessarRetorno->click();
-    EXPECT_TRUE(dialogs_.verifyDone());
-    delete janela_;
-    janela_ = nullptr;
+    // Visilog (company 5): retorno_visilog_test.cpp.
 
     // Ravex (company 2): undo is refused before the database is asked, and
     // the return stays.
