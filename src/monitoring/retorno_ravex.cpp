@@ -253,7 +253,7 @@ bool RetornoRavex::obterRotas(const std::string& ARecurso, std::int64_t AIdAPI) 
     if (!reg) {
         return false;
     }
-    const RegistroIntegracao registro = *reg;
+    const RegistroIntegracao& registro = *reg;
     // An empty or unreadable pointer ends the import here, before any
     // request or transaction ("'' is not a valid date and time").
     DateTime inicio = platform::text::strToDateTime(registro.dataInicial);
@@ -484,7 +484,7 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, st
         executa(db, kSqlInsereVinculo,
                 {{"id_retorno_roteirizador", inteiro(idRetorno)},
                  {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
-                 {"placa", Value(placa)},
+                 {"placa", Value(placa.substr(0, 10))},
                  {"ordem_carregamento", inteiro(item.posicao)},
                  {"sequencial_pedido", inteiro(item.pedido)}});
         executa(db, kSqlAtualizaPedido,
