@@ -5,6 +5,8 @@
 #include <QTableView>
 #include <QXmlStreamReader>
 
+#include <nlohmann/json.hpp>
+
 #include "fixture.h"
 #include "import/importacao_visilog.h"
 #include "import/servico_visilog.h"
@@ -279,6 +281,30 @@ TEST_F(VisilogTest, manyRoutesOfAGeneratedList) {
     EXPECT_EQ(numero("select count(*) from nimbo_ven.pedido where sequencial_pedido >= 5000 "
                      "and ordem_carregamento <> 3 - (sequencial_pedido - 5000) % 3"),
               0);
+}
+
+TEST(RotasVisilog, tenThousandRoutesAreReadWhole) {
+    // The list the service gives a large company: read before anything is
+    // written, every member kept as text where text is asked for.
+    nlohmann::json lista = nlohmann::json::array();
+    for (int r = 0; r < 10000; ++r) {
+        lista.push_back({{"ROT_CODROTA", r},
+                         {"ROT_PLACA", r % 2 ? nlohmann::json("ABC1234") : nlohmann::json(nullptr)},
+                         {"ROT_LISTPED",
+                          {{{"PED_DOC", 100000 + 2 * r}, {"PED_ROTA_SEQ", 2}, {"PED_ROTA", r}},
+                           {{"PED_DOC", std::to_string(100001 + 2 * r)}, {"PED_ROTA_SEQ", 1.0}}}}});
+    }
+    const std::vector<integracao::RotaVisilog> rotas = integracao::leRotasVisilog(lista.dump());
+    ASSERT_EQ(rotas.size(), 10000u);
+    EXPECT_EQ(rotas[9999].codigoRota, "9999");
+    EXPECT_EQ(rotas[9999].placa, "ABC1234");
+    EXPECT_EQ(rotas[9998].placa, "");
+    ASSERT_EQ(rotas[9999].paradas.size(), 2u);
+    EXPECT_EQ(rotas[9999].paradas[0].pedido, 119998);
+    EXPECT_EQ(rotas[9999].paradas[0].codigoRota, "9999");
+    EXPECT_EQ(rotas[9999].paradas[1].pedido, 119999);
+    EXPECT_EQ(rotas[9999].paradas[1].sequencia, 1);
+    EXPECT_EQ(rotas[9999].paradas[1].codigoRota, "");
 }
 
 TEST_F(VisilogTest, windowListsTheStoredRowsOfTheRunByOrder) {
