@@ -599,15 +599,14 @@ std::int64_t RetornoRavex::codigoVeiculoPorPlaca(const std::string& placa) {
 }
 
 void RetornoRavex::registraVeiculoNaoCadastrado(const std::string& placa, std::int64_t romaneio) {
-    // Stored at once: it stays whatever happens to the rest of the run.
+    // Stored at once (no route transaction is open here): it stays whatever
+    // happens to the rest of the run. A transaction of the caller's is left
+    // to the caller.
     executa(m_.db(), kSqlInsereInconsistencia,
             {{"sequencial_romaneio", inteiro(romaneio)},
              {"descricao_inconsistencia", Value("Veículo não cadastrado.")},
              {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
              {"placa", Value(placa.substr(0, 10))}});
-    if (m_.db().inTransaction()) {
-        m_.db().commit();
-    }
     m_.exibirLog(
         traduz(QT_TRANSLATE_NOOP(
             "RetornoRavex", "Atenção! Veículo não cadastrado, verifique no console de integração")),
