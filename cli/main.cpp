@@ -1175,8 +1175,10 @@ Execucao preparaRetorno(const Args& a) {
         if (!a.tem("--de") || !a.tem("--ate")) {
             throw ErroDeUso(a.tem("--de") ? "falta --ate" : "falta --de");
         }
-        const auto [de, ate] = opcaoPeriodo(a);
-        return [empresa, de, ate](Connection& db) { return retornoVisilog(db, empresa, de, ate); };
+        const std::pair<QDate, QDate> periodo = opcaoPeriodo(a);
+        return [empresa, periodo](Connection& db) {
+            return retornoVisilog(db, empresa, periodo.first, periodo.second);
+        };
     }
     if (!a.tem("--arquivo")) {
         // Without a file: the routes a Ravex company (layout 4) had planned.
