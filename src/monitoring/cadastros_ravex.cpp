@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,10 +164,18 @@ constexpr const char* kSqlPedidosDaSelecao =
 
 // An order whose items all went: its integration row says so, one row per
 // order whatever its state before.
+// It checks for itself that the order and every item hold their ids, so
+// that it may travel behind their writes without waiting for them.
 constexpr const char* kSqlMarcaIntegrado =
     "insert into nimbo_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido, "
     "situacao_pedido, situacao_integracao, nome_arquivo) "
-    "values (nextval('nimbo_ven.sq_pedido_integracao'), :sequencial_pedido, 'F', 'E', 'API') "
+    "select nextval('nimbo_ven.sq_pedido_integracao'), :sequencial_pedido, 'F', 'E', 'API' "
+    " where exists (select 1 from nimbo_ven.pedido p "
+    "                where p.sequencial_pedido = :sequencial_pedido "
+    "                  and p.id_integracao_ravex is not null) "
+    "   and not exists (select 1 from nimbo_ven.item_pedido i "
+    "                    where i.sequencial_pedido = :sequencial_pedido "
+    "                      and i.id_integracao_ravex is null) "
     "on conflict (sequencial_pedido) do update set situacao_integracao = 'E' "
     "where nimbo_ven.pedido_integracao.situacao_integracao is distinct from 'E'";
 
@@ -185,10 +195,10 @@ constexpr int kItensEmVoo = 6;
 // when it goes out of scope, also when the registration fails.
 class Trava {
 public:
-    Trava(platform::db::Connection& db, Cadastro cadastro, double chave) : db_(db) {
+    Trava(MotorIntegracao& m, Cadastro cadastro, double chave) : m_(m) {
         classe_ = Value(static_cast<long long>(kClasseTravas + static_cast<int>(cadastro)));
         chave_ = valorChave(chave);
-        Query q(db_, "Q_Trava");
+        Query q(m_.db(), "Q_Trava");
         q.setSql(
             "select pg_advisory_lock(:classe::integer, (:chave::bigint % 2147483647)::integer)");
         q.setParam("classe", classe_);
@@ -197,22 +207,47 @@ public:
     }
     ~Trava() {
         try {
-            Query q(db_, "Q_Destrava");
+            Query q(m_.db(), "Q_Destrava");
             q.setSql(
                 "select pg_advisory_unlock(:classe::integer, (:chave::bigint % "
                 "2147483647)::integer)");
             q.setParam("classe", classe_);
             q.setParam("chave", chave_);
-            q.open();
+            // Released after the writes sent before it, which the server
+            // runs first: whoever waits for the lock finds them done.
+            if (m_.escritasAdiadas() && !std::uncaught_exceptions()) {
+                q.execSqlDeferred();
+            } else {
+                q.open();
+            }
+        } catch (const platform::db::DbError& e) {
+            // A write sent earlier that failed is raised here first: the
+            // release goes in a statement of its own and the failure stays
+            // for the run's next statement (a broken session has dropped
+            // its locks with it).
+            try {
+                Query q(m_.db(), "Q_Destrava");
+                q.setSql(
+                    "select pg_advisory_unlock(:classe::integer, (:chave::bigint % "
+                    "2147483647)::integer)");
+                q.setParam("classe", classe_);
+                q.setParam("chave", chave_);
+                q.open();
+            } catch (...) {
+                // nothing more to do for the lock
+            }
+            if (!std::uncaught_exceptions()) {
+                m_.db().keepDeferredFailure(e);
+            }
         } catch (...) {
-            // a broken session has dropped its locks with it
+            // the release could not even be built
         }
     }
     Trava(const Trava&) = delete;
     Trava& operator=(const Trava&) = delete;
 
 private:
-    platform::db::Connection& db_;
+    MotorIntegracao& m_;
     Value classe_;
     Value chave_;
 };
@@ -246,14 +281,20 @@ std::function<bool(const RespostaRecurso&)> sucessoComId(const char* campo) {
     return [campo](const RespostaRecurso& r) { return sucessoRavex(r) && !r.campo(campo).empty(); };
 }
 
-void executa(platform::db::Connection& db, const std::string& sql,
+// An ERP update of a member: sent without waiting while the run defers its
+// writes.
+void executa(MotorIntegracao& m, const std::string& sql,
              const std::vector<std::pair<const char*, Value>>& parametros) {
-    Query q(db, "Q_AtualizaRavex");
+    Query q(m.db(), "Q_AtualizaRavex");
     q.setSql(sql);
     for (const auto& [nome, valor] : parametros) {
         q.setParam(nome, valor);
     }
-    q.execSql();
+    if (m.escritasAdiadas()) {
+        q.execSqlDeferred();
+    } else {
+        q.execSql();
+    }
 }
 
 }  // namespace
@@ -318,11 +359,15 @@ void CadastrosRavex::OperacaoEnviaPedido(const std::string& /*AIntegracao*/, std
         lista.push_back(pedidos.fieldByName("sequencial_pedido").toDouble());
     }
     pedidos.close();
+    // The ids and log rows are written while the next request travels; an
+    // order is marked sent only once every write before it went through.
+    MotorIntegracao::EscritasAdiadas adiadas(m_);
     for (double pedido : lista) {
         if (!enviaPedido(pedido, AIdAPI)) {
-            return;
+            break;
         }
     }
+    adiadas.concluir();
 }
 
 bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
@@ -332,7 +377,7 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
                      .arg(QString::fromStdString(numero))
                      .toStdString(),
                  Cor::Preto);
-    const Trava travaPedido(m_.db(), Cadastro::Pedido, pedido);
+    const Trava travaPedido(m_, Cadastro::Pedido, pedido);
     openQuerys("EnviaPedidoRavex");
     if (Q_Pedido.isEmpty()) {
         // an order of another company, or one deleted since it was ticked
@@ -350,7 +395,7 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
     // The client's type, unless the client has none.
     if (m_.vSequencialTipoCliente != 0 &&
         vazio(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex")) {
-        const Trava trava(m_.db(), Cadastro::TipoCliente, m_.vSequencialTipoCliente);
+        const Trava trava(m_, Cadastro::TipoCliente, m_.vSequencialTipoCliente);
         openQuerys("EnviaPedidoRavex");
         if (vazio(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex")) {
             if (!enviarGrupoReferencia("enviarGrupoReferencia", AIdAPI)) {
@@ -385,7 +430,7 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
 
     // The client as a reference point.
     if (vazio(Q_ValidaClienteRavex, "cliente_integracao_ravex")) {
-        const Trava trava(m_.db(), Cadastro::Cliente, m_.vCodigoCliente);
+        const Trava trava(m_, Cadastro::Cliente, m_.vCodigoCliente);
         openQuerys("EnviaPedidoRavex");
         mudou = false;
         if (vazio(Q_ValidaClienteRavex, "cliente_integracao_ravex")) {
@@ -405,7 +450,7 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
             idsProdutos_.count(m_.vSequencialProduto) > 0) {
             continue;
         }
-        const Trava trava(m_.db(), Cadastro::Produto, m_.vSequencialProduto);
+        const Trava trava(m_, Cadastro::Produto, m_.vSequencialProduto);
         Query registrado(m_.db(), "Q_ProdutoRegistrado");
         registrado.setSql(kSqlProdutoRegistrado);
         registrado.setParam("sequencial_produto", valorChave(m_.vSequencialProduto));
@@ -433,7 +478,7 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
     if (!enviarItensPedido("enviarItensPedido", AIdAPI)) {
         return false;
     }
-    executa(m_.db(), kSqlMarcaIntegrado, {{"sequencial_pedido", valorChave(pedido)}});
+    executa(m_, kSqlMarcaIntegrado, {{"sequencial_pedido", valorChave(pedido)}});
     m_.exibirLog(QCoreApplication::translate("CadastrosRavex", "Pedido %1 integrado com sucesso...")
                      .arg(QString::fromStdString(numero))
                      .toStdString(),
@@ -475,7 +520,7 @@ bool CadastrosRavex::enviarGrupoReferencia(const std::string& ARecurso, std::int
     c.corpo = Json{{"nome", texto(Q_ValidaClienteRavex, "descricao_tipo_cliente")}}.dump();
     std::string idAnterior = texto(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex");
     c.aoSucesso = [this](const RespostaRecurso& r) {
-        executa(m_.db(),
+        executa(m_,
                 "update nimbo_fin.tipo_cliente set id_integracao_ravex = :id_integracao_ravex "
                 "where sequencial_tipo_cliente = :sequencial_tipo_cliente",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
@@ -524,7 +569,7 @@ void CadastrosRavex::guardaLocalizacao(ChamadaRecurso& c, const char* coluna,
     const Value chave =
         doLocal ? Q_Pedido.fieldByName("sequencial_local_entrega") : valorChave(m_.vCodigoCliente);
     c.aoSucesso = [this, sql, chave, mensagem](const RespostaRecurso& r) {
-        executa(m_.db(), sql, {{"id", Value(r.campo("id"))}, {"chave", chave}});
+        executa(m_, sql, {{"id", Value(r.campo("id"))}, {"chave", chave}});
         m_.exibirLog(traduz(mensagem), Cor::Verde);
     };
     std::string numero = textoNumero(m_.vSequencialPedido);
@@ -590,7 +635,7 @@ bool CadastrosRavex::enviarPontoReferencia(const std::string& ARecurso, std::int
                    {"cidadeId", texto(p, "id_cidade_ravex")}}
                   .dump();
     c.aoSucesso = [this](const RespostaRecurso& r) {
-        executa(m_.db(),
+        executa(m_,
                 "update nimbo_fin.cliente set id_integracao_ravex = :id_integracao_ravex "
                 "where codigo_cliente = :codigo_cliente",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
@@ -622,7 +667,7 @@ bool CadastrosRavex::enviarProdutos(const std::string& ARecurso, std::int64_t AI
                    {"pesoBruto", texto(i, "peso_bruto")}}
                   .dump();
     c.aoSucesso = [this, produto](const RespostaRecurso& r) {
-        executa(m_.db(),
+        executa(m_,
                 "update nimbo_ven.produto set id_integracao_ravex = :id_integracao_ravex "
                 "where sequencial_produto = :sequencial_produto",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
@@ -665,7 +710,7 @@ bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdA
              {"pontoReferenciaId", texto(p, "pontoreferenciaid")}}
             .dump();
     c.aoSucesso = [this](const RespostaRecurso& r) {
-        executa(m_.db(),
+        executa(m_,
                 "update nimbo_ven.pedido set id_integracao_ravex = :id_integracao_ravex "
                 "where sequencial_pedido = :sequencial_pedido",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
@@ -745,7 +790,7 @@ bool CadastrosRavex::enviarItensPedido(const std::string& ARecurso, std::int64_t
         }
         itens += "}";
         ids->clear();
-        executa(m_.db(),
+        executa(m_,
                 "update nimbo_ven.item_pedido i "
                 "set id_integracao_ravex = cast(:ids as json) ->> "
                 "cast(i.sequencial_item_pedido as text) "
@@ -759,7 +804,7 @@ bool CadastrosRavex::enviarItensPedido(const std::string& ARecurso, std::int64_t
 
 void CadastrosRavex::OperacaoEnviaCarga(const std::string& /*AIntegracao*/, std::int64_t AIdAPI) {
     const double veiculo = static_cast<double>(m_.vCodigoEquipamento);
-    const Trava travaVeiculo(m_.db(), Cadastro::Veiculo, veiculo);
+    const Trava travaVeiculo(m_, Cadastro::Veiculo, veiculo);
     abre(Q_Veiculo, "codigo_equipamento", veiculo);
     if (Q_Veiculo.isEmpty()) {
         m_.exibirLog(
@@ -771,7 +816,7 @@ void CadastrosRavex::OperacaoEnviaCarga(const std::string& /*AIntegracao*/, std:
     }
     abre(Q_TipoVeiculo, "codigo_equipamento", veiculo);
     if (!Q_TipoVeiculo.isEmpty() && vazio(Q_TipoVeiculo, "id_integracao_ravex")) {
-        const Trava trava(m_.db(), Cadastro::TipoVeiculo,
+        const Trava trava(m_, Cadastro::TipoVeiculo,
                           Q_TipoVeiculo.fieldByName("codigo_tipo").toDouble());
         abre(Q_TipoVeiculo, "codigo_equipamento", veiculo);
         if (vazio(Q_TipoVeiculo, "id_integracao_ravex") &&
@@ -810,7 +855,7 @@ bool CadastrosRavex::enviarTipoVeiculo(const std::string& ARecurso, std::int64_t
                   .dump();
     const Value tipo = t.isEmpty() ? Value() : t.fieldByName("codigo_tipo");
     c.aoSucesso = [this, tipo](const RespostaRecurso& r) {
-        executa(m_.db(),
+        executa(m_,
                 "update nimbo_fro.tipo_frota set id_integracao_ravex = :id_integracao_ravex "
                 "where codigo_tipo = :codigo_tipo",
                 {{"id_integracao_ravex", Value(r.campo("data"))}, {"codigo_tipo", tipo}});
@@ -851,7 +896,7 @@ bool CadastrosRavex::localizarTransportadora(const std::string& ARecurso, std::i
                    idApi = c.idApi](const RespostaRecurso& r) {
         m_.vExisteTransportadora = true;
         const std::string id = r.campo("id");
-        executa(m_.db(),
+        executa(m_,
                 "update nimbo_fro.proprietario set id_integracao_ravex = :id_integracao_ravex "
                 "where codigo_proprietario = :codigo_proprietario",
                 {{"id_integracao_ravex", Value(id)}, {"codigo_proprietario", proprietario}});
@@ -893,7 +938,7 @@ bool CadastrosRavex::enviarVeiculoRavex(const std::string& ARecurso, std::int64_
     c.aoSucesso = [this, equipamento, chave, recurso = c.recurso, corpo = c.corpo,
                    idApi = c.idApi](const RespostaRecurso& r) {
         const std::string id = r.campo("data");
-        executa(m_.db(),
+        executa(m_,
                 "update nimbo_fro.equipamento set id_integracao_ravex = :id_integracao_ravex "
                 "where codigo_equipamento = :codigo_equipamento",
                 {{"id_integracao_ravex", Value(id)}, {"codigo_equipamento", equipamento}});

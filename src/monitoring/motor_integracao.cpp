@@ -17,9 +17,9 @@ using platform::Value;
 using platform::db::Query;
 using platform::net::HttpError;
 using platform::net::HttpMethod;
+using platform::net::HttpOutcome;
 using platform::net::HttpRequest;
 using platform::net::HttpResponse;
-using platform::net::HttpOutcome;
 using platform::net::HttpServerError;
 using Json = nlohmann::ordered_json;
 
@@ -845,7 +845,26 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
     ins.setParam("resolve_integracao", Value(situacao.resolve));
     ins.setParam("ponteiro_integracao", Value(ponteiro));
     ins.setParam("move_ponteiro", Value(movePonteiro ? "true" : "false"));
-    ins.execSql();
+    if (escritasAdiadas()) {
+        ins.execSqlDeferred();
+    } else {
+        ins.execSql();
+    }
+}
+
+MotorIntegracao::EscritasAdiadas::~EscritasAdiadas() {
+    if (--m_.escritasAdiadas_ == 0 && !concluido_) {
+        try {
+            m_.db_.finishDeferred();
+        } catch (...) {
+            // left early by an error of its own: that one is reported
+        }
+    }
+}
+
+void MotorIntegracao::EscritasAdiadas::concluir() {
+    concluido_ = true;
+    m_.db_.finishDeferred();
 }
 
 void MotorIntegracao::gravaLogs(const std::vector<std::string>& linhas) {
@@ -863,7 +882,11 @@ void MotorIntegracao::gravaLogs(const std::vector<std::string>& linhas) {
     Query ins(db_, "Q_InsereLogs");
     ins.setSql(kSqlInsereLogs);
     ins.setParam("linhas", Value(json));
-    ins.execSql();
+    if (escritasAdiadas()) {
+        ins.execSqlDeferred();
+    } else {
+        ins.execSql();
+    }
 }
 
 }  // namespace integracao

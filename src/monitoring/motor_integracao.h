@@ -293,6 +293,25 @@ public:
         MotorIntegracao& m_;
     };
 
+    // While one is held, the log rows (and the ERP updates of members that
+    // ask escritasAdiadas()) are sent without waiting for them: the session
+    // writes them while the next request is on its way. A failure of one is
+    // raised by the session's next statement, before it runs; concluir()
+    // waits for the last ones and raises their failure.
+    class EscritasAdiadas {
+    public:
+        explicit EscritasAdiadas(MotorIntegracao& m) : m_(m) { ++m_.escritasAdiadas_; }
+        ~EscritasAdiadas();
+        EscritasAdiadas(const EscritasAdiadas&) = delete;
+        EscritasAdiadas& operator=(const EscritasAdiadas&) = delete;
+        void concluir();
+
+    private:
+        MotorIntegracao& m_;
+        bool concluido_ = false;
+    };
+    bool escritasAdiadas() const { return escritasAdiadas_ > 0; }
+
     // The text with every known secret replaced by "***".
     std::string protegeSegredos(std::string texto) const;
 
@@ -337,6 +356,8 @@ private:
     // Log rows of a batch of calls, written together (null: each row is
     // written as it comes).
     std::vector<std::string>* logsPendentes_ = nullptr;
+
+    int escritasAdiadas_ = 0;
 
     // The registry row read last, and those kept while reused.
     RegistroIntegracao registroAtual_;

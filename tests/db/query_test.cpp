@@ -317,3 +317,78 @@ TEST_F(QueryTest, repeatedStatementsArePreparedAndStayCorrect) {
     EXPECT_EQ(primeira, segunda);
     EXPECT_EQ(cliente(Value(3)), "Mercado Sol");
 }
+
+// Statements sent without waiting: run in order and committed on their own,
+// seen by the session's next statement, their first failure raised in place
+// of that next statement (which does not run), and never lost when the
+// session ends before anybody waited on them.
+TEST_F(QueryTest, deferredStatementsRunInOrderAndTheirFailureStopsTheNextStatement) {
+    conn_.exec("create table if not exists adiado_t (id integer primary key, texto text)");
+    conn_.exec("truncate adiado_t");
+    Query ins(conn_, "Q_Adiado");
+    ins.setSql("insert into adiado_t (id, texto) values (:id, :texto)");
+    for (int i = 1; i <= 4; ++i) {  // from the second on, prepared in the pipeline
+        ins.setParam("id", Value(i));
+        ins.setParam("texto", Value("linha " + std::to_string(i)));
+        ins.execSqlDeferred();
+    }
+    EXPECT_EQ(conn_.deferredCount(), 4u);
+    Query conta(conn_);
+    conta.setSql("select count(*) as n, max(texto) as t from adiado_t where id > :min");
+    conta.setParam("min", Value(0));
+    conta.open();
+    EXPECT_EQ(conn_.deferredCount(), 0u);
+    EXPECT_EQ(conta.fieldByName("n").toInt(), 4);
+    EXPECT_EQ(conta.fieldByName("t").toString(), "linha 4");
+
+    // a duplicate key: the statements after it still ran (each stands
+    // alone), the next one waited on does not run and raises the failure
+    ins.setParam("id", Value(2));
+    ins.execSqlDeferred();
+    ins.setParam("id", Value(5));
+    ins.execSqlDeferred();
+    Query marca(conn_);
+    marca.setSql("insert into adiado_t (id, texto) values (99, :t)");
+    marca.setParam("t", Value(std::string("não deveria")));
+    try {
+        marca.execSql();
+        ADD_FAILURE() << "the failure of the deferred statement was not raised";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_EQ(e.sqlstate(), "23505");
+        EXPECT_EQ(e.statementName(), "Q_Adiado");
+    }
+    conta.close();
+    conta.open();
+    EXPECT_EQ(conta.fieldByName("n").toInt(), 5);  // 1..5, not 99
+    EXPECT_FALSE(conn_.inTransaction());
+
+    // a transaction guard after statements in flight still opens its own
+    ins.setParam("id", Value(6));
+    ins.execSqlDeferred();
+    {
+        platform::db::TransactionGuard guard(conn_);
+        EXPECT_TRUE(guard.owns());
+        ins.setParam("id", Value(7));
+        ins.execSql();
+    }  // rolled back
+    conta.close();
+    conta.open();
+    EXPECT_EQ(conta.fieldByName("n").toInt(), 6);
+
+    // sent, and the session ends before anybody waited on it: the row stays
+    ins.setParam("id", Value(8));
+    ins.execSqlDeferred();
+    conn_.close();
+    Connection outra;
+    outra.setParams({"SERVER NAME=" + db_->conninfo()});
+    Query ve(outra);
+    ve.setSql("select count(*) as n from adiado_t where id = 8");
+    ve.open();
+    EXPECT_EQ(ve.fieldByName("n").toInt(), 1);
+
+    // finishDeferred raises what the last statements gave
+    ins.setParam("id", Value(8));
+    ins.execSqlDeferred();
+    EXPECT_THROW(conn_.finishDeferred(), platform::db::DbError);
+    EXPECT_NO_THROW(conn_.finishDeferred());
+}

@@ -327,6 +327,27 @@ TEST_F(CadastrosRavexTest, itemRefused_theOtherItemKeepsItsId_andTheNextRunSends
               "2");
 }
 
+// The ids and log rows travel to the database without the run waiting for
+// them. One the database refuses (an id longer than its column) stops the
+// run at its next statement: the order is not marked sent, the next order is
+// not sent, the reason is on screen and the order's lock is released.
+TEST_F(CadastrosRavexTest, refusedWriteOfAnId_stopsTheRunBeforeTheNextOrderAndLeavesItUnmarked) {
+    marca({30021, 30022});
+    ravex_->queueReply(
+        "POST", "/api/pedido/:id/item",
+        sim::Reply::json(200, R"({"success":true,"data":")" + std::string(60, '7') + R"("})"));
+    auto m = enviaPedidos();
+    bool motivo = false;
+    for (const auto& l : m->linhasLog()) {
+        motivo = motivo || l.texto.find("character varying(40)") != std::string::npos;
+    }
+    EXPECT_TRUE(motivo);
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao"), "0");
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 1u);
+    EXPECT_NE(id("nimbo_ven.pedido", "id_integracao_ravex", "sequencial_pedido", 30021), "<null>");
+    EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"), "0");
+}
+
 // Replies that do not register the client: the run ends ("abort"), the ids
 // stored before stay, the red line says why and the log row of the failed
 // step is written by the button.

@@ -240,12 +240,15 @@ bool Connection::inTransaction() const {
     if (!conn_) {
         return false;
     }
+    // Statements still in flight would show the session as busy.
+    collectDeferred();
     const auto st = PQtransactionStatus(conn_);
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
 }
 
 void Connection::exec(const std::string& sql) {
     PGconn* c = handle();
+    raiseDeferred();
     PGresult* r = PQexec(c, sql.c_str());
     const auto st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
@@ -256,46 +259,60 @@ void Connection::exec(const std::string& sql) {
     afterStatement(sql);
 }
 
+Connection::Plan Connection::plan(const std::string& sql, int nParams, const Oid* types) {
+    Plan p;
+    p.key = sql;
+    p.key += '\0';
+    p.key.append(reinterpret_cast<const char*>(types),
+                 static_cast<std::size_t>(nParams) * sizeof(Oid));
+    const auto it = prepared_.find(p.key);
+    if (it != prepared_.end()) {
+        p.name = it->second;
+        return p;
+    }
+    // A text run once is not prepared: only repeated ones pay back.
+    if (prepared_.size() >= kMaxPrepared || seenOnce_.insert(p.key).second) {
+        if (seenOnce_.size() > kMaxPrepared) {
+            seenOnce_.clear();
+        }
+        return p;
+    }
+    seenOnce_.erase(p.key);
+    if (changesPrepared(firstWord(sql))) {
+        return p;
+    }
+    p.name = "erp_stmt_" + std::to_string(++nextPrepared_);
+    p.prepare = true;
+    return p;
+}
+
 PGresult* Connection::execParams(const std::string& sql, int nParams, const Oid* types,
                                  const char* const* values, const int* lengths,
                                  const int* formats) {
     PGconn* c = handle();
+    raiseDeferred();
     const auto plain = [&] {
         PGresult* r = PQexecParams(c, sql.c_str(), nParams, types, values, lengths, formats, 0);
         afterStatement(sql);
         return r;
     };
-    std::string key = sql;
-    key += '\0';
-    key.append(reinterpret_cast<const char*>(types),
-               static_cast<std::size_t>(nParams) * sizeof(Oid));
-    auto it = prepared_.find(key);
-    if (it == prepared_.end()) {
-        // A text run once is not prepared: only repeated ones pay back.
-        if (prepared_.size() >= kMaxPrepared || seenOnce_.insert(key).second) {
-            if (seenOnce_.size() > kMaxPrepared) {
-                seenOnce_.clear();
-            }
-            return plain();
-        }
-        seenOnce_.erase(key);
-        if (changesPrepared(firstWord(sql))) {
-            return plain();
-        }
-        std::string name = "erp_stmt_" + std::to_string(++nextPrepared_);
-        PGresult* p = PQprepare(c, name.c_str(), sql.c_str(), nParams, types);
-        if (PQresultStatus(p) != PGRES_COMMAND_OK) {
+    const Plan p = plan(sql, nParams, types);
+    if (p.name.empty()) {
+        return plain();
+    }
+    if (p.prepare) {
+        PGresult* r = PQprepare(c, p.name.c_str(), sql.c_str(), nParams, types);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
             // A statement that cannot be prepared cannot run either: the
             // caller reports the same error the statement itself would give.
-            return p;
+            return r;
         }
-        PQclear(p);
-        it = prepared_.emplace(std::move(key), std::move(name)).first;
+        PQclear(r);
+        prepared_.emplace(p.key, p.name);
     }
-    PGresult* r = PQexecPrepared(c, it->second.c_str(), nParams, values, lengths, formats, 0);
-    const auto st = PQresultStatus(r);
-    if (st == PGRES_FATAL_ERROR && stalePrepared(r)) {
-        prepared_.erase(it);
+    PGresult* r = PQexecPrepared(c, p.name.c_str(), nParams, values, lengths, formats, 0);
+    if (PQresultStatus(r) == PGRES_FATAL_ERROR && stalePrepared(r)) {
+        prepared_.erase(p.key);
         // Outside a transaction nothing ran: the statement runs afresh.
         if (PQtransactionStatus(c) == PQTRANS_IDLE) {
             PQclear(r);
@@ -305,6 +322,97 @@ PGresult* Connection::execParams(const std::string& sql, int nParams, const Oid*
     return r;
 }
 
+void Connection::execDeferred(const std::string& sql, int nParams, const Oid* types,
+                              const char* const* values, const int* lengths, const int* formats,
+                              const std::string& statementName) {
+    PGconn* c = handle();
+    if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) {
+        throw DbError(trimRight(PQerrorMessage(c)), {}, {}, statementName);
+    }
+    const Plan p = plan(sql, nParams, types);
+    bool sent = false;
+    if (p.name.empty()) {
+        sent = PQsendQueryParams(c, sql.c_str(), nParams, types, values, lengths, formats, 0) == 1;
+    } else {
+        sent = (!p.prepare || PQsendPrepare(c, p.name.c_str(), sql.c_str(), nParams, types) == 1) &&
+               PQsendQueryPrepared(c, p.name.c_str(), nParams, values, lengths, formats, 0) == 1;
+        if (sent && p.prepare) {
+            prepared_.emplace(p.key, p.name);
+        }
+    }
+    // The sync point commits the statement on its own outside a transaction
+    // and sends what is buffered.
+    if (!sent || PQpipelineSync(c) != 1) {
+        const std::string text = trimRight(PQerrorMessage(c));
+        if (p.prepare) {
+            prepared_.erase(p.key);
+        }
+        collectDeferred();
+        deferredError_.reset();
+        throw DbError(text.empty() ? "could not send the statement" : text, {}, {}, statementName);
+    }
+    deferred_.push_back({statementName, p.prepare ? p.key : std::string()});
+}
+
+void Connection::collectDeferred() const {
+    if (deferred_.empty() || conn_ == nullptr) {
+        deferred_.clear();
+        return;
+    }
+    PGconn* c = conn_;
+    std::size_t consecutiveEnds = 0;
+    while (!deferred_.empty()) {
+        PGresult* r = PQgetResult(c);
+        if (r == nullptr) {
+            // the end of one statement's results; two in a row: nothing left
+            if (++consecutiveEnds > 1 || PQstatus(c) == CONNECTION_BAD) {
+                if (!deferredError_) {
+                    std::string text = trimRight(PQerrorMessage(c));
+                    deferredError_.emplace(
+                        text.empty() ? "the session lost statements sent without waiting" : text,
+                        "08006", "", deferred_.front().statementName);
+                }
+                deferred_.clear();
+                break;
+            }
+            continue;
+        }
+        consecutiveEnds = 0;
+        const auto st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            deferred_.erase(deferred_.begin());
+        } else if (st == PGRES_FATAL_ERROR) {
+            if (!deferredError_) {
+                try {
+                    throwResultError(c, r, deferred_.front().statementName);
+                } catch (const DbError& e) {
+                    deferredError_ = e;
+                }
+            }
+            if (!deferred_.front().preparedKey.empty()) {
+                const_cast<Connection*>(this)->prepared_.erase(deferred_.front().preparedKey);
+            }
+        }
+        PQclear(r);
+    }
+    if (PQpipelineStatus(c) != PQ_PIPELINE_OFF) {
+        PQexitPipelineMode(c);
+    }
+}
+
+void Connection::raiseDeferred() {
+    collectDeferred();
+    if (deferredError_) {
+        const DbError e = *deferredError_;
+        deferredError_.reset();
+        throw e;
+    }
+}
+
+void Connection::finishDeferred() {
+    raiseDeferred();
+}
+
 void Connection::afterStatement(const std::string& sql) {
     if (!prepared_.empty() && changesPrepared(firstWord(sql))) {
         forgetPrepared(true);
@@ -312,6 +420,9 @@ void Connection::afterStatement(const std::string& sql) {
 }
 
 void Connection::forgetPrepared(bool dropOnServer) {
+    // What was sent without waiting ends with the session's statements.
+    collectDeferred();
+    deferredError_.reset();
     if (dropOnServer && conn_ && !prepared_.empty() &&
         PQtransactionStatus(conn_) != PQTRANS_INERROR) {
         // Only this connection's own statements: an adopted session may

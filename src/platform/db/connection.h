@@ -90,6 +90,28 @@ public:
     // planned once. Statements prepared here live as long as the session.
     PGresult* execParams(const std::string& sql, int nParams, const Oid* types,
                          const char* const* values, const int* lengths, const int* formats);
+    // Sends a statement that returns no rows without waiting for it: the
+    // session runs it (and commits it, outside a transaction) while the
+    // caller goes on, e.g. waiting on a web service. What such statements
+    // gave is collected before the session's next statement; when one
+    // failed, that next statement does not run and the first failure is
+    // raised instead (as if it had been run in its place). finishDeferred()
+    // collects and raises the same way.
+    void execDeferred(const std::string& sql, int nParams, const Oid* types,
+                      const char* const* values, const int* lengths, const int* formats,
+                      const std::string& statementName);
+    void finishDeferred();
+    // Keeps a failure that finishDeferred() or a statement raised, to be
+    // raised again by the next statement: for cleanup that must run a
+    // statement of its own (a lock's release) without swallowing it.
+    void keepDeferredFailure(const DbError& e) {
+        if (!deferredError_) {
+            deferredError_ = e;
+        }
+    }
+    // Statements sent by execDeferred and not yet collected.
+    std::size_t deferredCount() const { return deferred_.size(); }
+
     // Statements prepared on the session (for tests and diagnostics).
     std::size_t preparedCount() const { return prepared_.size(); }
 
@@ -112,6 +134,26 @@ private:
     void forgetPrepared(bool dropOnServer);
     // After a statement that changes tables or the session's statements.
     void afterStatement(const std::string& sql);
+    // What to do with a text and its parameter types: run it by the name it
+    // was prepared under, prepare it (on its second run) under a new name,
+    // or run it unnamed.
+    struct Plan {
+        std::string key;
+        std::string name;  // empty: unnamed
+        bool prepare = false;
+    };
+    Plan plan(const std::string& sql, int nParams, const Oid* types);
+    // Reads what the deferred statements gave; keeps the first failure.
+    void collectDeferred() const;
+    // Raises the failure of a deferred statement, if any.
+    void raiseDeferred();
+
+    struct Deferred {
+        std::string statementName;
+        std::string preparedKey;  // set when prepared for it: forgotten if it failed
+    };
+    mutable std::vector<Deferred> deferred_;
+    mutable std::optional<DbError> deferredError_;
 
     std::string name_;
     std::vector<std::string> params_;

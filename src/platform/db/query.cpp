@@ -421,6 +421,12 @@ std::int64_t Query::execSql() {
     return n && *n ? std::strtoll(n, nullptr, 10) : 0;
 }
 
+void Query::execSqlDeferred() {
+    Bound b = bindParams(params_);
+    connection().execDeferred(parsed_.text, static_cast<int>(b.values.size()), b.types.data(),
+                              b.values.data(), b.lengths.data(), b.formats.data(), name_);
+}
+
 void Query::requireActive() const {
     if (!active_) {
         throw std::logic_error("Query " + name_ + ": dataset not open");

@@ -84,6 +84,10 @@ public:
     bool active() const { return active_; }
     // Runs a statement that returns no rows; returns the rows affected.
     std::int64_t execSql();
+    // Sends a statement that returns no rows without waiting for it
+    // (Connection::execDeferred): its failure is raised by the session's
+    // next statement.
+    void execSqlDeferred();
 
     // Cursor. recNo() is 1-based (0 on an empty result).
     void first();
