@@ -20,7 +20,6 @@
 #include "workspace/aba_roteirizados.h"
 #include "workspace/caixa_empresa.h"
 #include "workspace/campo_data.h"
-#include "workspace/comando_pendente.h"
 #include "workspace/integracao_pedidos_roteirizacao.h"
 #include "workspace/layout_exportacao.h"
 

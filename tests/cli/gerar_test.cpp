@@ -27,7 +27,6 @@
 #include "sim/ravex.h"
 #include "testdb.h"
 #include "workspace/comando_gerar.h"
-#include "workspace/comando_pendente.h"
 #include "workspace/sql_pedidos.h"
 
 namespace {

@@ -15,11 +15,9 @@
 #include "workspace/aba_carga_inicial.h"
 #include "workspace/aba_pendentes.h"
 #include "workspace/aba_roteirizados.h"
-#include "workspace/comando_pendente.h"
 #include "workspace/geracao_remessa.h"
 
 using namespace wstest;
-using integracao::textoComandoPendente;
 using platform::Value;
 using platform::ui::TextMatch;
 
@@ -311,7 +309,7 @@ TEST_F(JanelaTest, localizarReopensTheListOfTheActiveTabAndTheRouteList) {
     EXPECT_EQ(j.qryRetorno().recordCount(), 2);  // not reopened with the new period
 }
 
-TEST_F(JanelaTest, ravexSendsWhatIsTickedAndItsRouteReturnIsNotAvailable) {
+TEST_F(JanelaTest, ravexSendsOnlyWhatIsTicked) {
     auto& j = abre(2);  // Ravex: every command shown, "Enviar"
     // Nothing ticked: each sending command says so and opens no window.
     dialogs_.expectWarning("É necessário selecionar ao menos um pedido. Por favor verifique.");
@@ -322,12 +320,6 @@ TEST_F(JanelaTest, ravexSendsWhatIsTickedAndItsRouteReturnIsNotAvailable) {
             "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor "
             "verifique.");
     j.tbCargaInicial->btnCargaVeiculos->click();
-    EXPECT_TRUE(dialogs_.verifyDone());
-    // The route return of this layout comes from its web service, which is
-    // not part of this build: asked, then refused, never run.
-    dialogs_.expectConfirm(true, "Deseja Confirmar o Processo de Retorno?")
-        .expectWarning(textoComandoPendente("Processar Retorno"));
-    j.B_ProcessarRetorno->click();
     EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_FALSE(j.pnlProgressBar->isVisible());
 }

@@ -13,7 +13,6 @@
 #include "fixture.h"
 #include "import/importacao_rotas.h"
 #include "platform/ui/modal.h"
-#include "workspace/comando_pendente.h"
 
 namespace wstest {
 namespace {
