@@ -1885,6 +1885,57 @@ begin
 end;
 $$;
 
+-- ------------------------------------------------ monitored trips (Trafegus) --
+-- Transport documents (CT-e), one per customer, for the invoiced Trafegus
+-- loads not yet sent, so that a trip sent from the demo carries its delivery
+-- places with their documents and invoices.
+create function nimbo_demo.gravar_viagens_monitoradas() returns void
+language plpgsql as $$
+declare
+    v_cte bigint := (select coalesce(max(id_cte), 0) from nimbo_fis.cte);
+    v_viagem bigint := (select coalesce(max(id_cte_viagem), 0) from nimbo_fis.cte_viagem);
+    v_pedido bigint := (select coalesce(max(id_cte_viagem_pedido), 0) from nimbo_fis.cte_viagem_pedido);
+begin
+    create temporary table t_demo_cte_monitorado on commit drop as
+    select v_cte + row_number() over (order by x.romaneio, x.cliente) as id,
+           coalesce((select max(c.numero_documento) from nimbo_fis.cte c where c.codigo_empresa = x.c), 5000)
+               + row_number() over (partition by x.c order by x.romaneio, x.cliente) as numero,
+           x.*
+      from (select n.sequencial_romaneio as romaneio, n.codigo_cliente as cliente, min(n.codigo_empresa) as c,
+                   min(n.data_emissao) as emissao, sum(n.valor_total) as valor
+              from nimbo_mat.nota_saida n
+              join nimbo_ven.romaneio r on r.sequencial_romaneio = n.sequencial_romaneio
+              join nimbo_ven.parametros p on p.codigo_empresa = r.codigo_empresa
+             where p.layout_integracao = 'T' and coalesce(r.status_monitoramento, 0) = 0
+               and r.situacao <> 'C' and n.situacao = 'A'
+               and not exists (select 1 from nimbo_fis.cte_viagem v
+                                where v.sequencial_romaneio = r.sequencial_romaneio)
+             group by n.sequencial_romaneio, n.codigo_cliente) as x;
+
+    insert into nimbo_fis.cte (id_cte, codigo_empresa, numero_documento, serie, data_emissao, situacao, codigo_cliente,
+                               valor_prestacao_servico_total, chave_acesso)
+    select t.id, t.c, t.numero, '1', t.emissao + interval '20 minutes', 'A', t.cliente,
+           round(35 + coalesce(t.valor, 0) * 0.015, 2),
+           nimbo_demo.chave_acesso(est.codigo_ibge, t.emissao, emp.cgc, '57', '1', t.numero, (t.id * 7919) % 100000000)
+      from t_demo_cte_monitorado t
+      join nimbo_fis.empresa emp on emp.codigo_empresa = t.c
+      join nimbo_mat.estado est on est.uf = emp.uf
+     order by t.id;
+
+    insert into nimbo_fis.cte_viagem (id_cte_viagem, id_cte, sequencial_romaneio)
+    select v_viagem + row_number() over (order by t.id), t.id, t.romaneio from t_demo_cte_monitorado t order by t.id;
+
+    insert into nimbo_fis.cte_viagem_pedido (id_cte_viagem_pedido, id_cte_viagem, sequencial_pedido)
+    select v_pedido + row_number() over (order by v.id_cte_viagem, n.sequencial_pedido), v.id_cte_viagem,
+           n.sequencial_pedido
+      from t_demo_cte_monitorado t
+      join nimbo_fis.cte_viagem v on v.id_cte = t.id
+      join nimbo_mat.nota_saida n on n.sequencial_romaneio = t.romaneio and n.codigo_cliente = t.cliente
+                                 and n.situacao = 'A'
+     order by v.id_cte_viagem, n.sequencial_pedido;
+end;
+$$;
+
 -- ---------------------------------------------------------------- history --
 
 -- The SEFAZ registration reply the NF-e middleware gives for one customer.
@@ -2078,6 +2129,7 @@ begin
                                     v_ajudantes);
     perform nimbo_demo.gravar_pedidos(p_semente, p_pasta, v_agora);
     perform nimbo_demo.gravar_faturamento(p_semente, v_agora);
+    perform nimbo_demo.gravar_viagens_monitoradas();
     perform nimbo_demo.gravar_historicos(p_semente, v_clientes, v_agora);
     perform nimbo_demo.ajustar_sequencias();
 

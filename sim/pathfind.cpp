@@ -30,6 +30,11 @@ void PathFindSimulator::setReleaseQueriesPending(int n) {
     options_.releaseQueriesPending = n;
 }
 
+void PathFindSimulator::setKnowsEarlierTrips(bool knows) {
+    std::lock_guard lock(dataMutex_);
+    options_.knowsEarlierTrips = knows;
+}
+
 std::string PathFindSimulator::releaseState(const std::string& idRoute) const {
     std::lock_guard lock(dataMutex_);
     const auto it = releases_.find(idRoute);
@@ -59,6 +64,7 @@ void PathFindSimulator::resetState() {
     std::lock_guard lock(dataMutex_);
     releases_.clear();
     loaded_.clear();
+    seen_.clear();
 }
 
 void PathFindSimulator::registerResources() {
@@ -107,6 +113,7 @@ void PathFindSimulator::registerResources() {
     addResource(
         "POST", "/api/v1/viagem/:idRoute/liberacao", [this](const Request&, const PathParams& p) {
             std::lock_guard lock(dataMutex_);
+            seen_[p.at("idRoute")] = true;
             releases_[p.at("idRoute")] = Release{options_.releaseQueriesPending, false};
             return util::jsonReply(202, Json{{"idRoute", p.at("idRoute")}, {"status", "PENDING"}});
         });
@@ -131,7 +138,9 @@ void PathFindSimulator::registerResources() {
     addResource(
         "POST", "/api/v1/viagem/:idRoute/reversao", [this](const Request&, const PathParams& p) {
             std::lock_guard lock(dataMutex_);
-            if (releases_.erase(p.at("idRoute")) == 0) {
+            const bool earlier = options_.knowsEarlierTrips && seen_.count(p.at("idRoute")) == 0;
+            seen_[p.at("idRoute")] = true;
+            if (releases_.erase(p.at("idRoute")) == 0 && !earlier) {
                 return util::jsonReply(200, Json{{"idRoute", p.at("idRoute")},
                                                  {"status", "NOT_RELEASED"},
                                                  {"message", "Viagem não liberada"}});

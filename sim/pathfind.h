@@ -24,6 +24,8 @@ namespace sim {
 //        "DONE" (a route it was never asked to release counts as requested now)
 //   POST /api/v1/viagem/:idRoute/reversao    {"status": "REVERTED"} for a route
 //        whose release was requested, else {"status": "NOT_RELEASED", "message"}
+//        (with knowsEarlierTrips, a route it never saw counts as released: the
+//        demo database holds loads released before the simulator started)
 class PathFindSimulator : public ServiceSimulator {
 public:
     struct Options {
@@ -31,6 +33,7 @@ public:
         std::string user = demo::kPathFindUser;
         std::string uuid = demo::kPathFindUuid;
         int releaseQueriesPending = 1;
+        bool knowsEarlierTrips = false;
     };
 
     PathFindSimulator();
@@ -38,6 +41,7 @@ public:
 
     std::string validToken() const;
     void setReleaseQueriesPending(int n);
+    void setKnowsEarlierTrips(bool knows);
     // "", "PENDING", "DONE" for a route id.
     std::string releaseState(const std::string& idRoute) const;
     // Points of interest confirmed as loaded for a route, in the order sent.
@@ -58,6 +62,9 @@ private:
     mutable std::mutex dataMutex_;
     std::map<std::string, Release> releases_;
     std::map<std::string, std::vector<std::string>> loaded_;
+    // Routes released or reverted since the simulator started: never
+    // "earlier trips".
+    std::map<std::string, bool> seen_;
 };
 
 }  // namespace sim

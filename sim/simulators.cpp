@@ -8,6 +8,10 @@ void Simulators::start(bool demoPorts) {
         {&trafegus, demo::kTrafegusPort}, {&visilog, demo::kVisilogPort},
         {&nfe, demo::kNfePort},
     };
+    // The services also answer for the trips of the demo database, made
+    // before they started.
+    pathfind.setKnowsEarlierTrips(true);
+    trafegus.setKnowsEarlierTrips(true);
     try {
         for (const auto& [simulator, port] : plan) {
             simulator->start(demoPorts ? port : 0);

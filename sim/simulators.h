@@ -22,6 +22,8 @@ public:
     NfeSimulator nfe;
 
     // Starts all five on the demo ports (demo::k*Port), or on free ports.
+    // PathFind and Trafegus also know the trips of the demo database
+    // (knowsEarlierTrips).
     // Throws std::runtime_error, with the others stopped again, when one
     // cannot listen.
     void start(bool demoPorts = true);

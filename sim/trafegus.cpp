@@ -76,6 +76,16 @@ std::string TrafegusSimulator::addEntity(const std::string& kind, const std::str
     return codeFor(kind, normalKey(kind, key));
 }
 
+void TrafegusSimulator::setKnowsEarlierTrips(bool knows) {
+    std::lock_guard lock(dataMutex_);
+    options_.knowsEarlierTrips = knows;
+}
+
+std::size_t TrafegusSimulator::tripCount() const {
+    std::lock_guard lock(dataMutex_);
+    return trips_.size();
+}
+
 std::string TrafegusSimulator::codeFor(const std::string& kind, const std::string& key) {
     auto& table = entities_[kind];
     auto [it, inserted] = table.emplace(key, std::string());
@@ -118,9 +128,13 @@ void TrafegusSimulator::registerResources() {
 
     for (const Kind& kind : kKinds) {
         const std::string name = kind.name;
-        const auto search = [this, kind, name](const Request&, const PathParams& p) {
-            const auto key = p.find("key");
-            const std::string wanted = key == p.end() ? "" : normalKey(name, key->second);
+        // The searched value is the rest of the path: a document may carry a
+        // '/' (sent as %2F, decoded before routing).
+        const std::string prefix = path("/" + name + "/");
+        const auto search = [this, kind, name, prefix](const Request& req, const PathParams&) {
+            const std::string rest =
+                req.path.size() > prefix.size() ? req.path.substr(prefix.size()) : std::string();
+            const std::string wanted = normalKey(name, rest);
             std::lock_guard lock(dataMutex_);
             const auto& table = entities_[name];
             const auto it = wanted.empty() ? table.end() : table.find(wanted);
@@ -130,8 +144,7 @@ void TrafegusSimulator::registerResources() {
             }
             return util::jsonReply(200, Json{{"codigo", it->second}, {kind.keyField, wanted}});
         };
-        addResource("GET", path("/" + name + "/:key"), search);
-        addResource("GET", path("/" + name), search);
+        addResource("GET", path("/" + name + "/*"), search);
 
         addResource(
             "POST", path("/" + name), [this, kind, name](const Request& req, const PathParams&) {
@@ -215,6 +228,11 @@ void TrafegusSimulator::registerResources() {
         }
         const int next = status->get<int>();
         std::lock_guard lock(dataMutex_);
+        const bool known = std::any_of(trips_.begin(), trips_.end(),
+                                       [&p](const Trip& t) { return t.code == p.at("id"); });
+        if (!known && options_.knowsEarlierTrips && (next == 1 || next == 2)) {
+            trips_.push_back(Trip{p.at("id"), "", next == 1 ? "criada" : "efetivada"});
+        }
         for (auto& t : trips_) {
             if (t.code != p.at("id")) {
                 continue;

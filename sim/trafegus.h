@@ -21,7 +21,8 @@ namespace sim {
 //
 // Resources (the service keeps what it is sent, in memory):
 //   GET  /autenticacao                   {"autenticado": true}
-//   GET  /veiculo/:placa, /motorista/:cpf, /ajudante/:cpf, /transportador/:documento
+//   GET  /veiculo/<placa>, /motorista/<cpf>, /ajudante/<cpf>, /transportador/<documento>
+//        (the rest of the path, "/" included)
 //        found: 200 {"codigo", ...}; not found: 200 {"mensagem"} (no "codigo")
 //   POST /veiculo       {"veiculo": [{"placa", "tipo_veiculo"}]}          -> {"codigo_veiculo"}
 //   POST /motorista     {"motorista": [{"cpf_motorista", "nome"}]}        -> {"codigo_motorista"}
@@ -35,7 +36,10 @@ namespace sim {
 //        same external code) 200 {"mensagem": [...]} without "cod_viagem"
 //   PUT  /viagem/:id/status   {"status_viagem": {"id_novo_status": 1|2}}
 //        1 puts a created trip into effect, 2 cancels a created or running
-//        one: 201 {"mensagem"}; unknown trip 404; another change 400
+//        one: 201 {"mensagem"}; unknown trip 404; another change 400 (with
+//        knowsEarlierTrips, an unknown trip is taken as one created before the
+//        simulator started, in the state the change needs: the demo
+//        database holds such trips)
 class TrafegusSimulator : public ServiceSimulator {
 public:
     static constexpr const char* kBasePath = "/ws_rest/public/api";
@@ -44,6 +48,7 @@ public:
         std::string user = demo::kTrafegusUser;
         std::string password = demo::kTrafegusPassword;
         std::string appCode;  // empty: any three digits
+        bool knowsEarlierTrips = false;
     };
 
     TrafegusSimulator();
@@ -56,6 +61,9 @@ public:
     // Registers an entity as if it had been sent; kind is "veiculo",
     // "motorista", "ajudante" or "transportador". Returns its code.
     std::string addEntity(const std::string& kind, const std::string& key);
+    void setKnowsEarlierTrips(bool knows);
+    // How many trips the service holds (created or taken as earlier ones).
+    std::size_t tripCount() const;
 
 protected:
     std::optional<Reply> checkAccess(const Request& request) override;

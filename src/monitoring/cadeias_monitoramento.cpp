@@ -3,6 +3,8 @@
 #include "monitoring/cadastros_ravex.h"
 #include "monitoring/monitoramento_viagens.h"
 #include "monitoring/retorno_ravex.h"
+#include "monitoring/viagem_pathfind.h"
+#include "monitoring/viagem_trafegus.h"
 
 namespace integracao {
 
@@ -12,6 +14,8 @@ CadeiasServico cadeiasPadrao(MonitoramentoViagens& monitoramento) {
     CadeiasServico cadeias;
     ligaCadastrosRavex(cadeias, monitoramento);
     ligaRetornoRavex(cadeias, monitoramento);
+    ligaViagemPathFind(cadeias, monitoramento);
+    ligaViagemTrafegus(cadeias, monitoramento);
     return cadeias;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,9 +17,6 @@ namespace integracao {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Thrown inside the walk for the shapes that empty the whole result.
-struct FormaInvalida {};
 
 std::string apara(std::string_view s) {
     std::size_t i = 0;
@@ -38,39 +37,111 @@ bool mesmoNome(std::string_view a, std::string_view b) {
            });
 }
 
-std::string textoDoValor(const Json& v) {
-    if (v.is_string()) {
-        return v.get<std::string>();
-    }
-    if (v.is_boolean()) {
-        return v.get<bool>() ? "true" : "false";
-    }
-    if (v.is_number()) {
-        return v.dump();
-    }
-    return {};
-}
+// The lookup as the parser meets the document, so that a name repeated in
+// one object is seen at each of its places in document order (a parsed
+// object would keep one value per name). The whole text is still parsed:
+// text that is not JSON gives nothing, whatever was found before.
+class Procura {
+public:
+    explicit Procura(std::string campo) : campo_(std::move(campo)) {}
 
-// Searches an object; the result is the first non-empty value found, or "".
-std::string procura(const Json& objeto, const std::string& campo) {
-    std::string achado;
-    for (const auto& [nome, valor] : objeto.items()) {
-        if (valor.is_object()) {
-            achado = procura(valor, campo);
-        } else if (valor.is_array()) {
-            if (valor.empty() || !valor.front().is_object()) {
-                throw FormaInvalida{};
-            }
-            achado = procura(valor.front(), campo);
-        } else if (mesmoNome(apara(nome), campo)) {
-            achado = textoDoValor(valor);
+    // The value found; "" when none, or when the walk met a shape that
+    // empties the whole result before any value was found.
+    std::string resultado() const { return invalido_ ? std::string() : achado_; }
+
+    bool null() { return valor(std::string()); }
+    bool boolean(bool v) { return valor(v ? "true" : "false"); }
+    bool number_integer(Json::number_integer_t v) { return valor(std::to_string(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return valor(std::to_string(v)); }
+    bool number_float(Json::number_float_t v, const std::string&) { return valor(Json(v).dump()); }
+    bool string(std::string& v) { return valor(v); }
+    bool binary(Json::binary_t&) { return valor(std::string()); }
+    bool start_object(std::size_t) { return abre(Tipo::Objeto); }
+    bool key(std::string& nome) {
+        pilha_.back().nome = nome;
+        return true;
+    }
+    bool end_object() { return fecha(); }
+    bool start_array(std::size_t) { return abre(Tipo::Lista); }
+    bool end_array() {
+        const Nivel& n = pilha_.back();
+        if (n.procurado && n.elementos == 0) {
+            invalida();  // an empty array reached by the walk
         }
-        if (!achado.empty()) {
-            return achado;
+        return fecha();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+
+private:
+    enum class Tipo { Objeto, Lista };
+    struct Nivel {
+        Tipo tipo;
+        bool procurado;  // the walk reaches this container
+        std::string nome;
+        std::size_t elementos = 0;
+    };
+
+    bool encerrado() const { return invalido_ || !achado_.empty(); }
+    void invalida() {
+        if (!encerrado()) {
+            invalido_ = true;
         }
     }
-    return achado;
-}
+
+    // Whether the value that starts now is reached by the walk; an array's
+    // first element that is not an object empties the result.
+    bool alcancado(bool objeto) {
+        if (pilha_.empty()) {
+            if (!objeto) {
+                invalida();  // the document is not an object
+            }
+            return objeto;
+        }
+        Nivel& pai = pilha_.back();
+        if (pai.tipo == Tipo::Objeto) {
+            return pai.procurado && !encerrado();
+        }
+        const bool primeiro = pai.elementos++ == 0;
+        if (!pai.procurado || !primeiro || encerrado()) {
+            return false;
+        }
+        if (!objeto) {
+            invalida();
+            return false;
+        }
+        return true;
+    }
+
+    bool abre(Tipo tipo) {
+        const bool procurado = alcancado(tipo == Tipo::Objeto);
+        pilha_.push_back(Nivel{tipo, procurado, {}, 0});
+        return true;
+    }
+
+    bool fecha() {
+        pilha_.pop_back();
+        return true;
+    }
+
+    bool valor(const std::string& texto) {
+        if (pilha_.empty()) {
+            invalida();
+            return true;
+        }
+        const bool objeto = pilha_.back().tipo == Tipo::Objeto;
+        if (alcancado(false) && objeto && mesmoNome(apara(pilha_.back().nome), campo_)) {
+            achado_ = texto;
+        }
+        return true;
+    }
+
+    std::string campo_;
+    std::vector<Nivel> pilha_;
+    std::string achado_;
+    bool invalido_ = false;
+};
 
 }  // namespace
 
@@ -125,15 +196,50 @@ std::string textoUtf8Valido(std::string_view texto) {
 
 std::string getCamposJsonString(std::string_view json, std::string_view campo) {
     try {
-        const Json doc = Json::parse(textoAscii(json));
-        if (!doc.is_object()) {
+        Procura procura{std::string(campo)};
+        if (!Json::sax_parse(textoAscii(json), &procura)) {
             return {};
         }
-        return procura(doc, std::string(campo));
+        return procura.resultado();
     } catch (...) {
         // any failure of the lookup gives an empty value
         return {};
     }
+}
+
+std::optional<std::string> campoRaiz(std::string_view json, std::string_view nome, bool comoJson) {
+    // Names already met, per depth: a later pair of the same name in the same
+    // object is dropped, so the object keeps the first one.
+    std::vector<std::vector<std::string>> vistos(1);
+    const Json::parser_callback_t primeiro = [&vistos](int profundidade, Json::parse_event_t evento,
+                                                       Json& valor) {
+        const auto d = static_cast<std::size_t>(profundidade);
+        if (evento == Json::parse_event_t::object_start) {
+            vistos.resize(std::max(vistos.size(), d + 2));
+            vistos[d + 1].clear();
+        } else if (evento == Json::parse_event_t::key && valor.is_string()) {
+            vistos.resize(std::max(vistos.size(), d + 1));
+            auto& nomes = vistos[d];
+            const std::string chave = valor.get<std::string>();
+            if (std::find(nomes.begin(), nomes.end(), chave) != nomes.end()) {
+                return false;
+            }
+            nomes.push_back(chave);
+        }
+        return true;
+    };
+    const Json doc = Json::parse(json, primeiro, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        return std::nullopt;
+    }
+    const auto it = doc.find(std::string(nome));
+    if (it == doc.end()) {
+        return std::nullopt;
+    }
+    if (it->is_string() && !comoJson) {
+        return it->get<std::string>();
+    }
+    return it->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string textoNumero(double valor) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,14 @@ std::string textoUtf8Valido(std::string_view texto);
 // walk stops at the first non-empty value, so an empty match lets a later
 // pair of the same name win.
 std::string getCamposJsonString(std::string_view json, std::string_view campo);
+
+// The first top-level pair of a JSON object named exactly `nome` (case
+// counts): a string's content, or the value's JSON text for any other value
+// (or for every value when `comoJson`); nullopt when the text is not a JSON
+// object or has no such pair. A name repeated in the object gives its first
+// value in document order.
+std::optional<std::string> campoRaiz(std::string_view json, std::string_view nome,
+                                     bool comoJson = false);
 
 // A number in the session's text form ("1520,5", "12").
 std::string textoNumero(double valor);

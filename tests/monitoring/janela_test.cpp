@@ -387,26 +387,6 @@ TEST_F(Botoes, chainsNotBuilt_everyOperationSaysSoInRed) {
         const char* mensagem;
     };
     const Caso casos[] = {
-        {1, 1001, 0, &TF_IntegracaoMonitoramentoViagens::btn_EnviaClick, false,
-         "Atenção! Etapa ConfirmarCarregamento (recurso confirmarCarregamento) não disponível "
-         "nesta versão do módulo"},
-        {1, 1001, 1, &TF_IntegracaoMonitoramentoViagens::btnCorrigeClick, false,
-         "Atenção! Etapa LiberarViagem (recurso liberarViagem) não disponível nesta versão do "
-         "módulo"},
-        {1, 1001, 2, &TF_IntegracaoMonitoramentoViagens::btnCorrigeClick, false,
-         "Atenção! Etapa ConsultarLiberacaoViagem (recurso consultaliberacaoViagem) não "
-         "disponível nesta versão do módulo"},
-        {1, 1001, 3, &TF_IntegracaoMonitoramentoViagens::btnCancelaClick, true,
-         "Atenção! Etapa ReverterLiberacaoViagem (recurso reverterliberacaoViagem) não "
-         "disponível nesta versão do módulo"},
-        {2, 2001, 0, &TF_IntegracaoMonitoramentoViagens::btn_EnviaClick, false,
-         "Atenção! Envio da viagem ao Trafegus não disponível nesta versão do módulo"},
-        {2, 2001, 1, &TF_IntegracaoMonitoramentoViagens::btnCorrigeClick, false,
-         "Atenção! Etapa AtualizarViagem (recurso AtualizarViagem) não disponível nesta versão "
-         "do módulo"},
-        {2, 2001, 2, &TF_IntegracaoMonitoramentoViagens::btnCancelaClick, true,
-         "Atenção! Etapa CancelarViagem (recurso cancelarViagem) não disponível nesta versão do "
-         "módulo"},
         {3, 3001, 0, &TF_IntegracaoMonitoramentoViagens::btn_EnviaClick, false,
          "Atenção! Envio da viagem faturada ao Ravex não disponível nesta versão do módulo"},
         {3, 3001, 0, &TF_IntegracaoMonitoramentoViagens::btnCancelaClick, true,
@@ -446,12 +426,20 @@ class Cli : public MonitoramentoTest {};
 
 TEST_F(Cli, printsEveryLogLineWithItsColourAndTellsFailureByItsResult) {
     std::ostringstream saida;
-    EXPECT_EQ(integracao::executaMonitoramentoCli(conn_, http_, 1, 1001, "envia", saida), 1);
+    EXPECT_EQ(integracao::executaMonitoramentoCli(conn_, http_, 1, 1001, "envia", saida), 0);
     EXPECT_EQ(saida.str(),
               "[preto] Integração Monitoramento de Viagens..\n"
-              "[vermelho] Atenção! Etapa ConfirmarCarregamento (recurso confirmarCarregamento) "
-              "não disponível nesta versão do módulo\n");
+              "[preto] Enviando Carregamento dos Pedidos\n"
+              "[verde] Carregamento de Pedidos confirmado\n"
+              "[preto] Enviando Liberação de Viagem\n"
+              "[destaque] Liberação de Viagem enviada, utilize o botão Resolve para verificar se a "
+              "Viagem foi Liberada pelo sistema de monitoramento\n");
     EXPECT_EQ(pathfind_->requestsTo("/api/v1/login").size(), 1u);
+
+    // a red line is a failure
+    std::ostringstream denovo;
+    EXPECT_EQ(integracao::executaMonitoramentoCli(conn_, http_, 1, 1001, "envia", denovo), 1);
+    EXPECT_EQ(denovo.str(), "[vermelho] Viagem em Liberação, utilize a opção Resolve\n");
 
     // Cancela is confirmed without a person
     sql("update nimbo_ven.romaneio set status_monitoramento = 3 where sequencial_romaneio = 2001");

@@ -27,42 +27,53 @@ TEST_P(GetCamposJsonString, findsTheFirstMatchInDocumentOrder) {
     EXPECT_EQ(getCamposJsonString(c.json, c.campo), c.esperado) << c.json << " / " << c.campo;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, GetCamposJsonString,
-                         ::testing::Values(
-                             // a nested object that comes first wins over a later top-level pair
-                             CasoCampo{R"({"a": {"id": "1"}, "id": "2"})", "id", "1"},
-                             // an empty array empties the whole result
-                             CasoCampo{R"({"list": [], "id": "2"})", "id", ""},
-                             // booleans as words; names compare without regard to case
-                             CasoCampo{R"({"Success": true})", "success", "true"},
-                             CasoCampo{R"({"success": false, "data": 7})", "SUCCESS", "false"},
-                             // numbers as their text
-                             CasoCampo{R"({"success": true, "data": 1234})", "data", "1234"},
-                             CasoCampo{R"({"valor": -12.5})", "valor", "-12.5"},
-                             // names are trimmed
-                             CasoCampo{R"({"  token ": "abc"})", "token", "abc"},
-                             // only the first element of an array is searched
-                             CasoCampo{R"({"data": [{"id": 5}, {"id": 6}], "id": 9})", "id", "5"},
-                             CasoCampo{R"({"data": [{"x": 5}, {"id": 6}], "id": 9})", "id", "9"},
-                             // a first element that is not an object empties the result
-                             CasoCampo{R"({"data": [1, {"id": 6}], "id": 9})", "id", ""},
-                             // an empty match does not stop the walk; a later one can win
-                             CasoCampo{R"({"id": "", "b": {"id": "7"}})", "id", "7"},
-                             CasoCampo{R"({"id": null, "id2": 1, "ID": "8"})", "id", "8"},
-                             // depth first through several levels
-                             CasoCampo{R"({"a": {"b": {"c": {"codigo": "X1"}}}, "codigo": "X2"})",
-                                       "codigo", "X1"},
-                             // an object-valued pair is searched, never matched itself
-                             CasoCampo{R"({"data": {"id": 3}})", "data", ""},
-                             // not an object, not JSON, missing: empty
-                             CasoCampo{R"([{"id": 1}])", "id", ""},
-                             CasoCampo{"<html><body>Erro 500</body></html>", "id", ""},
-                             CasoCampo{"", "id", ""}, CasoCampo{R"({"a": 1})", "id", ""},
-                             // characters outside ASCII come back as "?"
-                             CasoCampo{R"({"nome": "São João"})", "nome", "S?o Jo?o"},
-                             CasoCampo{R"({"nome": "a😀b"})", "nome", "a??b"},
-                             // a key outside ASCII is compared in its ASCII form
-                             CasoCampo{R"({"situação": "ok"})", "situa??o", "ok"}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GetCamposJsonString,
+    ::testing::Values(
+        // a nested object that comes first wins over a later top-level pair
+        CasoCampo{R"({"a": {"id": "1"}, "id": "2"})", "id", "1"},
+        // an empty array empties the whole result
+        CasoCampo{R"({"list": [], "id": "2"})", "id", ""},
+        // booleans as words; names compare without regard to case
+        CasoCampo{R"({"Success": true})", "success", "true"},
+        CasoCampo{R"({"success": false, "data": 7})", "SUCCESS", "false"},
+        // numbers as their text
+        CasoCampo{R"({"success": true, "data": 1234})", "data", "1234"},
+        CasoCampo{R"({"valor": -12.5})", "valor", "-12.5"},
+        // names are trimmed
+        CasoCampo{R"({"  token ": "abc"})", "token", "abc"},
+        // only the first element of an array is searched
+        CasoCampo{R"({"data": [{"id": 5}, {"id": 6}], "id": 9})", "id", "5"},
+        CasoCampo{R"({"data": [{"x": 5}, {"id": 6}], "id": 9})", "id", "9"},
+        // a first element that is not an object empties the result
+        CasoCampo{R"({"data": [1, {"id": 6}], "id": 9})", "id", ""},
+        // an empty match does not stop the walk; a later one can win
+        CasoCampo{R"({"id": "", "b": {"id": "7"}})", "id", "7"},
+        CasoCampo{R"({"id": null, "id2": 1, "ID": "8"})", "id", "8"},
+        // depth first through several levels
+        CasoCampo{R"({"a": {"b": {"c": {"codigo": "X1"}}}, "codigo": "X2"})", "codigo", "X1"},
+        // an object-valued pair is searched, never matched itself
+        CasoCampo{R"({"data": {"id": 3}})", "data", ""},
+        // not an object, not JSON, missing: empty
+        CasoCampo{R"([{"id": 1}])", "id", ""},
+        CasoCampo{"<html><body>Erro 500</body></html>", "id", ""}, CasoCampo{"", "id", ""},
+        CasoCampo{R"({"a": 1})", "id", ""},
+        // characters outside ASCII come back as "?"
+        CasoCampo{R"({"nome": "São João"})", "nome", "S?o Jo?o"},
+        CasoCampo{R"({"nome": "a😀b"})", "nome", "a??b"},
+        // a key outside ASCII is compared in its ASCII form
+        CasoCampo{R"({"situação": "ok"})", "situa??o", "ok"},
+        // a name repeated in one object: the first place in the text
+        CasoCampo{R"({"id": "1", "id": "2"})", "id", "1"},
+        CasoCampo{R"({"a": {"id": "1", "id": "2"}, "id": "3"})", "id", "1"},
+        CasoCampo{R"({"id": "", "id": "2"})", "id", "2"},
+        CasoCampo{R"({"id": {"x": 1}, "id": "2"})", "id", "2"},
+        CasoCampo{R"({"d": [{"id": 4, "id": 5}], "d": [], "id": 6})", "id", "4"},
+        // a repeated name whose later value is an empty array that the
+        // walk reaches empties the result
+        CasoCampo{R"({"d": {"x": 1}, "d": [], "id": 6})", "id", ""},
+        // text after the object is not JSON: nothing is found
+        CasoCampo{R"({"id": "1"} x)", "id", ""}));
 
 TEST(TextoAscii, replacesEveryCharacterOutsideAsciiAndEveryBrokenByte) {
     EXPECT_EQ(textoAscii("Atenção"), "Aten??o");

@@ -1,0 +1,395 @@
+// The Trafegus trip against the Trafegus simulator: vehicle, driver, helper
+// and carrier searched and created only when missing, the trip with its
+// places, transport documents and invoices, putting it into effect and
+// cancelling it, each moving the load only on the service's answer.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "fixture.h"
+#include "monitoring/viagem_trafegus.h"
+
+namespace montest {
+namespace {
+
+using integracao::Operacao;
+using Json = nlohmann::ordered_json;
+
+constexpr long long kEmpresa = 62;
+const std::string kBase = sim::TrafegusSimulator::kBasePath;
+
+class ViagemTrafegusTest : public MonitoramentoTest {
+protected:
+    static void SetUpTestSuite() {
+        MonitoramentoTest::SetUpTestSuite();
+        std::string caminho = MONITORING_FIXTURE_SQL;
+        caminho.replace(caminho.rfind("fixture.sql"), 11, "fixture_viagens.sql");
+        banco_->exec(leArquivo(caminho.c_str()));
+    }
+
+    void SetUp() override {
+        MonitoramentoTest::SetUp();
+        sql("update nimbo_fro.equipamento set id_integracao_trafegus = null");
+        sql("update nimbo_rh.funcionario set id_motorista_trafegus = null");
+    }
+
+    std::unique_ptr<MonitoramentoViagens> opera(long long romaneio, Operacao operacao,
+                                                int status = -1) {
+        if (status >= 0) {
+            sql("update nimbo_ven.romaneio set status_monitoramento = " + std::to_string(status) +
+                " where sequencial_romaneio = " + std::to_string(romaneio));
+        }
+        if (operacao == Operacao::Cancela) {
+            dialogs_.expectConfirm(true);
+        }
+        auto m = abre(kEmpresa, romaneio);
+        m->defineCadeias(integracao::cadeiasPadrao(*m));
+        m->executaBotao(operacao);
+        return m;
+    }
+
+    std::string romaneio(long long r, const char* coluna) {
+        return scalar(std::string("select ") + coluna +
+                      " from nimbo_ven.romaneio where sequencial_romaneio = " + std::to_string(r));
+    }
+    std::string funcionario(long long codigo) {
+        return scalar(
+            "select id_motorista_trafegus from nimbo_rh.funcionario where codigo_funcionario = " +
+            std::to_string(codigo));
+    }
+    std::string veiculo() {
+        return scalar(
+            "select id_integracao_trafegus from nimbo_fro.equipamento where codigo_equipamento = "
+            "621");
+    }
+
+    // "METHOD path" of every request, in order.
+    std::vector<std::string> chamadas() const {
+        std::vector<std::string> out;
+        for (const auto& r : trafegus_->requests()) {
+            out.push_back(r.method + " " + r.path.substr(kBase.size()));
+        }
+        return out;
+    }
+    std::size_t posts(const std::string& caminho) const {
+        return trafegus_->requestsTo(kBase + caminho, "POST").size();
+    }
+};
+
+TEST_F(ViagemTrafegusTest, envia_createsWhatIsMissingThenTheTripAndPutsItIntoEffect) {
+    auto m = opera(6201, Operacao::Envia, 0);
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty()) << linhas(*m, Cor::Vermelho).front();
+    EXPECT_EQ(chamadas(),
+              (std::vector<std::string>{
+                  "GET /veiculo/TRF1A11", "POST /veiculo", "GET /motorista/111.222.333-96",
+                  "POST /motorista", "GET /ajudante/222.333.444-05", "POST /ajudante",
+                  "GET /transportador/44.555.666/0001-77", "POST /transportador", "POST /viagem",
+                  "PUT /viagem/880001/status"}));
+    for (const auto& r : trafegus_->requests()) {
+        EXPECT_EQ(r.header("X-App-Trafegus"), "101");
+        EXPECT_EQ(r.header("Authorization").rfind("Basic ", 0), 0u);
+    }
+    EXPECT_EQ(linhas(*m, Cor::Verde),
+              (std::vector<std::string>{
+                  "Veículo enviado com sucesso!", "Motorista enviado com sucesso!",
+                  "Ajudante não encontrado, iniciando inclusão do ajudante",
+                  "Ajudante enviado com sucesso!",
+                  "Transportador não encontrado, iniciando inclusão do transportador",
+                  "Transportador enviado com sucesso!", "Viagem enviado com sucesso!",
+                  "Viagem Efetivada com sucesso!"}));
+    // the ids the service handed out, and the load in effect
+    EXPECT_EQ(romaneio(6201, "status_monitoramento"), "2");
+    EXPECT_EQ(romaneio(6201, "id_viagem_trafegus"), "880001");
+    EXPECT_EQ(trafegus_->tripState("880001"), "efetivada");
+    EXPECT_EQ(veiculo(), "501");
+    EXPECT_EQ(funcionario(621), "502");
+    EXPECT_EQ(funcionario(622), "503");
+    EXPECT_TRUE(m->vViagemFaturada);
+
+    // the creations' bodies
+    const auto corpo = [&](const char* caminho) {
+        return trafegus_->requestsTo(kBase + caminho, "POST").at(0).body;
+    };
+    EXPECT_EQ(corpo("/veiculo"), R"({"veiculo":[{"placa":"TRF1A11","tipo_veiculo":"2"}]})");
+    EXPECT_EQ(corpo("/motorista"),
+              R"({"motorista":[{"cpf_motorista":"111.222.333-96","nome":"Carlos Motorista"}]})");
+    EXPECT_EQ(corpo("/ajudante"),
+              R"({"ajudante":[{"cpf_ajudante":"222.333.444-05","nome":"Pedro Ajudante"}]})");
+    EXPECT_EQ(corpo("/transportador"),
+              R"({"transportador":[{"documento_transportador":"44.555.666/0001-77",)"
+              R"("tipo_pessoa":"pjur","nome":"Transportes Viagem Ltda",)"
+              R"("razao_social":"Transportes Viagem Ltda"}]})");
+    const auto efetiva = trafegus_->requestsTo(kBase + "/viagem/*", "PUT");
+    ASSERT_EQ(efetiva.size(), 1u);
+    EXPECT_EQ(efetiva[0].body, R"( {"status_viagem": {"id_novo_status": 1}})");
+
+    // log rows: one per step, the Trafegus result as the message
+    std::vector<std::string> identificadores;
+    for (const auto& l : logs()) {
+        identificadores.push_back(l.recurso + ": " + l.identificador + " (" + l.mensagemRetorno +
+                                  ")");
+        EXPECT_EQ(l.jsonEnvio.find("trafegus.demo.2024"), std::string::npos);
+        EXPECT_EQ(l.jsonRetorno.find("trafegus.demo.2024"), std::string::npos);
+    }
+    EXPECT_EQ(identificadores,
+              (std::vector<std::string>{
+                  "EnviarVeiculo: EnviarVeiculo Placa: TRF1A11 INCLUSÃO (Sucesso)",
+                  "EnviarMotorista: EnviarMotorista Romaneio: 6201 INCLUSÃO (Sucesso)",
+                  "EnviarAjudante: EnviarAjudante Romaneio: 6201 INCLUSÃO (Sucesso)",
+                  "EnviarTransportador: EnviarTransportador Romaneio: 6201 INCLUSÃO (Sucesso)",
+                  "InserirViagem: InserirViagem Romaneio: 6201 INCLUSÃO (Sucesso)",
+                  "AtualizarViagem: Efetivando viagem INCLUSÃO (Sucesso)"}));
+    for (const auto& linha : m->linhasLog()) {
+        EXPECT_EQ(linha.texto.find("trafegus.demo.2024"), std::string::npos);
+    }
+
+    // sent: a second Envia is refused and creates nothing
+    auto denovo = opera(6201, Operacao::Envia);
+    EXPECT_EQ(linhas(*denovo, Cor::Vermelho), std::vector<std::string>{"Atenção Viagem Enviada!"});
+    EXPECT_EQ(trafegus_->tripCount(), 1u);
+}
+
+TEST_F(ViagemTrafegusTest, tripBody_placesDocumentsInvoicesAndTheLastDelivery) {
+    opera(6201, Operacao::Envia, 0);
+    const Json v = trafegus_->lastTrip();
+    EXPECT_EQ(v.at("viag_codigo_externo"), "6201");
+    EXPECT_EQ(v.at("viag_ttra_codigo"), "2");  // one invoice goes to another state
+    EXPECT_EQ(v.at("viag_pgpg_codigo"), "77");
+    EXPECT_EQ(v.at("documento_transportador"), "44.555.666/0001-77");
+    EXPECT_EQ(v.at("viag_valor_carga"), "600.6");
+    EXPECT_EQ(v.at("veiculos"), Json::parse(R"([{"placa":"TRF1A11"}])"));
+    EXPECT_EQ(v.at("motoristas"), Json::parse(R"([{"cpf_moto":"111.222.333-96"}])"));
+    // ISO 8601 with milliseconds and the local offset, "+hh:mm" or "-hh:mm"
+    const std::string inicio = v.at("viag_previsao_inicio");
+    EXPECT_EQ(inicio.substr(0, 23), "2026-03-31T10:10:00.000");
+    ASSERT_EQ(inicio.size(), 29u) << inicio;
+    EXPECT_TRUE(inicio[23] == '+' || inicio[23] == '-') << inicio;
+    EXPECT_EQ(inicio[26], ':') << inicio;
+    EXPECT_EQ(v.at("viag_previsao_fim").get<std::string>().substr(0, 23),
+              "2026-04-01T10:00:00.000");
+    EXPECT_EQ(v.at("coordenadas"), "abc~def");
+    EXPECT_EQ(v.at("origem"), Json::parse(R"({"vloc_descricao":"Trafegus Viagens",
+        "logradouro":"Rodovia Anhanguera","complemento":"","cep":"13065-900","numero":"km 100",
+        "bairro":"Distrito Industrial","cida_descricao_ibge":"Campinas","sigla_estado":"SP",
+        "pais":"","refe_latitude":"-22.9000123456","refe_longitude":"-47.0600123456"})"));
+
+    // two places in loading order (the one abroad left out); the first
+    // client's two active documents, each with its invoice
+    const Json notas7001 =
+        Json::parse(R"([{"vnfi_numero":"9001","vnfi_pedido":"62011","vnfi_valor":"100,1"}])");
+    const Json notas7002 =
+        Json::parse(R"([{"vnfi_numero":"9002","vnfi_pedido":"62012","vnfi_valor":"200,2"}])");
+    const Json conhecimentos = Json::array(
+        {Json{{"vlco_numero", "7001"}, {"vlco_valor", "45,5"}, {"notas_fiscais", notas7001}},
+         Json{{"vlco_numero", "7002"}, {"vlco_valor", "30"}, {"notas_fiscais", notas7002}}});
+    const Json& locais = v.at("locais");
+    ASSERT_EQ(locais.size(), 2u);
+    EXPECT_EQ(locais[0].at("vloc_descricao"), "SUPERMERCADO CONCEICAO SAO JOA");
+    const std::string endereco = locais[0].at("logradouro");
+    EXPECT_EQ(endereco,
+              "Avenida Brasil Ação Popular dos Comerciantes ,1234");  // 45 characters, the number
+    EXPECT_EQ(locais[0].at("cida_descricao_ibge"), "3509502");
+    EXPECT_EQ(locais[0].at("refe_latitude"), "-22.9050");
+    EXPECT_EQ(locais[0].at("conhecimentos"), conhecimentos);
+    // the delivery place of the second client, without an active document
+    EXPECT_EQ(locais[1].at("logradouro"), "Rua XV de Novembro,700");
+    EXPECT_EQ(locais[1].at("sigla_estado"), "PR");
+    EXPECT_EQ(locais[1].at("cep"), "80020310");
+    EXPECT_EQ(locais[1].at("cida_descricao_ibge"), "4106902");
+    EXPECT_FALSE(locais[1].contains("conhecimentos"));
+    // the last delivery: the place first by loading order, with its first document
+    Json destino = locais[0];
+    destino["conhecimentos"] = Json::array({conhecimentos[0]});
+    EXPECT_EQ(v.at("destino"), destino);
+}
+
+TEST_F(ViagemTrafegusTest, tripBody_withoutDocumentsOrInvoices) {
+    struct Caso {
+        long long romaneio;
+        bool cabecalho;  // the load has invoices
+    };
+    for (const Caso c : {Caso{6202, true}, Caso{6204, false}}) {
+        SCOPED_TRACE(c.romaneio);
+        auto m = abre(kEmpresa, c.romaneio);
+        integracao::ViagemTrafegus viagem(*m);
+        const std::string texto = viagem.corpoViagem();
+        EXPECT_NE(texto.find("\n  \"viagem\": ["), std::string::npos) << "indented";
+        const Json v = Json::parse(texto).at("viagem").at(0);
+        EXPECT_EQ(v.contains("viag_codigo_externo"), c.cabecalho);
+        EXPECT_EQ(v.contains("viag_valor_carga"), c.cabecalho);
+        EXPECT_EQ(v.at("veiculos").size(), 1u);
+        EXPECT_EQ(v.at("locais").size(), 1u);
+        EXPECT_FALSE(v.at("locais").at(0).contains("conhecimentos"));
+        EXPECT_FALSE(v.at("destino").contains("conhecimentos"));
+        EXPECT_TRUE(v.contains("origem"));
+    }
+}
+
+TEST_F(ViagemTrafegusTest, helpers_noneSkipsTheSteps_onlyTheSecondSearchesAnEmptyDocument) {
+    // no helper: straight from the driver to the carrier
+    auto semAjudante = opera(6202, Operacao::Envia, 0);
+    EXPECT_TRUE(trafegus_->requestsTo(kBase + "/ajudante/*").empty());
+    EXPECT_EQ(romaneio(6202, "status_monitoramento"), "2");
+
+    // only the second helper: the search goes with the first one's empty
+    // document, the creation is answered without an id, and the chain goes on
+    trafegus_->reset();
+    sql("delete from nimbo_mat.integracao_log");
+    auto segundo = opera(6203, Operacao::Envia, 0);
+    const auto busca = trafegus_->requestsTo(kBase + "/ajudante/*", "GET");
+    ASSERT_EQ(busca.size(), 1u);
+    EXPECT_EQ(busca[0].path, kBase + "/ajudante/");
+    EXPECT_EQ(linhas(*segundo, Cor::Vermelho),
+              std::vector<std::string>{"Falha! O campo cpf_ajudante ? obrigat?rio"});
+    EXPECT_EQ(romaneio(6203, "status_monitoramento"), "2");
+    bool linha999 = false;
+    for (const auto& l : logs()) {
+        if (l.recurso == "EnviarAjudante") {
+            EXPECT_EQ(l.situacao, "Integração Pendente (Falha)");
+            linha999 = true;
+        }
+    }
+    EXPECT_TRUE(linha999);
+}
+
+// A step that fails leaves the load as the service holds it; the next Envia
+// finds what was created before and creates nothing twice.
+TEST_F(ViagemTrafegusTest, failures_stopWhereTheyHappen_andARetryCreatesNothingTwice) {
+    struct Caso {
+        const char* metodo;
+        const char* caminho;
+        sim::Reply resposta;
+        std::vector<std::string> vermelhas;
+        const char* status;
+        std::string logFalha;  // "resource: identificador situacao" of the last row
+    };
+    const Caso casos[] = {
+        {"GET",
+         "/veiculo/*",
+         sim::Reply::json(401, R"({"error":"x"})"),
+         {R"(Atenção! Falha na Busca de Veículo - {"error":"x"})",
+          "Acesso não Autorizado, verifique as Credenciais no Cadastro de API"},
+         "0",
+         ""},
+        {"GET",
+         "/motorista/*",
+         sim::Reply::json(404, R"({"error":"x"})"),
+         {R"(Atenção! Falha na Busca de Motorista - {"error":"x"})",
+          "Falha de Comunicação, verifique a URL no Cadastro de API"},
+         "0",
+         "BuscarMotorista: BuscarMotorista Romaneio: 6201 INCLUSÃO Integração Pendente (Cliente)"},
+        {"POST",
+         "/motorista",
+         sim::Reply::json(200, R"({"error":{"cpf":"inválido"}})"),
+         {R"(Falha! {"cpf":"inválido"})"},
+         "0",
+         "EnviarMotorista: EnviarMotorista Romaneio: 6201 INCLUSÃO Integração Pendente (Falha)"},
+        {"POST",
+         "/viagem",
+         sim::Reply::json(200, R"({"mensagem":["Rota inválida"]})"),
+         {R"(["Rota inválida"])"},
+         "0",
+         "InserirViagem: InserirViagem Romaneio: 6201 INCLUSÃO Integração Pendente (Falha)"},
+        {"POST",
+         "/viagem",
+         sim::Reply::json(400, R"({"mensagem":["Corpo inválido"]})"),
+         {R"(Atenção! Falha no Envio de Viagem - ["Corpo inválido"])"},
+         "0",
+         ""},
+        {"PUT",
+         "/viagem/*",
+         sim::Reply::json(400, R"({"mensagem":"não"})"),
+         {R"({"mensagem":"não"})"},
+         "1",
+         "AtualizarViagem: Efetivando viagem INCLUSÃO Integração Pendente (Cliente)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.metodo) + " " + c.caminho);
+        trafegus_->reset();
+        sql("delete from nimbo_mat.integracao_log");
+        sql("update nimbo_ven.romaneio set id_viagem_trafegus = null where sequencial_romaneio = "
+            "6201");
+        trafegus_->queueReply(c.metodo, kBase + c.caminho, c.resposta);
+        auto m = opera(6201, Operacao::Envia, 0);
+        EXPECT_EQ(linhas(*m, Cor::Vermelho), c.vermelhas);
+        EXPECT_EQ(romaneio(6201, "status_monitoramento"), c.status);
+        const auto l = logs();
+        if (!c.logFalha.empty()) {
+            ASSERT_FALSE(l.empty());
+            EXPECT_EQ(l.back().recurso + ": " + l.back().identificador + " " + l.back().situacao,
+                      c.logFalha);
+        }
+
+        if (std::string(c.status) == "1") {
+            // created but not in effect: Resolve finishes it
+            auto resolve = opera(6201, Operacao::Resolve);
+            EXPECT_EQ(linhas(*resolve, Cor::Verde),
+                      std::vector<std::string>{"Viagem Efetivada com sucesso!"});
+        } else {
+            auto denovo = opera(6201, Operacao::Envia);
+            EXPECT_TRUE(linhas(*denovo, Cor::Vermelho).empty())
+                << linhas(*denovo, Cor::Vermelho).front();
+        }
+        EXPECT_EQ(romaneio(6201, "status_monitoramento"), "2");
+        EXPECT_LE(posts("/veiculo"), 1u);
+        EXPECT_LE(posts("/motorista"), 1u + (std::string(c.caminho) == "/motorista" ? 1u : 0u));
+        EXPECT_LE(posts("/ajudante"), 1u);
+        EXPECT_EQ(trafegus_->tripCount(), 1u);
+    }
+}
+
+TEST_F(ViagemTrafegusTest, resolveAndCancela_moveTheTripOnlyOn201) {
+    opera(6202, Operacao::Envia, 0);
+    ASSERT_EQ(romaneio(6202, "status_monitoramento"), "2");
+    const std::string viagem = romaneio(6202, "id_viagem_trafegus");
+
+    // a cancellation answered otherwise: the reply in red, nothing logged
+    sql("delete from nimbo_mat.integracao_log");
+    trafegus_->queueReply("PUT", kBase + "/viagem/*", sim::Reply::json(409, R"({"mensagem":"x"})"));
+    auto recusada = opera(6202, Operacao::Cancela);
+    EXPECT_EQ(linhas(*recusada, Cor::Vermelho), std::vector<std::string>{R"({"mensagem":"x"})"});
+    EXPECT_EQ(romaneio(6202, "status_monitoramento"), "2");
+    EXPECT_TRUE(logs().empty());
+
+    // a server error: the step's own red line, the trip where it was
+    trafegus_->queueReply("PUT", kBase + "/viagem/*", sim::Reply::htmlErrorPage(502));
+    auto falha = opera(6202, Operacao::Cancela);
+    ASSERT_FALSE(linhas(*falha, Cor::Vermelho).empty());
+    EXPECT_EQ(linhas(*falha, Cor::Vermelho)
+                  .front()
+                  .rfind("Atenção! Falha no cancelamento da viagem - <!DOCTYPE html>", 0),
+              0u);
+    EXPECT_NE(linhas(*falha, Cor::Vermelho).front().find(", verique no console de integração"),
+              std::string::npos);
+    EXPECT_EQ(romaneio(6202, "status_monitoramento"), "2");
+
+    // cancelled once
+    auto cancela = opera(6202, Operacao::Cancela);
+    EXPECT_EQ(linhas(*cancela, Cor::Verde),
+              std::vector<std::string>{"Viagem Cancelada com sucesso!"});
+    EXPECT_EQ(romaneio(6202, "status_monitoramento"), "3");
+    EXPECT_EQ(trafegus_->tripState(viagem), "cancelada");
+    const auto l = logs();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].identificador, "Cancelamento viagem INCLUSÃO");
+    EXPECT_EQ(l[0].jsonEnvio, R"( {"status_viagem": {"id_novo_status": 2}})");
+    EXPECT_EQ(l[0].situacao, "Integração Concluida");
+    auto denovo = opera(6202, Operacao::Cancela);
+    EXPECT_EQ(linhas(*denovo, Cor::Vermelho),
+              std::vector<std::string>{"Atenção, Viagem Cancelada"});
+
+    // refused combinations send nothing
+    trafegus_->clearRequests();
+    auto agendada = opera(6202, Operacao::Envia, 1);
+    EXPECT_EQ(linhas(*agendada, Cor::Vermelho),
+              std::vector<std::string>{"Atenção Viagem Agendada, utilize a opção resolve!"});
+    auto naoEnviada = opera(6202, Operacao::Resolve, 0);
+    EXPECT_EQ(linhas(*naoEnviada, Cor::Vermelho),
+              std::vector<std::string>{"Atenção, viagem não enviada, utilize o botão Envia"});
+    EXPECT_TRUE(trafegus_->requests().empty());
+}
+
+}  // namespace
+}  // namespace montest
