@@ -193,6 +193,43 @@ std::string traduz(const char* texto) {
     return QCoreApplication::translate("ViagemTrafegus", texto).toStdString();
 }
 
+// The class of the advisory locks of a load's trip.
+constexpr int kClasseTravaViagem = 0x54720000;
+
+// An advisory lock of the session on one load while its trip is sent;
+// released when it goes out of scope, also when the chain fails.
+class TravaRomaneio {
+public:
+    TravaRomaneio(platform::db::Connection& db, double romaneio)
+        : db_(db), chave_(valorChave(romaneio)) {
+        executa(
+            "select pg_advisory_lock(:classe::integer, (:chave::bigint % 2147483647)::integer)");
+    }
+    ~TravaRomaneio() {
+        try {
+            executa(
+                "select pg_advisory_unlock(:classe::integer, (:chave::bigint % "
+                "2147483647)::integer)");
+        } catch (...) {
+            // a broken session has dropped its locks with it
+        }
+    }
+    TravaRomaneio(const TravaRomaneio&) = delete;
+    TravaRomaneio& operator=(const TravaRomaneio&) = delete;
+
+private:
+    void executa(const char* sql) {
+        Query q(db_, "Q_TravaViagem");
+        q.setSql(sql);
+        q.setParam("classe", Value(static_cast<long long>(kClasseTravaViagem)));
+        q.setParam("chave", chave_);
+        q.open();
+    }
+
+    platform::db::Connection& db_;
+    Value chave_;
+};
+
 std::string naUrl(const std::string& valor) {
     return QUrl::toPercentEncoding(QString::fromStdString(valor)).toStdString();
 }
@@ -278,7 +315,15 @@ void ViagemTrafegus::carregaDados() {
     abre(Q_InserirViagemTrafegus);
 }
 
-void ViagemTrafegus::enviaViagem(const std::string& /*AIntegracao*/, std::int64_t AIdAPI) {
+void ViagemTrafegus::enviaViagem(const std::string& AIntegracao, std::int64_t AIdAPI) {
+    // Two planners may send one load at once: the chain runs under an
+    // advisory lock of the load, and the load is validated again once the
+    // lock is held, so that a trip the other one created meanwhile is not
+    // created a second time.
+    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio);
+    if (!m_.ValidaParametrizacao(AIntegracao, AIdAPI)) {
+        return;
+    }
     if (!Q_BuscaAjudanteRomaneio.active()) {
         // chains bound after the window was shown
         carregaDados();

@@ -48,7 +48,8 @@ public:
 
     // FormShow: the helper and trip queries of the load.
     void carregaDados();
-    // Envia, after the validation and the authentication.
+    // Envia, after the validation and the authentication: under an advisory
+    // lock of the load, validated again once the lock is held.
     void enviaViagem(const std::string& AIntegracao, std::int64_t AIdAPI);
 
     // The resource calls; true means "go on".

@@ -3,7 +3,11 @@
 // places, transport documents and invoices, putting it into effect and
 // cancelling it, each moving the load only on the service's answer.
 
+#include <libpq-fe.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -389,6 +393,48 @@ TEST_F(ViagemTrafegusTest, resolveAndCancela_moveTheTripOnlyOn201) {
     EXPECT_EQ(linhas(*naoEnviada, Cor::Vermelho),
               std::vector<std::string>{"Atenção, viagem não enviada, utilize o botão Envia"});
     EXPECT_TRUE(trafegus_->requests().empty());
+}
+
+// Another planner sending the same load: this Envia waits for its lock and
+// then finds the trip already created, and creates nothing.
+TEST_F(ViagemTrafegusTest, envia_waitsForAnotherSendOfTheLoadAndThenFindsItsTrip) {
+    PGconn* outro = PQconnectdb(banco_->conninfo().c_str());
+    ASSERT_EQ(PQstatus(outro), CONNECTION_OK);
+    const auto exec = [](PGconn* c, const char* sql) {
+        PGresult* r = PQexec(c, sql);
+        const bool ok =
+            PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
+        std::string valor = ok && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+        PQclear(r);
+        EXPECT_TRUE(ok) << sql << PQerrorMessage(c);
+        return valor;
+    };
+    exec(outro, "select pg_advisory_lock(1416757248, 6202)");
+    std::thread planejador([&] {
+        PGconn* espia = PQconnectdb(banco_->conninfo().c_str());
+        // until this test's Envia waits for the lock (a bound, so that a
+        // failure cannot hang the suite)
+        for (int i = 0; i < 3000 && exec(espia,
+                                         "select count(*) from pg_locks l join pg_database d "
+                                         "on d.oid = l.database where d.datname = "
+                                         "current_database() and l.locktype = 'advisory' and "
+                                         "l.classid = 1416757248 and l.objid = 6202 and not "
+                                         "l.granted") == "0";
+             ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        PQfinish(espia);
+        exec(outro,
+             "update nimbo_ven.romaneio set status_monitoramento = 2, id_viagem_trafegus = '77' "
+             "where sequencial_romaneio = 6202");
+        exec(outro, "select pg_advisory_unlock(1416757248, 6202)");
+    });
+    auto m = opera(6202, Operacao::Envia, 0);
+    planejador.join();
+    PQfinish(outro);
+    EXPECT_EQ(linhas(*m, Cor::Vermelho), std::vector<std::string>{"Atenção Viagem Enviada!"});
+    EXPECT_TRUE(trafegus_->requests().empty());
+    EXPECT_EQ(romaneio(6202, "id_viagem_trafegus"), "77");
 }
 
 }  // namespace
