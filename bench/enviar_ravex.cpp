@@ -131,6 +131,31 @@ extern "C" PGresult* PQexecPrepared(PGconn* conn, const char* stmtName, int nPar
     });
 }
 
+// Results of statements sent ahead without waiting, collected later: the
+// time spent waiting for them.
+double gEsperaAdiadosMs = 0;
+long long gAdiados = 0;
+
+extern "C" int PQpipelineSync(PGconn* conn) {
+    using Real = int (*)(PGconn*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQpipelineSync"));
+    ++gAdiados;
+    return real(conn);
+}
+
+extern "C" PGresult* PQgetResult(PGconn* conn) {
+    using Real = PGresult* (*)(PGconn*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQgetResult"));
+    if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF) {
+        return real(conn);
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    PGresult* r = real(conn);
+    gEsperaAdiadosMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return r;
+}
+
 extern "C" PGresult* PQexec(PGconn* conn, const char* query) {
     using Real = PGresult* (*)(PGconn*, const char*);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQexec"));
@@ -382,6 +407,8 @@ int main(int argc, char** argv) {
     porComando().clear();
     gEsperaBancoMs = 0;
     gComandos = 0;
+    gEsperaAdiadosMs = 0;
+    gAdiados = 0;
     std::unique_ptr<integracao::MonitoramentoViagens> janela;
     bool executou = false;
     const double tempo = bench::bestMs(1, [&] {
@@ -471,6 +498,9 @@ int main(int argc, char** argv) {
         tempo, medido.total, esperaBanco, tempo - medido.total - esperaBanco,
         tempoPiso / static_cast<double>(piso.size()),
         medido.total / static_cast<double>(gravadas.size()));
+    std::printf(
+        "enviar-ravex: of the rest, %.0f ms waiting for the writes sent ahead (%lld of them)\n",
+        gEsperaAdiadosMs, gAdiados);
     std::printf("enviar-ravex: %lld statements (%.1f per order, %.1f per request)\n", comandos,
                 static_cast<double>(comandos) / kPedidos,
                 static_cast<double>(comandos) / static_cast<double>(gravadas.size()));
