@@ -469,6 +469,61 @@
     </message>
 </context>
 <context>
+    <name>ImportacaoVisilog</name>
+    <message>
+        <source>Não foi Encontrada rotas Ativas nesse Período!</source>
+        <translation>No active routes were found in this period!</translation>
+    </message>
+    <message>
+        <source>Placa não Cadastrada para a Rota: </source>
+        <translation>Plate not registered for the route: </translation>
+    </message>
+    <message>
+        <source>A placa &quot;%1&quot; da rota %2 tem mais de 10 caracteres.</source>
+        <translation>The plate &quot;%1&quot; of route %2 has more than 10 characters.</translation>
+    </message>
+    <message>
+        <source>A parada %1 da rota %2 não tem número de pedido.</source>
+        <translation>Stop %1 of route %2 has no order number.</translation>
+    </message>
+    <message>
+        <source>A parada %1 da rota %2 tem um número de pedido inválido: %3</source>
+        <translation>Stop %1 of route %2 has an invalid order number: %3</translation>
+    </message>
+    <message>
+        <source>A sequência de entrega do pedido na rota %1 é inválida: &quot;%2&quot; (a rota tem %3 paradas).</source>
+        <translation>The delivery sequence of the order in route %1 is invalid: &quot;%2&quot; (the route has %3 stops).</translation>
+    </message>
+    <message>
+        <source>O código de rota &quot;%1&quot; do pedido tem mais de 20 caracteres.</source>
+        <translation>The route code &quot;%1&quot; of the order has more than 20 characters.</translation>
+    </message>
+    <message>
+        <source>A resposta do serviço de rotas não é uma lista de rotas em JSON: %1</source>
+        <translation>The route service&apos;s reply is not a JSON list of routes: %1</translation>
+    </message>
+    <message>
+        <source>A rota %1 da lista não é um objeto JSON.</source>
+        <translation>Route %1 of the list is not a JSON object.</translation>
+    </message>
+    <message>
+        <source>A rota %1 da lista (código %2) não tem o campo ROT_PLACA.</source>
+        <translation>Route %1 of the list (code %2) has no ROT_PLACA field.</translation>
+    </message>
+    <message>
+        <source>O campo ROT_LISTPED da rota %1 da lista (código %2) não é uma lista.</source>
+        <translation>The ROT_LISTPED field of route %1 of the list (code %2) is not a list.</translation>
+    </message>
+    <message>
+        <source>A parada %1 da rota %2 da lista não é um objeto JSON.</source>
+        <translation>Stop %1 of route %2 of the list is not a JSON object.</translation>
+    </message>
+    <message>
+        <source>As rotas lidas antes do erro ficaram importadas no retorno %1.</source>
+        <translation>The routes read before the error remain imported in return %1.</translation>
+    </message>
+</context>
+<context>
     <name>ImpressaoGrade</name>
     <message>
         <source>Não foi possível iniciar a impressão.</source>
@@ -990,10 +1045,120 @@ The following error occurred: %2</translation>
     </message>
 </context>
 <context>
+    <name>RetornoRavex</name>
+    <message>
+        <source>Localizando Rotas</source>
+        <translation>Looking up routes</translation>
+    </message>
+    <message>
+        <source>Nenhuma Roteirização Disponível...</source>
+        <translation>No routing available...</translation>
+    </message>
+    <message>
+        <source>Rotas Localizadas</source>
+        <translation>Routes found</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Atualização de Rotas</source>
+        <translation>Attention! Failure updating routes</translation>
+    </message>
+    <message>
+        <source>Iniciando Roteirização</source>
+        <translation>Starting routing</translation>
+    </message>
+    <message>
+        <source>Roteirização id: %1 concluída...</source>
+        <translation>Routing id: %1 completed...</translation>
+    </message>
+    <message>
+        <source>Localizando Ítens Rotas...</source>
+        <translation>Looking up route items...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Atualização de Ítens Rotas - </source>
+        <translation>Attention! Failure updating route items - </translation>
+    </message>
+    <message>
+        <source>, verifique no console de integração</source>
+        <translation>, check the integration console</translation>
+    </message>
+    <message>
+        <source>Atenção! Veículo não cadastrado, verifique no console de integração</source>
+        <translation>Attention! Vehicle not registered, check the integration console</translation>
+    </message>
+    <message>
+        <source>Pedido não é da empresa corrente</source>
+        <translation>The order does not belong to the current company</translation>
+    </message>
+    <message>
+        <source>Pedido já está vinculado a um romaneio</source>
+        <translation>The order is already linked to a load</translation>
+    </message>
+    <message>
+        <source>O Pedido %1 está cancelado e não será vinculado ao Romaneio %2</source>
+        <translation>Order %1 is cancelled and will not be linked to load %2</translation>
+    </message>
+    <message>
+        <source>Cancelando Rota...</source>
+        <translation>Cancelling route...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Cancelamento da Roteirização - </source>
+        <translation>Attention! Failure cancelling the routing - </translation>
+    </message>
+    <message>
+        <source>Cancelando Pedidos...</source>
+        <translation>Cancelling orders...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Atualização do Veículo - </source>
+        <translation>Attention! Failure updating the vehicle - </translation>
+    </message>
+    <message>
+        <source>Roteirização Cancelada com sucesso...</source>
+        <translation>Routing cancelled successfully...</translation>
+    </message>
+    <message>
+        <source>Rota %1 já importada no romaneio %2.</source>
+        <translation>Route %1 already imported in load %2.</translation>
+    </message>
+    <message>
+        <source>Nenhum pedido da rota %1 pôde ser vinculado: o romaneio não foi criado.</source>
+        <translation>No order of route %1 could be linked: the load was not created.</translation>
+    </message>
+    <message>
+        <source>Atenção! %1 rota(s) não importada(s): a próxima execução consultará o mesmo período.</source>
+        <translation>Attention! %1 route(s) not imported: the next run will query the same period.</translation>
+    </message>
+    <message>
+        <source>Atenção! O retorno %1 não tem rota Ravex na empresa %2.</source>
+        <translation>Attention! Return %1 has no Ravex route in company %2.</translation>
+    </message>
+</context>
+<context>
     <name>RetornosRoteirizador</name>
     <message>
         <source>Não foi possível gravar o arquivo de retorno em %1: %2</source>
         <translation>Could not write the return file to %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ServicoVisilog</name>
+    <message>
+        <source>O serviço de rotas Visilog não está cadastrado: falta a API VISILOG com a URL do serviço.</source>
+        <translation>The Visilog route service is not registered: the VISILOG API with the service URL is missing.</translation>
+    </message>
+    <message>
+        <source>O serviço de rotas Visilog recusou a consulta: %1</source>
+        <translation>The Visilog route service refused the query: %1</translation>
+    </message>
+    <message>
+        <source>O serviço de rotas Visilog respondeu com falha: %1</source>
+        <translation>The Visilog route service answered with a fault: %1</translation>
+    </message>
+    <message>
+        <source>O serviço de rotas Visilog não respondeu: %1</source>
+        <translation>The Visilog route service did not answer: %1</translation>
     </message>
 </context>
 <context>
@@ -1190,6 +1355,13 @@ The following error occurred: %2</translation>
     <message>
         <source>Mensagem</source>
         <translation>Message</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ImportacaoVisilogRotas</name>
+    <message>
+        <source>Importação de Rotas Visilog</source>
+        <translation>Visilog route import</translation>
     </message>
 </context>
 <context>
@@ -1492,6 +1664,216 @@ The following error occurred: %2</translation>
     </message>
 </context>
 <context>
+    <name>ViagemPathFind</name>
+    <message>
+        <source>Enviando Carregamento dos Pedidos</source>
+        <translation>Sending the orders&apos; loading</translation>
+    </message>
+    <message>
+        <source>Carregamento de Pedidos confirmado</source>
+        <translation>Orders&apos; loading confirmed</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Confirmação do Carregamento de Pedidos - </source>
+        <translation>Attention! Failure confirming the orders&apos; loading - </translation>
+    </message>
+    <message>
+        <source>, verique no console de integração</source>
+        <translation>, check the integration console</translation>
+    </message>
+    <message>
+        <source>Enviando Liberação de Viagem</source>
+        <translation>Sending trip release</translation>
+    </message>
+    <message>
+        <source>Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem foi Liberada pelo sistema de monitoramento</source>
+        <translation>Trip release sent, use the Resolve button to check whether the trip was released by the monitoring system</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Liberação da Viagem - </source>
+        <translation>Attention! Failure releasing the trip - </translation>
+    </message>
+    <message>
+        <source>Consultando Liberação de Viagem</source>
+        <translation>Querying trip release</translation>
+    </message>
+    <message>
+        <source>Processo de Liberação de Viagem Concluído</source>
+        <translation>Trip release process completed</translation>
+    </message>
+    <message>
+        <source>Processo de Liberação Viagem pendente no Pathfind</source>
+        <translation>Trip release process pending in Pathfind</translation>
+    </message>
+    <message>
+        <source>Cancelando Liberação de Viagem</source>
+        <translation>Cancelling trip release</translation>
+    </message>
+    <message>
+        <source>Liberação de Viagem Cancelada</source>
+        <translation>Trip release cancelled</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Cancelamento da Liberação da Viagem - </source>
+        <translation>Attention! Failure cancelling the trip release - </translation>
+    </message>
+</context>
+<context>
+    <name>ViagemTrafegus</name>
+    <message>
+        <source>Buscando veículo</source>
+        <translation>Looking up vehicle</translation>
+    </message>
+    <message>
+        <source>Veículo encontrado, iniciando atualização do veículo</source>
+        <translation>Vehicle found, starting vehicle update</translation>
+    </message>
+    <message>
+        <source>Veículo não encontrado, iniciando inclusão do veículo</source>
+        <translation>Vehicle not found, starting vehicle creation</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Busca de Veículo - </source>
+        <translation>Attention! Failure looking up the vehicle - </translation>
+    </message>
+    <message>
+        <source>Enviando veículo</source>
+        <translation>Sending vehicle</translation>
+    </message>
+    <message>
+        <source>Veículo enviado com sucesso!</source>
+        <translation>Vehicle sent successfully!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Veículo - </source>
+        <translation>Attention! Failure sending the vehicle - </translation>
+    </message>
+    <message>
+        <source>Buscando motorista</source>
+        <translation>Looking up driver</translation>
+    </message>
+    <message>
+        <source>Motorista encontrado, iniciando atualização do motorista</source>
+        <translation>Driver found, starting driver update</translation>
+    </message>
+    <message>
+        <source>Motorista não encontrado, iniciando inclusão do motorista</source>
+        <translation>Driver not found, starting driver creation</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Busca de Motorista - </source>
+        <translation>Attention! Failure looking up the driver - </translation>
+    </message>
+    <message>
+        <source>Enviando Motorista</source>
+        <translation>Sending driver</translation>
+    </message>
+    <message>
+        <source>Motorista enviado com sucesso!</source>
+        <translation>Driver sent successfully!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Motorista - </source>
+        <translation>Attention! Failure sending the driver - </translation>
+    </message>
+    <message>
+        <source>Buscando Ajudante</source>
+        <translation>Looking up helper</translation>
+    </message>
+    <message>
+        <source>Ajudante encontrado, iniciando atualização do ajudante</source>
+        <translation>Helper found, starting helper update</translation>
+    </message>
+    <message>
+        <source>Ajudante não encontrado, iniciando inclusão do ajudante</source>
+        <translation>Helper not found, starting helper creation</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Busca do Ajudante - </source>
+        <translation>Attention! Failure looking up the helper - </translation>
+    </message>
+    <message>
+        <source>Enviando ajudante</source>
+        <translation>Sending helper</translation>
+    </message>
+    <message>
+        <source>Ajudante enviado com sucesso!</source>
+        <translation>Helper sent successfully!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Ajudante - </source>
+        <translation>Attention! Failure sending the helper - </translation>
+    </message>
+    <message>
+        <source>Buscando Transportador</source>
+        <translation>Looking up carrier</translation>
+    </message>
+    <message>
+        <source>Transportador encontrado</source>
+        <translation>Carrier found</translation>
+    </message>
+    <message>
+        <source>Transportador não encontrado, iniciando inclusão do transportador</source>
+        <translation>Carrier not found, starting carrier creation</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Busca do Transportador - </source>
+        <translation>Attention! Failure looking up the carrier - </translation>
+    </message>
+    <message>
+        <source>Enviando Transportador</source>
+        <translation>Sending carrier</translation>
+    </message>
+    <message>
+        <source>Transportador enviado com sucesso!</source>
+        <translation>Carrier sent successfully!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Transportador - </source>
+        <translation>Attention! Failure sending the carrier - </translation>
+    </message>
+    <message>
+        <source>Enviando Viagem</source>
+        <translation>Sending trip</translation>
+    </message>
+    <message>
+        <source>Viagem enviado com sucesso!</source>
+        <translation>Trip sent successfully!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Viagem - </source>
+        <translation>Attention! Failure sending the trip - </translation>
+    </message>
+    <message>
+        <source>Efetivando Viagem</source>
+        <translation>Putting the trip into effect</translation>
+    </message>
+    <message>
+        <source>Viagem Efetivada com sucesso!</source>
+        <translation>Trip put into effect successfully!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na efetivação da viagem - </source>
+        <translation>Attention! Failure putting the trip into effect - </translation>
+    </message>
+    <message>
+        <source>CancelarViagem</source>
+        <translation>Cancel trip</translation>
+    </message>
+    <message>
+        <source>Viagem Cancelada com sucesso!</source>
+        <translation>Trip cancelled successfully!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no cancelamento da viagem - </source>
+        <translation>Attention! Failure cancelling the trip - </translation>
+    </message>
+    <message>
+        <source>, verique no console de integração</source>
+        <translation>, check the integration console</translation>
+    </message>
+</context>
+<context>
     <name>platform</name>
     <message>
         <source>OK</source>
@@ -1548,13 +1930,6 @@ The following error occurred: %2</translation>
     <message>
         <source>não é um arquivo comum</source>
         <translation>not a regular file</translation>
-    </message>
-</context>
-<context>
-    <name>textoComandoPendente</name>
-    <message>
-        <source>O comando &quot;%1&quot; ainda não está disponível nesta versão do módulo.</source>
-        <translation>The &quot;%1&quot; command is not available in this version of the module yet.</translation>
     </message>
 </context>
 </TS>

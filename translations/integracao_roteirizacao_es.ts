@@ -469,6 +469,61 @@
     </message>
 </context>
 <context>
+    <name>ImportacaoVisilog</name>
+    <message>
+        <source>Não foi Encontrada rotas Ativas nesse Período!</source>
+        <translation>¡No se encontraron rutas activas en este período!</translation>
+    </message>
+    <message>
+        <source>Placa não Cadastrada para a Rota: </source>
+        <translation>Placa no registrada para la ruta: </translation>
+    </message>
+    <message>
+        <source>A placa &quot;%1&quot; da rota %2 tem mais de 10 caracteres.</source>
+        <translation>La placa &quot;%1&quot; de la ruta %2 tiene más de 10 caracteres.</translation>
+    </message>
+    <message>
+        <source>A parada %1 da rota %2 não tem número de pedido.</source>
+        <translation>La parada %1 de la ruta %2 no tiene número de pedido.</translation>
+    </message>
+    <message>
+        <source>A parada %1 da rota %2 tem um número de pedido inválido: %3</source>
+        <translation>La parada %1 de la ruta %2 tiene un número de pedido no válido: %3</translation>
+    </message>
+    <message>
+        <source>A sequência de entrega do pedido na rota %1 é inválida: &quot;%2&quot; (a rota tem %3 paradas).</source>
+        <translation>La secuencia de entrega del pedido en la ruta %1 no es válida: &quot;%2&quot; (la ruta tiene %3 paradas).</translation>
+    </message>
+    <message>
+        <source>O código de rota &quot;%1&quot; do pedido tem mais de 20 caracteres.</source>
+        <translation>El código de ruta &quot;%1&quot; del pedido tiene más de 20 caracteres.</translation>
+    </message>
+    <message>
+        <source>A resposta do serviço de rotas não é uma lista de rotas em JSON: %1</source>
+        <translation>La respuesta del servicio de rutas no es una lista de rutas en JSON: %1</translation>
+    </message>
+    <message>
+        <source>A rota %1 da lista não é um objeto JSON.</source>
+        <translation>La ruta %1 de la lista no es un objeto JSON.</translation>
+    </message>
+    <message>
+        <source>A rota %1 da lista (código %2) não tem o campo ROT_PLACA.</source>
+        <translation>La ruta %1 de la lista (código %2) no tiene el campo ROT_PLACA.</translation>
+    </message>
+    <message>
+        <source>O campo ROT_LISTPED da rota %1 da lista (código %2) não é uma lista.</source>
+        <translation>El campo ROT_LISTPED de la ruta %1 de la lista (código %2) no es una lista.</translation>
+    </message>
+    <message>
+        <source>A parada %1 da rota %2 da lista não é um objeto JSON.</source>
+        <translation>La parada %1 de la ruta %2 de la lista no es un objeto JSON.</translation>
+    </message>
+    <message>
+        <source>As rotas lidas antes do erro ficaram importadas no retorno %1.</source>
+        <translation>Las rutas leídas antes del error quedaron importadas en el retorno %1.</translation>
+    </message>
+</context>
+<context>
     <name>ImpressaoGrade</name>
     <message>
         <source>Não foi possível iniciar a impressão.</source>
@@ -990,10 +1045,120 @@ Se produjo el siguiente error: %2</translation>
     </message>
 </context>
 <context>
+    <name>RetornoRavex</name>
+    <message>
+        <source>Localizando Rotas</source>
+        <translation>Buscando rutas</translation>
+    </message>
+    <message>
+        <source>Nenhuma Roteirização Disponível...</source>
+        <translation>Ningún ruteo disponible...</translation>
+    </message>
+    <message>
+        <source>Rotas Localizadas</source>
+        <translation>Rutas encontradas</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Atualização de Rotas</source>
+        <translation>¡Atención! Falla en la actualización de rutas</translation>
+    </message>
+    <message>
+        <source>Iniciando Roteirização</source>
+        <translation>Iniciando ruteo</translation>
+    </message>
+    <message>
+        <source>Roteirização id: %1 concluída...</source>
+        <translation>Ruteo id: %1 concluido...</translation>
+    </message>
+    <message>
+        <source>Localizando Ítens Rotas...</source>
+        <translation>Buscando ítems de las rutas...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Atualização de Ítens Rotas - </source>
+        <translation>¡Atención! Falla en la actualización de ítems de rutas - </translation>
+    </message>
+    <message>
+        <source>, verifique no console de integração</source>
+        <translation>, verifique en la consola de integración</translation>
+    </message>
+    <message>
+        <source>Atenção! Veículo não cadastrado, verifique no console de integração</source>
+        <translation>¡Atención! Vehículo no registrado, verifique en la consola de integración</translation>
+    </message>
+    <message>
+        <source>Pedido não é da empresa corrente</source>
+        <translation>El pedido no es de la empresa actual</translation>
+    </message>
+    <message>
+        <source>Pedido já está vinculado a um romaneio</source>
+        <translation>El pedido ya está vinculado a una carga</translation>
+    </message>
+    <message>
+        <source>O Pedido %1 está cancelado e não será vinculado ao Romaneio %2</source>
+        <translation>El pedido %1 está cancelado y no se vinculará a la carga %2</translation>
+    </message>
+    <message>
+        <source>Cancelando Rota...</source>
+        <translation>Cancelando ruta...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Cancelamento da Roteirização - </source>
+        <translation>¡Atención! Falla en la cancelación del ruteo - </translation>
+    </message>
+    <message>
+        <source>Cancelando Pedidos...</source>
+        <translation>Cancelando pedidos...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Atualização do Veículo - </source>
+        <translation>¡Atención! Falla en la actualización del vehículo - </translation>
+    </message>
+    <message>
+        <source>Roteirização Cancelada com sucesso...</source>
+        <translation>Ruteo cancelado con éxito...</translation>
+    </message>
+    <message>
+        <source>Rota %1 já importada no romaneio %2.</source>
+        <translation>Ruta %1 ya importada en la carga %2.</translation>
+    </message>
+    <message>
+        <source>Nenhum pedido da rota %1 pôde ser vinculado: o romaneio não foi criado.</source>
+        <translation>Ningún pedido de la ruta %1 pudo vincularse: la carga no fue creada.</translation>
+    </message>
+    <message>
+        <source>Atenção! %1 rota(s) não importada(s): a próxima execução consultará o mesmo período.</source>
+        <translation>¡Atención! %1 ruta(s) no importada(s): la próxima ejecución consultará el mismo período.</translation>
+    </message>
+    <message>
+        <source>Atenção! O retorno %1 não tem rota Ravex na empresa %2.</source>
+        <translation>¡Atención! El retorno %1 no tiene ruta Ravex en la empresa %2.</translation>
+    </message>
+</context>
+<context>
     <name>RetornosRoteirizador</name>
     <message>
         <source>Não foi possível gravar o arquivo de retorno em %1: %2</source>
         <translation>No se pudo grabar el archivo de retorno en %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ServicoVisilog</name>
+    <message>
+        <source>O serviço de rotas Visilog não está cadastrado: falta a API VISILOG com a URL do serviço.</source>
+        <translation>El servicio de rutas Visilog no está registrado: falta la API VISILOG con la URL del servicio.</translation>
+    </message>
+    <message>
+        <source>O serviço de rotas Visilog recusou a consulta: %1</source>
+        <translation>El servicio de rutas Visilog rechazó la consulta: %1</translation>
+    </message>
+    <message>
+        <source>O serviço de rotas Visilog respondeu com falha: %1</source>
+        <translation>El servicio de rutas Visilog respondió con una falla: %1</translation>
+    </message>
+    <message>
+        <source>O serviço de rotas Visilog não respondeu: %1</source>
+        <translation>El servicio de rutas Visilog no respondió: %1</translation>
     </message>
 </context>
 <context>
@@ -1190,6 +1355,13 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Mensagem</source>
         <translation>Mensaje</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ImportacaoVisilogRotas</name>
+    <message>
+        <source>Importação de Rotas Visilog</source>
+        <translation>Importación de rutas Visilog</translation>
     </message>
 </context>
 <context>
@@ -1492,6 +1664,216 @@ Se produjo el siguiente error: %2</translation>
     </message>
 </context>
 <context>
+    <name>ViagemPathFind</name>
+    <message>
+        <source>Enviando Carregamento dos Pedidos</source>
+        <translation>Enviando carga de los pedidos</translation>
+    </message>
+    <message>
+        <source>Carregamento de Pedidos confirmado</source>
+        <translation>Carga de pedidos confirmada</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Confirmação do Carregamento de Pedidos - </source>
+        <translation>¡Atención! Falla en la confirmación de la carga de pedidos - </translation>
+    </message>
+    <message>
+        <source>, verique no console de integração</source>
+        <translation>, verifique en la consola de integración</translation>
+    </message>
+    <message>
+        <source>Enviando Liberação de Viagem</source>
+        <translation>Enviando liberación de viaje</translation>
+    </message>
+    <message>
+        <source>Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem foi Liberada pelo sistema de monitoramento</source>
+        <translation>Liberación de viaje enviada, utilice el botón Resolve para verificar si el viaje fue liberado por el sistema de monitoreo</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Liberação da Viagem - </source>
+        <translation>¡Atención! Falla en la liberación del viaje - </translation>
+    </message>
+    <message>
+        <source>Consultando Liberação de Viagem</source>
+        <translation>Consultando liberación de viaje</translation>
+    </message>
+    <message>
+        <source>Processo de Liberação de Viagem Concluído</source>
+        <translation>Proceso de liberación de viaje concluido</translation>
+    </message>
+    <message>
+        <source>Processo de Liberação Viagem pendente no Pathfind</source>
+        <translation>Proceso de liberación de viaje pendiente en Pathfind</translation>
+    </message>
+    <message>
+        <source>Cancelando Liberação de Viagem</source>
+        <translation>Cancelando liberación de viaje</translation>
+    </message>
+    <message>
+        <source>Liberação de Viagem Cancelada</source>
+        <translation>Liberación de viaje cancelada</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Cancelamento da Liberação da Viagem - </source>
+        <translation>¡Atención! Falla en la cancelación de la liberación del viaje - </translation>
+    </message>
+</context>
+<context>
+    <name>ViagemTrafegus</name>
+    <message>
+        <source>Buscando veículo</source>
+        <translation>Buscando vehículo</translation>
+    </message>
+    <message>
+        <source>Veículo encontrado, iniciando atualização do veículo</source>
+        <translation>Vehículo encontrado, iniciando actualización del vehículo</translation>
+    </message>
+    <message>
+        <source>Veículo não encontrado, iniciando inclusão do veículo</source>
+        <translation>Vehículo no encontrado, iniciando inclusión del vehículo</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Busca de Veículo - </source>
+        <translation>¡Atención! Falla en la búsqueda de vehículo - </translation>
+    </message>
+    <message>
+        <source>Enviando veículo</source>
+        <translation>Enviando vehículo</translation>
+    </message>
+    <message>
+        <source>Veículo enviado com sucesso!</source>
+        <translation>¡Vehículo enviado con éxito!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Veículo - </source>
+        <translation>¡Atención! Falla en el envío del vehículo - </translation>
+    </message>
+    <message>
+        <source>Buscando motorista</source>
+        <translation>Buscando conductor</translation>
+    </message>
+    <message>
+        <source>Motorista encontrado, iniciando atualização do motorista</source>
+        <translation>Conductor encontrado, iniciando actualización del conductor</translation>
+    </message>
+    <message>
+        <source>Motorista não encontrado, iniciando inclusão do motorista</source>
+        <translation>Conductor no encontrado, iniciando inclusión del conductor</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Busca de Motorista - </source>
+        <translation>¡Atención! Falla en la búsqueda de conductor - </translation>
+    </message>
+    <message>
+        <source>Enviando Motorista</source>
+        <translation>Enviando conductor</translation>
+    </message>
+    <message>
+        <source>Motorista enviado com sucesso!</source>
+        <translation>¡Conductor enviado con éxito!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Motorista - </source>
+        <translation>¡Atención! Falla en el envío del conductor - </translation>
+    </message>
+    <message>
+        <source>Buscando Ajudante</source>
+        <translation>Buscando ayudante</translation>
+    </message>
+    <message>
+        <source>Ajudante encontrado, iniciando atualização do ajudante</source>
+        <translation>Ayudante encontrado, iniciando actualización del ayudante</translation>
+    </message>
+    <message>
+        <source>Ajudante não encontrado, iniciando inclusão do ajudante</source>
+        <translation>Ayudante no encontrado, iniciando inclusión del ayudante</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Busca do Ajudante - </source>
+        <translation>¡Atención! Falla en la búsqueda del ayudante - </translation>
+    </message>
+    <message>
+        <source>Enviando ajudante</source>
+        <translation>Enviando ayudante</translation>
+    </message>
+    <message>
+        <source>Ajudante enviado com sucesso!</source>
+        <translation>¡Ayudante enviado con éxito!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Ajudante - </source>
+        <translation>¡Atención! Falla en el envío del ayudante - </translation>
+    </message>
+    <message>
+        <source>Buscando Transportador</source>
+        <translation>Buscando transportista</translation>
+    </message>
+    <message>
+        <source>Transportador encontrado</source>
+        <translation>Transportista encontrado</translation>
+    </message>
+    <message>
+        <source>Transportador não encontrado, iniciando inclusão do transportador</source>
+        <translation>Transportista no encontrado, iniciando inclusión del transportista</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na Busca do Transportador - </source>
+        <translation>¡Atención! Falla en la búsqueda del transportista - </translation>
+    </message>
+    <message>
+        <source>Enviando Transportador</source>
+        <translation>Enviando transportista</translation>
+    </message>
+    <message>
+        <source>Transportador enviado com sucesso!</source>
+        <translation>¡Transportista enviado con éxito!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio do Transportador - </source>
+        <translation>¡Atención! Falla en el envío del transportista - </translation>
+    </message>
+    <message>
+        <source>Enviando Viagem</source>
+        <translation>Enviando viaje</translation>
+    </message>
+    <message>
+        <source>Viagem enviado com sucesso!</source>
+        <translation>¡Viaje enviado con éxito!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Viagem - </source>
+        <translation>¡Atención! Falla en el envío del viaje - </translation>
+    </message>
+    <message>
+        <source>Efetivando Viagem</source>
+        <translation>Efectivando viaje</translation>
+    </message>
+    <message>
+        <source>Viagem Efetivada com sucesso!</source>
+        <translation>¡Viaje efectivado con éxito!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha na efetivação da viagem - </source>
+        <translation>¡Atención! Falla en la efectivación del viaje - </translation>
+    </message>
+    <message>
+        <source>CancelarViagem</source>
+        <translation>Cancelar viaje</translation>
+    </message>
+    <message>
+        <source>Viagem Cancelada com sucesso!</source>
+        <translation>¡Viaje cancelado con éxito!</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no cancelamento da viagem - </source>
+        <translation>¡Atención! Falla en la cancelación del viaje - </translation>
+    </message>
+    <message>
+        <source>, verique no console de integração</source>
+        <translation>, verifique en la consola de integración</translation>
+    </message>
+</context>
+<context>
     <name>platform</name>
     <message>
         <source>OK</source>
@@ -1548,13 +1930,6 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>não é um arquivo comum</source>
         <translation>no es un archivo común</translation>
-    </message>
-</context>
-<context>
-    <name>textoComandoPendente</name>
-    <message>
-        <source>O comando &quot;%1&quot; ainda não está disponível nesta versão do módulo.</source>
-        <translation>El comando &quot;%1&quot; aún no está disponible en esta versión del módulo.</translation>
     </message>
 </context>
 </TS>
