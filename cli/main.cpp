@@ -999,6 +999,18 @@ Execucao preparaCargaInicial(const Args& a) {
 
 // --- retorno
 
+// One line "pedido;placa;mensagem" per inconsistency of an import, the
+// message on one line.
+void imprimeInconsistencias(const integracao::ResultadoImportacao& r) {
+    for (const auto& i : r.inconsistencias) {
+        std::string mensagem = i.descricao;
+        std::replace(mensagem.begin(), mensagem.end(), '\n', ' ');
+        std::replace(mensagem.begin(), mensagem.end(), '\r', ' ');
+        std::printf("%lld;%s;%s\n", static_cast<long long>(i.pedido), i.placa.c_str(),
+                    mensagem.c_str());
+    }
+}
+
 // Imports a route-return file as "Processar Retorno" does for the company's
 // layout: PathFind (3, in the monitoring layout when the company's trips are
 // monitored by PathFind) or Roadnet (5). Exit 0: imported ("retorno ID" on
@@ -1043,13 +1055,7 @@ int retorno(Connection& db, long long empresa, const std::string& arquivo) {
         return 0;
     }
     if (r.resultado == 0) {
-        for (const auto& i : r.inconsistencias) {
-            std::string mensagem = i.descricao;
-            std::replace(mensagem.begin(), mensagem.end(), '\n', ' ');
-            std::replace(mensagem.begin(), mensagem.end(), '\r', ' ');
-            std::printf("%lld;%s;%s\n", static_cast<long long>(i.pedido), i.placa.c_str(),
-                        mensagem.c_str());
-        }
+        imprimeInconsistencias(r);
         return 1;
     }
     return 3;
@@ -1115,13 +1121,7 @@ int retornoVisilog(Connection& db, long long empresa, const QDate& de, const QDa
     if (r.resultado > 0) {
         return 0;
     }
-    for (const auto& i : r.inconsistencias) {
-        std::string mensagem = i.descricao;
-        std::replace(mensagem.begin(), mensagem.end(), '\n', ' ');
-        std::replace(mensagem.begin(), mensagem.end(), '\r', ' ');
-        std::printf("%lld;%s;%s\n", static_cast<long long>(i.pedido), i.placa.c_str(),
-                    mensagem.c_str());
-    }
+    imprimeInconsistencias(r);
     return 1;
 }
 
