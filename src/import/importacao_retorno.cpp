@@ -20,6 +20,7 @@
 #include "platform/core/file.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/unit_of_work.h"
 #include "platform/ui/dialogs.h"
 
 namespace integracao {
@@ -70,59 +71,6 @@ public:
 private:
     Connection& db_;
     bool feito_ = false;
-};
-
-// The import's own transaction, or a savepoint inside one the caller holds:
-// either way a rollback takes back exactly what the import wrote.
-class TransacaoImportacao {
-public:
-    explicit TransacaoImportacao(Connection& db) : db_(db) {
-        if (db_.inTransaction()) {
-            db_.exec("SAVEPOINT importacao_retorno");
-            savepoint_ = true;
-        } else {
-            db_.begin();
-        }
-        aberta_ = true;
-    }
-    ~TransacaoImportacao() {
-        try {
-            rollback();
-        } catch (...) {  // NOLINT(bugprone-empty-catch): nothing more can be done here
-        }
-    }
-    TransacaoImportacao(const TransacaoImportacao&) = delete;
-    TransacaoImportacao& operator=(const TransacaoImportacao&) = delete;
-
-    bool propria() const { return !savepoint_; }
-    void commit() {
-        if (!aberta_) {
-            return;
-        }
-        aberta_ = false;
-        if (savepoint_) {
-            db_.exec("RELEASE SAVEPOINT importacao_retorno");
-        } else {
-            db_.commit();
-        }
-    }
-    void rollback() {
-        if (!aberta_) {
-            return;
-        }
-        aberta_ = false;
-        if (savepoint_) {
-            db_.exec("ROLLBACK TO SAVEPOINT importacao_retorno");
-            db_.exec("RELEASE SAVEPOINT importacao_retorno");
-        } else if (db_.inTransaction()) {
-            db_.rollback();
-        }
-    }
-
-private:
-    Connection& db_;
-    bool savepoint_ = false;
-    bool aberta_ = false;
 };
 
 // An accepted order: its link row and its update.
@@ -201,7 +149,7 @@ struct ImportacaoRetorno::Execucao {
     }
 
     void executa();
-    void importa(TransacaoImportacao& transacao);
+    void importa(platform::db::UnitOfWork& transacao);
     void travaEConsultaPedidos();
     void consultaVeiculos();
     void verificaRotas();
@@ -257,7 +205,7 @@ void ImportacaoRetorno::Execucao::executa() {
             return;
         }
     }
-    std::optional<TransacaoImportacao> transacao;
+    std::optional<platform::db::UnitOfWork> transacao;
     try {
         if (!roadnet) {
             bytes = platform::readFileLimited(entrada.caminho, kTamanhoMaximo);
@@ -268,7 +216,9 @@ void ImportacaoRetorno::Execucao::executa() {
             dialogos.information(QString::fromStdString(e.what()));
             throw platform::Abort();
         }
-        transacao.emplace(db);
+        // Another planner's import holding the same orders is waited for, but
+        // not for ever.
+        transacao.emplace(db, "importacao_retorno", "120s");
         importa(*transacao);
     } catch (const std::exception& e) {
         if (transacao) {
@@ -283,12 +233,7 @@ void ImportacaoRetorno::Execucao::executa() {
     }
 }
 
-void ImportacaoRetorno::Execucao::importa(TransacaoImportacao& transacao) {
-    if (transacao.propria()) {
-        // Another planner's import holding the same orders is waited for,
-        // but not for ever.
-        db.exec("SET LOCAL lock_timeout = '120s'");
-    }
+void ImportacaoRetorno::Execucao::importa(platform::db::UnitOfWork& transacao) {
     usuario = UsuarioBanco(db).toStdString();
     idRetorno = insereRetornoRoteirizador(
         db, entrada.empresa,

@@ -14,6 +14,7 @@
 #include "import/regras_carga.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/unit_of_work.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/recording_dialogs.h"
@@ -89,51 +90,10 @@ std::optional<std::int64_t> inteiroPositivo(const Json& v) {
 constexpr qsizetype kTamanhoPlaca = 10;       // PLACA columns of loads, links and inconsistencies
 constexpr qsizetype kTamanhoCodigoRota = 20;  // CODIGO_ROTA_VISILOG
 
-// The route's own transaction, or a savepoint inside the caller's.
-class UnidadeRota {
-public:
-    UnidadeRota(Connection& db, bool propria) : db_(db), propria_(propria) {
-        if (propria_) {
-            db_.begin();
-            // Another planner's import holding the same orders is waited
-            // for, but not for ever.
-            db_.exec("SET LOCAL lock_timeout = '120s'");
-        } else {
-            db_.exec("SAVEPOINT rota_visilog");
-        }
-    }
-    ~UnidadeRota() {
-        if (feita_) {
-            return;
-        }
-        try {
-            if (propria_) {
-                if (db_.inTransaction()) {
-                    db_.rollback();
-                }
-            } else {
-                db_.exec("ROLLBACK TO SAVEPOINT rota_visilog");
-                db_.exec("RELEASE SAVEPOINT rota_visilog");
-            }
-        } catch (...) {  // NOLINT(bugprone-empty-catch): the error that got here is the one shown
-        }
-    }
-    UnidadeRota(const UnidadeRota&) = delete;
-    UnidadeRota& operator=(const UnidadeRota&) = delete;
-    void confirma() {
-        if (propria_) {
-            db_.commit();
-        } else {
-            db_.exec("RELEASE SAVEPOINT rota_visilog");
-        }
-        feita_ = true;
-    }
-
-private:
-    Connection& db_;
-    bool propria_;
-    bool feita_ = false;
-};
+// Each route is written as a unit of its own; another planner's import
+// holding the same orders is waited for, but not for ever.
+constexpr const char* kPontoRota = "rota_visilog";
+constexpr const char* kEsperaTrava = "120s";
 
 // One inconsistency of a route, before it is stored.
 struct Achado {
@@ -217,7 +177,6 @@ struct ImportacaoVisilog::Execucao {
     const EntradaVisilog& entrada;
     ResultadoImportacao resultado;
 
-    bool propria = true;
     std::string usuario;
     std::int64_t idRetorno = 0;
     int contagem = 0;
@@ -254,14 +213,13 @@ void ImportacaoVisilog::Execucao::executa() {
         LimpaClausulaIn(db, 1);
         // Read whole before anything is written.
         const std::vector<RotaVisilog> rotas = leRotasVisilog(entrada.arquivoJSon);
-        propria = !db.inTransaction();
         usuario = UsuarioBanco(db).toStdString();
         consultaVeiculos(rotas);
         if (rotas.empty()) {
-            UnidadeRota unidade(db, propria);
+            platform::db::UnitOfWork unidade(db, kPontoRota, kEsperaTrava);
             const std::int64_t id =
                 insereRetornoRoteirizador(db, entrada.empresa, kNomeArquivoVisilog);
-            unidade.confirma();
+            unidade.commit();
             idRetorno = id;
         }
         for (const RotaVisilog& rota : rotas) {
@@ -320,7 +278,7 @@ std::int64_t ImportacaoVisilog::Execucao::transportadora(std::int64_t veiculo) {
 }
 
 void ImportacaoVisilog::Execucao::importaRota(const RotaVisilog& rota) {
-    UnidadeRota unidade(db, propria);
+    platform::db::UnitOfWork unidade(db, kPontoRota, kEsperaTrava);
     // The return record goes in with the first route; it is forgotten again
     // when that route does not get through.
     struct Esquece {
@@ -336,7 +294,7 @@ void ImportacaoVisilog::Execucao::importaRota(const RotaVisilog& rota) {
         idRetorno = insereRetornoRoteirizador(db, entrada.empresa, kNomeArquivoVisilog);
     }
     const auto confirma = [&] {
-        unidade.confirma();
+        unidade.commit();
         esquece.ativo = false;
     };
     // The load's id is taken when the route starts, also for a route that

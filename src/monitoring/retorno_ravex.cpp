@@ -17,6 +17,7 @@
 #include "monitoring/cadeias_monitoramento.h"
 #include "monitoring/json_integracao.h"
 #include "monitoring/monitoramento_viagens.h"
+#include "platform/db/unit_of_work.h"
 #include "platform/text/dateformat.h"
 
 namespace integracao {
@@ -83,59 +84,6 @@ void executa(Connection& db, const char* sql,
     }
     q.execSql();
 }
-
-// The route's own transaction, or a savepoint inside one the caller holds:
-// either way a rollback takes back exactly what the route wrote.
-class TransacaoRota {
-public:
-    explicit TransacaoRota(Connection& db) : db_(db), savepoint_(db.inTransaction()) {
-        if (savepoint_) {
-            db_.exec("SAVEPOINT retorno_ravex_rota");
-        } else {
-            db_.begin();
-            // Another planner importing the same route or orders is waited
-            // for, but not for ever.
-            db_.exec("SET LOCAL lock_timeout = '120s'");
-        }
-    }
-    ~TransacaoRota() {
-        try {
-            rollback();
-        } catch (...) {  // NOLINT(bugprone-empty-catch): the first error is the one reported
-        }
-    }
-    TransacaoRota(const TransacaoRota&) = delete;
-    TransacaoRota& operator=(const TransacaoRota&) = delete;
-
-    void commit() {
-        if (!aberta_) {
-            return;
-        }
-        aberta_ = false;
-        if (savepoint_) {
-            db_.exec("RELEASE SAVEPOINT retorno_ravex_rota");
-        } else {
-            db_.commit();
-        }
-    }
-    void rollback() {
-        if (!aberta_) {
-            return;
-        }
-        aberta_ = false;
-        if (savepoint_) {
-            db_.exec("ROLLBACK TO SAVEPOINT retorno_ravex_rota");
-            db_.exec("RELEASE SAVEPOINT retorno_ravex_rota");
-        } else if (db_.inTransaction()) {
-            db_.rollback();
-        }
-    }
-
-private:
-    Connection& db_;
-    bool savepoint_;
-    bool aberta_ = true;
-};
 
 // What the advisory lock of a route guards: the route id within the company.
 constexpr int kClasseTravaRota = 0x52760100;
@@ -406,7 +354,9 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, st
     const std::vector<ItemRota> itens = obterItensRota("obterItensRota", AIdAPI, resposta, status);
     const std::string chave = getCamposJsonString(resposta, "id");
 
-    TransacaoRota transacao(db);
+    // Another planner importing the same route or orders is waited for, but
+    // not for ever.
+    platform::db::UnitOfWork transacao(db, "retorno_ravex_rota", "120s");
     {
         Query trava(db, "Q_TravaRota");
         trava.setSql(
