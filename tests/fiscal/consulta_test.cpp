@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -88,8 +89,14 @@ TEST_F(Consulta, eachAnswerGivesItsLineSituationHistoryAndTick) {
     // without state; the CNPJ goes as the list has it, without its blanks.
     EXPECT_EQ(r.requisicoes, 9);
     EXPECT_EQ(nfe_.requestCount(), 9u);
-    const auto ultima = nfe_.requests().back();
-    EXPECT_EQ(ultima.param("CNPJConsCad"), "13131313000100");
+    // The queries travel concurrently, so the one of the last customer is
+    // found by its CNPJ rather than by its place in the simulator's list.
+    const auto pedidas = nfe_.requests();
+    const auto achada = std::find_if(pedidas.begin(), pedidas.end(), [](const auto& req) {
+        return req.param("CNPJConsCad") == "13131313000100";
+    });
+    ASSERT_NE(achada, pedidas.end());
+    const auto& ultima = *achada;
     EXPECT_EQ(ultima.param("cnpj"), "01.000.000/0001-01");
     EXPECT_EQ(ultima.param("grupo"), "1");
     EXPECT_EQ(ultima.param("UF"), "SP");
