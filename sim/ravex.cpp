@@ -125,6 +125,40 @@ nlohmann::ordered_json RavexSimulator::orderBody(const std::string& numero) cons
     return Json::object();
 }
 
+std::vector<RavexSimulator::Trip> RavexSimulator::invoicedTrips(
+    const std::string& identificador) const {
+    std::lock_guard lock(dataMutex_);
+    std::vector<Trip> out;
+    for (const auto& t : trips_) {
+        if (t.identificador == identificador ||
+            (t.identificador.empty() && std::to_string(t.id) == identificador)) {
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+void RavexSimulator::refuseInvoice(const std::string& numero) {
+    std::lock_guard lock(dataMutex_);
+    refusedInvoices_.insert(numero);
+}
+
+void RavexSimulator::refuseItem(const std::string& referenciaItem) {
+    std::lock_guard lock(dataMutex_);
+    refusedItems_.insert(referenciaItem);
+}
+
+void RavexSimulator::clearRefusals() {
+    std::lock_guard lock(dataMutex_);
+    refusedInvoices_.clear();
+    refusedItems_.clear();
+}
+
+void RavexSimulator::setKnowsEarlierTrips(bool knows) {
+    std::lock_guard lock(dataMutex_);
+    options_.knowsEarlierTrips = knows;
+}
+
 std::optional<Reply> RavexSimulator::checkAccess(const Request& request) {
     if (matchPath("/token", request.path)) {
         return std::nullopt;
@@ -148,6 +182,8 @@ void RavexSimulator::resetState() {
     orders_.clear();
     routes_.clear();
     trips_.clear();
+    refusedInvoices_.clear();
+    refusedItems_.clear();
     pointCity_.clear();
     capacities_.clear();
     nextVehicle_ = 0;
@@ -223,9 +259,16 @@ void RavexSimulator::planRoutes() {
 
 RavexSimulator::Trip* RavexSimulator::findTrip(const std::string& id) {
     for (auto& t : trips_) {
-        if (std::to_string(t.id) == id && !t.cancelled) {
-            return &t;
+        if (std::to_string(t.id) == id) {
+            return t.cancelled ? nullptr : &t;
         }
+    }
+    // a trip sent before the service started (the demo database's)
+    if (options_.knowsEarlierTrips && isNumber(id) && id.size() < 10 && id != "0") {
+        Trip t;
+        t.id = std::stoi(id);
+        trips_.push_back(std::move(t));
+        return &trips_.back();
     }
     return nullptr;
 }
@@ -544,7 +587,11 @@ void RavexSimulator::registerResources() {
                     if (util::text(*body, "numero").empty()) {
                         return fail(400, "O campo numero é obrigatório");
                     }
+                    const std::string numero = util::text(*body, "numero");
                     std::lock_guard lock(dataMutex_);
+                    if (refusedInvoices_.count(numero) > 0) {
+                        return fail(400, "Nota fiscal " + numero + " recusada");
+                    }
                     Trip* t = findTrip(p.at("viagem"));
                     if (t == nullptr) {
                         return fail(404, "Viagem faturada " + p.at("viagem") + " não encontrada");
@@ -553,6 +600,7 @@ void RavexSimulator::registerResources() {
                         if (std::to_string(id) == p.at("entrega")) {
                             Invoice inv;
                             inv.id = nextId_++;
+                            inv.numero = numero;
                             const int invoiceId = inv.id;
                             d.invoices.emplace(invoiceId, std::move(inv));
                             return ok(invoiceId);
@@ -567,7 +615,11 @@ void RavexSimulator::registerResources() {
                     if (!body || !body->is_object()) {
                         return badBody();
                     }
+                    const std::string referencia = util::text(*body, "referenciaItem");
                     std::lock_guard lock(dataMutex_);
+                    if (refusedItems_.count(referencia) > 0) {
+                        return fail(400, "Item " + referencia + " recusado");
+                    }
                     Trip* t = findTrip(p.at("viagem"));
                     if (t == nullptr) {
                         return fail(404, "Viagem faturada " + p.at("viagem") + " não encontrada");
@@ -596,6 +648,7 @@ void RavexSimulator::registerResources() {
                         return fail(404, "Viagem faturada " + p.at("viagem") + " não encontrada");
                     }
                     t->cancelled = true;
+                    t->motivoId = body->at("motivoId");
                     return ok("Viagem faturada " + p.at("viagem") + " cancelada");
                 });
 }

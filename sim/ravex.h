@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ namespace sim {
 //   POST /api/viagem-faturada/:id/entrega/:entrega/nota-fiscal      -> data: id
 //   POST /api/viagem-faturada/:id/entrega/:entrega/nota-fiscal/:nota/item -> data: id
 //   PUT  /api/viagem-faturada/:id/cancelar {"motivoId": number}
+//        (with knowsEarlierTrips, a trip id it never handed out is taken as a
+//        trip sent before the simulator started: the demo database holds
+//        such trips; a cancelled trip is not found any more)
+//   Refusals on demand: an invoice whose "numero" was given to
+//   refuseInvoice, an item whose "referenciaItem" was given to refuseItem,
+//   answer 400 {"success": false, "message"} (until reset or clearRefusals).
 // Records are keyed by their natural key (nome, codigo, numero, placa,
 // identificador): sending one again answers the id it already has.
 class RavexSimulator : public ServiceSimulator {
@@ -67,6 +74,26 @@ public:
         std::string user = demo::kRavexUser;
         std::string password = demo::kRavexPassword;
         int ordersPerRoute = 5;
+        bool knowsEarlierTrips = false;
+    };
+
+    // An invoiced trip as the service holds it.
+    struct Invoice {
+        int id = 0;
+        std::string numero;
+        std::vector<int> items;
+    };
+    struct Delivery {
+        int id = 0;
+        std::string pontoReferenciaId;
+        std::map<int, Invoice> invoices;
+    };
+    struct Trip {
+        int id = 0;
+        std::string identificador;  // "" for a trip taken as sent before
+        bool cancelled = false;
+        nlohmann::ordered_json motivoId;  // what the cancellation sent
+        std::map<int, Delivery> deliveries;
     };
 
     RavexSimulator();
@@ -87,6 +114,14 @@ public:
     std::size_t routeCount() const;
     // The last body received for the order (an empty object when unknown).
     nlohmann::ordered_json orderBody(const std::string& numero) const;
+
+    // The invoiced trips with that identificador (or id, for one taken as
+    // sent before), oldest first.
+    std::vector<Trip> invoicedTrips(const std::string& identificador) const;
+    void refuseInvoice(const std::string& numero);
+    void refuseItem(const std::string& referenciaItem);
+    void clearRefusals();
+    void setKnowsEarlierTrips(bool knows);
 
 protected:
     std::optional<Reply> checkAccess(const Request& request) override;
@@ -111,22 +146,6 @@ private:
         bool cancelled = false;
         bool failItems = false;
     };
-    struct Invoice {
-        int id = 0;
-        std::vector<int> items;
-    };
-    struct Delivery {
-        int id = 0;
-        std::string pontoReferenciaId;
-        std::map<int, Invoice> invoices;
-    };
-    struct Trip {
-        int id = 0;
-        std::string identificador;
-        bool cancelled = false;
-        std::map<int, Delivery> deliveries;
-    };
-
     void registerResources();
     int upsert(std::map<std::string, int>& byKey, const std::string& key);
     void planRoutes();
@@ -143,6 +162,7 @@ private:
     std::vector<Route> routes_;
     std::vector<Trip> trips_;
     std::size_t nextVehicle_ = 0;
+    std::set<std::string> refusedInvoices_, refusedItems_;
 };
 
 }  // namespace sim

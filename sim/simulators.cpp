@@ -12,6 +12,7 @@ void Simulators::start(bool demoPorts) {
     // before they started.
     pathfind.setKnowsEarlierTrips(true);
     trafegus.setKnowsEarlierTrips(true);
+    ravex.setKnowsEarlierTrips(true);
     try {
         for (const auto& [simulator, port] : plan) {
             simulator->start(demoPorts ? port : 0);

@@ -4,6 +4,7 @@
 #include "monitoring/monitoramento_viagens.h"
 #include "monitoring/retorno_ravex.h"
 #include "monitoring/viagem_pathfind.h"
+#include "monitoring/viagem_ravex.h"
 #include "monitoring/viagem_trafegus.h"
 
 namespace integracao {
@@ -16,6 +17,7 @@ CadeiasServico cadeiasPadrao(MonitoramentoViagens& monitoramento) {
     ligaRetornoRavex(cadeias, monitoramento);
     ligaViagemPathFind(cadeias, monitoramento);
     ligaViagemTrafegus(cadeias, monitoramento);
+    ligaViagemRavex(cadeias, monitoramento);
     return cadeias;
 }
 

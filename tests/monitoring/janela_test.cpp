@@ -404,7 +404,9 @@ TEST_F(Botoes, chainsNotBuilt_everyOperationSaysSoInRed) {
         if (c.confirma) {
             dialogs_.expectConfirm(true, "Atenção! Confirma o cancelamento?!");
         }
-        auto j = janela(c.empresa, c.romaneio, "Faturamento", integracao::cadeiasPadrao);
+        // every chain of the module is built: a window without any
+        auto j = janela(c.empresa, c.romaneio, "Faturamento",
+                        [](MonitoramentoViagens&) { return integracao::CadeiasServico{}; });
         j->FormShow();
         ((*j).*(c.botao))();
         const auto& m = j->monitoramento();
