@@ -270,6 +270,16 @@ std::string texto(const Query& q, const char* campo) {
     return q.isEmpty() ? std::string() : valorSessao(q.fieldByName(campo));
 }
 
+// An id just stored for the row that the query holds, put into the row read
+// before, so that the steps after it need not read the order again: the
+// write goes before every later statement of the session, and a failed one
+// stops the run at the next of them.
+void guardaLido(Query& q, const char* campo, const std::string& valor) {
+    if (!q.isEmpty()) {
+        q.setValue(q.recNo() - 1, q.fieldIndex(campo), Value(valor));
+    }
+}
+
 std::string ponto(const Query& q, const char* campo) {
     return q.isEmpty() ? std::string() : valorPonto(q.fieldByName(campo));
 }
@@ -389,55 +399,47 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
                      Cor::Vermelho);
         return false;
     }
-    // Each step reads the order again only when an earlier one changed it.
-    bool mudou = false;
+    // The order is read once; each id a step stores is also put into the
+    // rows read (guardaLido), where the steps after it take it from.
 
     // The client's type, unless the client has none.
     if (m_.vSequencialTipoCliente != 0 &&
         vazio(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex")) {
         const Trava trava(m_, Cadastro::TipoCliente, m_.vSequencialTipoCliente);
         openQuerys("EnviaPedidoRavex");
-        if (vazio(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex")) {
-            if (!enviarGrupoReferencia("enviarGrupoReferencia", AIdAPI)) {
-                return false;
-            }
-            mudou = true;
+        if (vazio(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex") &&
+            !enviarGrupoReferencia("enviarGrupoReferencia", AIdAPI)) {
+            return false;
         }
     }
 
     // State and city: the city lookup takes the state id that the state
     // lookup has just stored.
-    if (mudou) {
-        openQuerys("EnviaPedidoRavex");
-        mudou = false;
-    }
     if (vazio(Q_Pedido, "id_cidade_ravex")) {
-        if (vazio(Q_Pedido, "id_uf_ravex")) {
-            if (!ObterEstado("obterEstado", AIdAPI)) {
-                return false;
-            }
-            openQuerys("EnviaPedidoRavex");
+        if (vazio(Q_Pedido, "id_uf_ravex") && !ObterEstado("obterEstado", AIdAPI)) {
+            return false;
         }
         if (!ObterCidade("obterCidade", AIdAPI)) {
             return false;
         }
-        mudou = true;
     } else {
         m_.exibirLog(
             traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Cidade e Estado já parametrizados...")),
             Cor::Preto);
     }
 
-    // The client as a reference point.
+    // The client as a reference point: read again under its lock, since
+    // another planner may have registered it meanwhile.
     if (vazio(Q_ValidaClienteRavex, "cliente_integracao_ravex")) {
         const Trava trava(m_, Cadastro::Cliente, m_.vCodigoCliente);
-        openQuerys("EnviaPedidoRavex");
-        mudou = false;
+        abre(Q_ValidaClienteRavex, "codigo_cliente", m_.vCodigoCliente);
         if (vazio(Q_ValidaClienteRavex, "cliente_integracao_ravex")) {
             if (!enviarPontoReferencia("enviarPontoReferencia", AIdAPI)) {
                 return false;
             }
-            mudou = true;
+        } else {
+            guardaLido(Q_Pedido, "pontoreferenciaid",
+                       texto(Q_ValidaClienteRavex, "cliente_integracao_ravex"));
         }
     }
 
@@ -465,9 +467,6 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
     }
 
     // The order itself.
-    if (mudou) {
-        openQuerys("EnviaPedidoRavex");
-    }
     idPedidoRavex_ = texto(Q_Pedido, "ped_integracao_ravex");
     if (idPedidoRavex_.empty() && !enviarPedido("enviarPedido", AIdAPI)) {
         return false;
@@ -525,6 +524,8 @@ bool CadastrosRavex::enviarGrupoReferencia(const std::string& ARecurso, std::int
                 "where sequencial_tipo_cliente = :sequencial_tipo_cliente",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
                  {"sequencial_tipo_cliente", valorChave(m_.vSequencialTipoCliente)}});
+        guardaLido(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex", r.campo("data"));
+        guardaLido(Q_Pedido, "gruporeferenciaid", r.campo("data"));
         m_.exibirLog(
             traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Tipo de Cliente enviado com sucesso...")),
             Cor::Verde);
@@ -568,8 +569,10 @@ void CadastrosRavex::guardaLocalizacao(ChamadaRecurso& c, const char* coluna,
                                           " = :id where codigo_cliente = :chave";
     const Value chave =
         doLocal ? Q_Pedido.fieldByName("sequencial_local_entrega") : valorChave(m_.vCodigoCliente);
-    c.aoSucesso = [this, sql, chave, mensagem](const RespostaRecurso& r) {
+    c.aoSucesso = [this, sql, chave, coluna, mensagem](const RespostaRecurso& r) {
         executa(m_, sql, {{"id", Value(r.campo("id"))}, {"chave", chave}});
+        // the order's row takes its state and city from the same place
+        guardaLido(Q_Pedido, coluna, r.campo("id"));
         m_.exibirLog(traduz(mensagem), Cor::Verde);
     };
     std::string numero = textoNumero(m_.vSequencialPedido);
@@ -640,6 +643,8 @@ bool CadastrosRavex::enviarPontoReferencia(const std::string& ARecurso, std::int
                 "where codigo_cliente = :codigo_cliente",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
                  {"codigo_cliente", valorChave(m_.vCodigoCliente)}});
+        guardaLido(Q_ValidaClienteRavex, "cliente_integracao_ravex", r.campo("data"));
+        guardaLido(Q_Pedido, "pontoreferenciaid", r.campo("data"));
         m_.exibirLog(traduz(QT_TRANSLATE_NOOP("CadastrosRavex",
                                               "Ponto de Referência enviado com sucesso...")),
                      Cor::Verde);

@@ -435,6 +435,72 @@ TEST_F(CadastrosRavexTest, stateLookupError_flagsAndEndsTheRun) {
 
 // Two planners send the same order: the second waits for the first to finish
 // with it and then finds it registered.
+// The other planner on a session of its own: it holds one advisory lock
+// (class and key as the run takes them) until this planner's run waits for
+// it, then runs its statements and releases the lock.
+class OutroPlanejador {
+public:
+    OutroPlanejador(const std::string& conninfo, long long classe, long long chave)
+        : conn_(PQconnectdb(conninfo.c_str())), classe_(classe), chave_(chave) {}
+    ~OutroPlanejador() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        PQfinish(conn_);
+    }
+    OutroPlanejador(const OutroPlanejador&) = delete;
+    OutroPlanejador& operator=(const OutroPlanejador&) = delete;
+
+    bool trava() {
+        return PQstatus(conn_) == CONNECTION_OK &&
+               roda("select pg_advisory_lock(" + std::to_string(classe_) + ", " +
+                    std::to_string(chave_) + ")");
+    }
+
+    void terminaQuandoEsperado(std::vector<std::string> comandos) {
+        thread_ = std::thread([this, comandos = std::move(comandos)] {
+            const std::string esperando =
+                "select count(*) from pg_locks where locktype = 'advisory' and not granted "
+                "and objid = " +
+                std::to_string(chave_);
+            for (int i = 0; i < 600; ++i) {
+                PGresult* r = PQexec(conn_, esperando.c_str());
+                const bool espera = std::string(PQgetvalue(r, 0, 0)) != "0";
+                PQclear(r);
+                if (espera) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            for (const std::string& c : comandos) {
+                roda(c);
+            }
+            roda("select pg_advisory_unlock(" + std::to_string(classe_) + ", " +
+                 std::to_string(chave_) + ")");
+        });
+    }
+
+    void espera() { thread_.join(); }
+
+private:
+    bool roda(const std::string& texto) {
+        PGresult* r = PQexec(conn_, texto.c_str());
+        const bool ok =
+            PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    }
+
+    PGconn* conn_;
+    long long classe_;
+    long long chave_;
+    std::thread thread_;
+};
+
+// Advisory lock classes of the run: orders and clients.
+constexpr long long kTravaPedido = 1383464961;
+constexpr long long kTravaCliente = 1383464963;
+
 TEST_F(CadastrosRavexTest, twoConnections_theOrderBeingSentElsewhereIsWaitedForAndNotSentAgain) {
     marca({30022});
     // The other planner has registered the type, client and state; it holds
@@ -443,45 +509,17 @@ TEST_F(CadastrosRavexTest, twoConnections_theOrderBeingSentElsewhereIsWaitedForA
     sql("update nimbo_fin.cliente set id_integracao_ravex = '9002', id_uf_ravex = '35', "
         "id_cidade_ravex = '3509502' where codigo_cliente = 11");
     sql("update nimbo_ven.produto set id_integracao_ravex = '9003'");
-    PGconn* outro = PQconnectdb(banco_->conninfo().c_str());
-    ASSERT_EQ(PQstatus(outro), CONNECTION_OK);
-    auto roda = [outro](const char* texto) {
-        PGresult* r = PQexec(outro, texto);
-        const bool ok =
-            PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        return ok;
-    };
-    ASSERT_TRUE(roda("select pg_advisory_lock(1383464961, 30022)"));
-
-    std::thread outroPlanejador([&] {
-        // Once this planner waits for the order, the other one finishes it.
-        for (int i = 0; i < 600; ++i) {
-            PGresult* r = PQexec(outro,
-                                 "select count(*) from pg_locks where locktype = 'advisory' "
-                                 "and not granted and objid = 30022");
-            const bool espera = std::string(PQgetvalue(r, 0, 0)) != "0";
-            PQclear(r);
-            if (espera) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        roda(
-            "update nimbo_ven.pedido set id_integracao_ravex = '9004' where sequencial_pedido = "
-            "30022");
-        roda(
-            "update nimbo_ven.item_pedido set id_integracao_ravex = '9005' "
-            "where sequencial_pedido = 30022");
-        roda(
-            "insert into nimbo_ven.pedido_integracao values "
-            "(nextval('nimbo_ven.sq_pedido_integracao'), "
-            "30022, 'F', 'E', 'API')");
-        roda("select pg_advisory_unlock(1383464961, 30022)");
-    });
+    OutroPlanejador outro(banco_->conninfo(), kTravaPedido, 30022);
+    ASSERT_TRUE(outro.trava());
+    outro.terminaQuandoEsperado(
+        {"update nimbo_ven.pedido set id_integracao_ravex = '9004' where sequencial_pedido = "
+         "30022",
+         "update nimbo_ven.item_pedido set id_integracao_ravex = '9005' "
+         "where sequencial_pedido = 30022",
+         "insert into nimbo_ven.pedido_integracao values "
+         "(nextval('nimbo_ven.sq_pedido_integracao'), 30022, 'F', 'E', 'API')"});
     auto m = enviaPedidos();
-    outroPlanejador.join();
-    PQfinish(outro);
+    outro.espera();
 
     EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
     EXPECT_TRUE(ravex_->requestsTo("/api/pedido").empty());
@@ -489,6 +527,30 @@ TEST_F(CadastrosRavexTest, twoConnections_theOrderBeingSentElsewhereIsWaitedForA
     EXPECT_EQ(scalar("select count(*) || situacao_integracao from nimbo_ven.pedido_integracao "
                      "group by situacao_integracao"),
               "1E");
+}
+
+TEST_F(CadastrosRavexTest, twoConnections_clientRegisteredElsewhereMeanwhile_theOrderCarriesItsId) {
+    marca({30022});
+    // The order was read while its client had no id; the other planner
+    // registers the client before this run gets the client's lock.
+    sql("update nimbo_fin.tipo_cliente set id_integracao_ravex = '9001'");
+    sql("update nimbo_fin.cliente set id_uf_ravex = '35', id_cidade_ravex = '3509502' "
+        "where codigo_cliente = 11");
+    sql("update nimbo_ven.produto set id_integracao_ravex = '9003'");
+    OutroPlanejador outro(banco_->conninfo(), kTravaCliente, 11);
+    ASSERT_TRUE(outro.trava());
+    outro.terminaQuandoEsperado(
+        {"update nimbo_fin.cliente set id_integracao_ravex = '9102' where codigo_cliente = 11"});
+    auto m = enviaPedidos();
+    outro.espera();
+
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_TRUE(ravex_->requestsTo("/api/ponto-referencia").empty());
+    ASSERT_EQ(ravex_->requestsTo("/api/pedido").size(), 1u);
+    EXPECT_EQ(corpo("/api/pedido").value("pontoReferenciaId", ""), "9102");
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao where sequencial_pedido = "
+                     "30022 and situacao_integracao = 'E'"),
+              "1");
 }
 
 // ---------------------------------------------------------- vehicles --
