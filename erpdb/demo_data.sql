@@ -1885,10 +1885,11 @@ begin
 end;
 $$;
 
--- ------------------------------------------------ monitored trips (Trafegus) --
+-- ---------------------------------------- monitored trips (Trafegus, Ravex) --
 -- Transport documents (CT-e), one per customer, for the invoiced Trafegus
 -- loads not yet sent, so that a trip sent from the demo carries its delivery
--- places with their documents and invoices.
+-- places with their documents and invoices; the Ravex loads ready for their
+-- invoiced trip below.
 create function nimbo_demo.gravar_viagens_monitoradas() returns void
 language plpgsql as $$
 declare
@@ -1929,6 +1930,86 @@ begin
     select v_pedido + row_number() over (order by v.id_cte_viagem, n.sequencial_pedido), v.id_cte_viagem,
            n.sequencial_pedido
       from t_demo_cte_monitorado t
+      join nimbo_fis.cte_viagem v on v.id_cte = t.id
+      join nimbo_mat.nota_saida n on n.sequencial_romaneio = t.romaneio and n.codigo_cliente = t.cliente
+                                 and n.situacao = 'A'
+     order by v.id_cte_viagem, n.sequencial_pedido;
+
+    -- Ravex invoiced trips not yet sent (invoiced loads, neither cancelled
+    -- nor transshipments, without returned goods): what the route planning
+    -- registered at Ravex carries its id (the customers as reference points,
+    -- the invoiced products, the vehicle and its owner), and a load without
+    -- transport documents gets one per customer but the first delivered, so
+    -- that a trip sent from the demo has invoices with and without one.
+    create temporary table t_demo_ravex_pendente on commit drop as
+    select r.sequencial_romaneio as romaneio, r.codigo_empresa as c, r.codigo_veiculo as veiculo,
+           not exists (select 1 from nimbo_fis.cte_viagem v where v.sequencial_romaneio = r.sequencial_romaneio)
+               as sem_cte
+      from nimbo_ven.romaneio r
+      join nimbo_ven.parametros p on p.codigo_empresa = r.codigo_empresa
+     where p.layout_integracao = 'X' and r.id_viagem_monitoramento is null and r.situacao <> 'C'
+       and coalesce(r.transbordo_carga, 0) = 0
+       and exists (select 1 from nimbo_mat.nota_saida n
+                    where n.sequencial_romaneio = r.sequencial_romaneio and n.situacao = 'A')
+       and not exists (select 1 from nimbo_mat.nota_saida n
+                         join nimbo_mat.nota_devolucao d on d.sequencial_nota_saida = n.sequencial_nota_saida
+                        where n.sequencial_romaneio = r.sequencial_romaneio);
+
+    update nimbo_fin.cliente cl set id_integracao_ravex = (640000 + cl.codigo_cliente)::text
+     where cl.id_integracao_ravex is null
+       and exists (select 1 from nimbo_ven.pedido p join t_demo_ravex_pendente t on t.romaneio = p.sequencial_romaneio
+                    where p.codigo_cliente = cl.codigo_cliente);
+    update nimbo_ven.produto pr set id_integracao_ravex = (650000 + pr.sequencial_produto)::text
+     where pr.id_integracao_ravex is null
+       and exists (select 1 from nimbo_nfe.item_nota i
+                     join nimbo_nfe.nota_fiscal nf on nf.id_nota_fiscal = i.id_nota_fiscal
+                     join nimbo_ven.pedido p on p.sequencial_pedido = nf.sequencial_pedido
+                     join t_demo_ravex_pendente t on t.romaneio = p.sequencial_romaneio
+                    where i.sequencial_produto = pr.sequencial_produto);
+    update nimbo_fro.equipamento e set id_integracao_ravex = (660000 + e.codigo_equipamento)::text
+     where e.id_integracao_ravex is null
+       and exists (select 1 from t_demo_ravex_pendente t where t.veiculo = e.codigo_equipamento);
+    update nimbo_fro.proprietario pro set id_integracao_ravex = (670000 + pro.codigo_proprietario)::text
+     where pro.id_integracao_ravex is null
+       and exists (select 1 from nimbo_fro.equipamento e join t_demo_ravex_pendente t on t.veiculo = e.codigo_equipamento
+                    where e.codigo_proprietario = pro.codigo_proprietario);
+
+    v_cte := (select coalesce(max(id_cte), 0) from nimbo_fis.cte);
+    v_viagem := (select coalesce(max(id_cte_viagem), 0) from nimbo_fis.cte_viagem);
+    v_pedido := (select coalesce(max(id_cte_viagem_pedido), 0) from nimbo_fis.cte_viagem_pedido);
+    create temporary table t_demo_cte_ravex on commit drop as
+    select v_cte + row_number() over (order by x.romaneio, x.cliente) as id,
+           coalesce((select max(c.numero_documento) from nimbo_fis.cte c where c.codigo_empresa = x.c), 5000)
+               + row_number() over (partition by x.c order by x.romaneio, x.cliente) as numero,
+           x.*
+      from (select y.*, rank() over (partition by y.romaneio order by y.primeira_carga desc, y.cliente) as entrega
+              from (select n.sequencial_romaneio as romaneio, n.codigo_cliente as cliente, min(n.codigo_empresa) as c,
+                           min(n.data_emissao) as emissao, sum(n.valor_total) as valor,
+                           max(p.ordem_carregamento) as primeira_carga
+                      from nimbo_mat.nota_saida n
+                      join t_demo_ravex_pendente t on t.romaneio = n.sequencial_romaneio
+                      join nimbo_ven.pedido p on p.sequencial_pedido = n.sequencial_pedido
+                     where t.sem_cte and n.situacao = 'A'
+                     group by n.sequencial_romaneio, n.codigo_cliente) as y) as x
+     where x.entrega > 1;
+
+    insert into nimbo_fis.cte (id_cte, codigo_empresa, numero_documento, serie, data_emissao, situacao, codigo_cliente,
+                               valor_prestacao_servico_total, chave_acesso)
+    select t.id, t.c, t.numero, '1', t.emissao + interval '20 minutes', 'A', t.cliente,
+           round(35 + coalesce(t.valor, 0) * 0.015, 2),
+           nimbo_demo.chave_acesso(est.codigo_ibge, t.emissao, emp.cgc, '57', '1', t.numero, (t.id * 7919) % 100000000)
+      from t_demo_cte_ravex t
+      join nimbo_fis.empresa emp on emp.codigo_empresa = t.c
+      join nimbo_mat.estado est on est.uf = emp.uf
+     order by t.id;
+
+    insert into nimbo_fis.cte_viagem (id_cte_viagem, id_cte, sequencial_romaneio)
+    select v_viagem + row_number() over (order by t.id), t.id, t.romaneio from t_demo_cte_ravex t order by t.id;
+
+    insert into nimbo_fis.cte_viagem_pedido (id_cte_viagem_pedido, id_cte_viagem, sequencial_pedido)
+    select v_pedido + row_number() over (order by v.id_cte_viagem, n.sequencial_pedido), v.id_cte_viagem,
+           n.sequencial_pedido
+      from t_demo_cte_ravex t
       join nimbo_fis.cte_viagem v on v.id_cte = t.id
       join nimbo_mat.nota_saida n on n.sequencial_romaneio = t.romaneio and n.codigo_cliente = t.cliente
                                  and n.situacao = 'A'
