@@ -191,19 +191,27 @@ constexpr int kClasseTravas = 0x52760000;
 // Item requests of one order waiting for their replies at a time.
 constexpr int kItensEmVoo = 6;
 
+// Writes held back on the client (the run's deferred writes) before they
+// are sent even though no request goes out: a long stretch of orders sent
+// before keeps their locks no longer than this.
+constexpr std::size_t kMaxRetidas = 64;
+
 // An advisory lock held on the session while one row is registered; released
 // when it goes out of scope, also when the registration fails.
+//
+// The release of a lock is a deferred write like the writes it guards, held
+// back behind them; so the run never waits for a lock while releases of its
+// own are held (another planner may be waiting for one of them): it tries
+// first, and only when the lock is taken sends what it holds and waits.
 class Trava {
 public:
     Trava(MotorIntegracao& m, Cadastro cadastro, double chave) : m_(m) {
         classe_ = Value(static_cast<long long>(kClasseTravas + static_cast<int>(cadastro)));
         chave_ = valorChave(chave);
-        Query q(m_.db(), "Q_Trava");
-        q.setSql(
-            "select pg_advisory_lock(:classe::integer, (:chave::bigint % 2147483647)::integer)");
-        q.setParam("classe", classe_);
-        q.setParam("chave", chave_);
-        q.open();
+        if (!trava(true)) {
+            m_.enviaEscritasRetidas();
+            trava(false);
+        }
     }
     ~Trava() {
         try {
@@ -218,6 +226,8 @@ public:
             if (m_.escritasAdiadas() && !std::uncaught_exceptions()) {
                 q.execSqlDeferred();
             } else {
+                // the writes it guards go first
+                m_.enviaEscritasRetidas();
                 q.open();
             }
         } catch (const platform::db::DbError& e) {
@@ -247,6 +257,20 @@ public:
     Trava& operator=(const Trava&) = delete;
 
 private:
+    // Whether the lock was taken: trying gives up at once when another
+    // session holds it; otherwise it waits for it.
+    bool trava(bool soTenta) {
+        Query q(m_.db(), "Q_Trava");
+        q.setSql(soTenta ? "select pg_try_advisory_lock(:classe::integer, "
+                           "(:chave::bigint % 2147483647)::integer)::integer travou"
+                         : "select 1 travou from (select pg_advisory_lock(:classe::integer, "
+                           "(:chave::bigint % 2147483647)::integer)) t");
+        q.setParam("classe", classe_);
+        q.setParam("chave", chave_);
+        q.open();
+        return !q.isEmpty() && q.fieldByName("travou").toDouble() == 1;
+    }
+
     MotorIntegracao& m_;
     Value classe_;
     Value chave_;
@@ -382,6 +406,9 @@ void CadastrosRavex::OperacaoEnviaPedido(const std::string& /*AIntegracao*/, std
 
 bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
     m_.vSequencialPedido = pedido;
+    if (m_.db().heldCount() > kMaxRetidas) {
+        m_.enviaEscritasRetidas();
+    }
     const std::string numero = textoNumero(pedido);
     m_.exibirLog(QCoreApplication::translate("CadastrosRavex", "Integrando Pedido %1...")
                      .arg(QString::fromStdString(numero))

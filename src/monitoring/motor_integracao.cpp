@@ -436,6 +436,7 @@ bool MotorIntegracao::pedeToken(const RegistroIntegracao& reg, const std::string
     try {
         HttpResponse r;
         try {
+            enviaEscritasRetidas();
             r = http_.send(pedido);
         } catch (const HttpServerError& e) {
             r = e.response();
@@ -574,6 +575,7 @@ RespostaRecurso MotorIntegracao::executaRequisicao(const std::string& url, HttpM
     const HttpRequest pedido = montaRequisicao(url, metodo, corpo);
     HttpResponse r;
     try {
+        enviaEscritasRetidas();
         r = http_.send(pedido);
     } catch (const HttpServerError& e) {
         statusUltimaResposta_ = e.status();
@@ -689,6 +691,7 @@ bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& cha
             montaRequisicao(c.url ? c.url(reg->recurso) : reg->recurso, c.metodo, c.corpo));
     }
     std::vector<HttpOutcome> resultados(chamadas.size());
+    enviaEscritasRetidas();
     http_.sendAll(pedidos, emVoo,
                   [&resultados](std::size_t i, HttpOutcome o) { resultados[i] = std::move(o); });
 
@@ -852,9 +855,16 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
     }
 }
 
+MotorIntegracao::EscritasAdiadas::EscritasAdiadas(MotorIntegracao& m) : m_(m) {
+    if (m_.escritasAdiadas_++ == 0) {
+        m_.db_.holdDeferred(true);
+    }
+}
+
 MotorIntegracao::EscritasAdiadas::~EscritasAdiadas() {
     if (--m_.escritasAdiadas_ == 0 && !concluido_) {
         try {
+            m_.db_.holdDeferred(false);
             m_.db_.finishDeferred();
         } catch (...) {
             // left early by an error of its own: that one is reported
@@ -864,7 +874,16 @@ MotorIntegracao::EscritasAdiadas::~EscritasAdiadas() {
 
 void MotorIntegracao::EscritasAdiadas::concluir() {
     concluido_ = true;
+    if (m_.escritasAdiadas_ == 1) {
+        m_.db_.holdDeferred(false);
+    }
     m_.db_.finishDeferred();
+}
+
+void MotorIntegracao::enviaEscritasRetidas() {
+    if (escritasAdiadas()) {
+        db_.sendHeld();
+    }
 }
 
 void MotorIntegracao::gravaLogs(const std::vector<std::string>& linhas) {

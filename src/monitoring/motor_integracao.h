@@ -294,13 +294,17 @@ public:
     };
 
     // While one is held, the log rows (and the ERP updates of members that
-    // ask escritasAdiadas()) are sent without waiting for them: the session
-    // writes them while the next request is on its way. A failure of one is
-    // raised by the session's next statement, before it runs; concluir()
-    // waits for the last ones and raises their failure.
+    // ask escritasAdiadas()) wait on the client and leave, in their order,
+    // with the next request, without waiting for them: the session writes
+    // them while that request is on its way, and the reads that come before
+    // it run ahead of them. A failure of one is raised by the session's next
+    // statement after they left, before it runs; concluir() sends and waits
+    // for the last ones and raises their failure. Whoever reads a row these
+    // writes touch before the next request must send them first
+    // (enviaEscritasRetidas).
     class EscritasAdiadas {
     public:
-        explicit EscritasAdiadas(MotorIntegracao& m) : m_(m) { ++m_.escritasAdiadas_; }
+        explicit EscritasAdiadas(MotorIntegracao& m);
         ~EscritasAdiadas();
         EscritasAdiadas(const EscritasAdiadas&) = delete;
         EscritasAdiadas& operator=(const EscritasAdiadas&) = delete;
@@ -311,6 +315,8 @@ public:
         bool concluido_ = false;
     };
     bool escritasAdiadas() const { return escritasAdiadas_ > 0; }
+    // Sends the writes held back, without waiting for them.
+    void enviaEscritasRetidas();
 
     // The text with every known secret replaced by "***".
     std::string protegeSegredos(std::string texto) const;

@@ -392,3 +392,79 @@ TEST_F(QueryTest, deferredStatementsRunInOrderAndTheirFailureStopsTheNextStateme
     EXPECT_THROW(conn_.finishDeferred(), platform::db::DbError);
     EXPECT_NO_THROW(conn_.finishDeferred());
 }
+
+// Statements held back: they stay on the client, in order, while the
+// session's reads run ahead of them; they leave with sendHeld(), when
+// holding stops, at finishDeferred() and when the session closes; a null
+// and a text with quotes and a NUL-free multibyte value arrive intact.
+TEST_F(QueryTest, heldStatementsWaitOnTheClientAndLeaveInOrder) {
+    conn_.exec("create table if not exists retido_t (id integer primary key, texto text)");
+    conn_.exec("truncate retido_t");
+    Query ins(conn_, "Q_Retido");
+    ins.setSql("insert into retido_t (id, texto) values (:id, :texto)");
+    Query atualiza(conn_, "Q_Atualiza");
+    atualiza.setSql("update retido_t set texto = :texto where id = :id");
+    Query conta(conn_);
+    conta.setSql(
+        "select count(*) as n, string_agg(coalesce(texto, '-'), '|' order by id) as t "
+        "from retido_t where id > :min");
+    conta.setParam("min", Value(0));
+    auto le = [&conta] {
+        conta.close();
+        conta.open();
+        return std::to_string(conta.fieldByName("n").toInt()) + ":" +
+               conta.fieldByName("t").toString();
+    };
+
+    conn_.holdDeferred(true);
+    ins.setParam("id", Value(1));
+    ins.setParam("texto", Value(std::string("a 'b' \"c\" ção")));
+    ins.execSqlDeferred();
+    atualiza.setParam("id", Value(1));
+    atualiza.setParam("texto", Value());
+    atualiza.execSqlDeferred();  // after the insert, whatever went ahead
+    EXPECT_EQ(conn_.heldCount(), 2u);
+    EXPECT_EQ(conn_.deferredCount(), 0u);
+    EXPECT_EQ(le(), "0:");  // the read went ahead of them
+
+    conn_.sendHeld();
+    EXPECT_EQ(conn_.heldCount(), 0u);
+    EXPECT_TRUE(conn_.holding());
+    EXPECT_EQ(le(), "1:-");  // in their order: the update after the insert
+
+    // a failure of a held statement is raised after it left, by the next
+    // statement waited on
+    ins.setParam("id", Value(1));
+    ins.setParam("texto", Value(std::string("repetido")));
+    ins.execSqlDeferred();
+    ins.setParam("id", Value(2));
+    ins.execSqlDeferred();
+    EXPECT_EQ(le(), "1:-");
+    conn_.holdDeferred(false);  // sends them
+    EXPECT_FALSE(conn_.holding());
+    EXPECT_THROW(le(), platform::db::DbError);
+    EXPECT_EQ(le(), "2:-|repetido");
+
+    // held and the session closes: they still reach the database
+    conn_.holdDeferred(true);
+    ins.setParam("id", Value(3));
+    ins.setParam("texto", Value(std::string("no fim")));
+    ins.execSqlDeferred();
+    conn_.close();
+    EXPECT_EQ(conn_.heldCount(), 0u);
+    EXPECT_FALSE(conn_.holding());
+    EXPECT_EQ(le(), "3:-|repetido|no fim");
+
+    // finishDeferred sends and waits for them
+    conn_.holdDeferred(true);
+    ins.setParam("id", Value(4));
+    ins.execSqlDeferred();
+    conn_.finishDeferred();
+    conn_.holdDeferred(false);
+    Connection outra;
+    outra.setParams({"SERVER NAME=" + db_->conninfo()});
+    Query ve(outra);
+    ve.setSql("select count(*) as n from retido_t where id = 4");
+    ve.open();
+    EXPECT_EQ(ve.fieldByName("n").toInt(), 1);
+}

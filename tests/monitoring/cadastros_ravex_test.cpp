@@ -331,8 +331,13 @@ TEST_F(CadastrosRavexTest, itemRefused_theOtherItemKeepsItsId_andTheNextRunSends
 // them. One the database refuses (an id longer than its column) stops the
 // run at its next statement: the order is not marked sent, the next order is
 // not sent, the reason is on screen and the order's lock is released.
-TEST_F(CadastrosRavexTest, refusedWriteOfAnId_stopsTheRunBeforeTheNextOrderAndLeavesItUnmarked) {
-    marca({30021, 30022});
+// An id the database refuses (longer than its column): the writes of an
+// order leave with the next order's first request, so the run ends at the
+// next statement after that, by the end of the next order. That next order
+// went whole and is marked; the one refused is not, and keeps its order id;
+// no order after them is sent and no lock stays.
+TEST_F(CadastrosRavexTest, refusedWriteOfAnId_endsTheRunByTheNextOrderAndLeavesItUnmarked) {
+    marca({30021, 30022, 30023});
     ravex_->queueReply(
         "POST", "/api/pedido/:id/item",
         sim::Reply::json(200, R"({"success":true,"data":")" + std::string(60, '7') + R"("})"));
@@ -342,9 +347,16 @@ TEST_F(CadastrosRavexTest, refusedWriteOfAnId_stopsTheRunBeforeTheNextOrderAndLe
         motivo = motivo || l.texto.find("character varying(40)") != std::string::npos;
     }
     EXPECT_TRUE(motivo);
-    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao"), "0");
-    EXPECT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 1u);
+    EXPECT_EQ(scalar("select string_agg(sequencial_pedido || situacao_integracao, ',') "
+                     "from nimbo_ven.pedido_integracao"),
+              "30022E");
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 2u);
     EXPECT_NE(id("nimbo_ven.pedido", "id_integracao_ravex", "sequencial_pedido", 30021), "<null>");
+    EXPECT_EQ(id("nimbo_ven.pedido", "id_integracao_ravex", "sequencial_pedido", 30023), "<null>");
+    // one statement stores the ids of an order's items: none of them went
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.item_pedido where sequencial_pedido = 30021 "
+                     "and id_integracao_ravex is null"),
+              "2");
     EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"), "0");
 }
 
@@ -527,6 +539,57 @@ TEST_F(CadastrosRavexTest, twoConnections_theOrderBeingSentElsewhereIsWaitedForA
     EXPECT_EQ(scalar("select count(*) || situacao_integracao from nimbo_ven.pedido_integracao "
                      "group by situacao_integracao"),
               "1E");
+}
+
+// The release of an order's lock leaves with the next order's first request.
+// The other planner holds the next order and waits for this one: the run
+// finds the next order taken, lets its own releases go first, then waits,
+// and both planners get through (no deadlock).
+TEST_F(CadastrosRavexTest, twoConnections_nextOrderHeldByAPlannerWaitingForOurs_bothGetThrough) {
+    marca({30021, 30023});
+    sql("update nimbo_fin.tipo_cliente set id_integracao_ravex = '9001'");
+    sql("update nimbo_fin.cliente set id_integracao_ravex = '9002', id_uf_ravex = '35', "
+        "id_cidade_ravex = '3509502'");
+    sql("update nimbo_fin.local_entrega set id_uf_ravex = '41', id_cidade_ravex = '4106902'");
+    sql("update nimbo_ven.produto set id_integracao_ravex = '9003'");
+    PGconn* outro = PQconnectdb(banco_->conninfo().c_str());
+    ASSERT_EQ(PQstatus(outro), CONNECTION_OK);
+    auto roda = [outro](const std::string& texto) {
+        PGresult* r = PQexec(outro, texto.c_str());
+        std::string v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0
+                            ? PQgetvalue(r, 0, 0)
+                        : PQresultStatus(r) == PGRES_FATAL_ERROR ? "erro"
+                                                                 : "";
+        PQclear(r);
+        return v;
+    };
+    const std::string pedido = std::to_string(kTravaPedido);
+    ASSERT_EQ(roda("select pg_advisory_lock(" + pedido + ", 30023)"), "");
+    std::string obtida;
+    std::thread outroPlanejador([&] {
+        // once this planner holds 30021, the other one waits for it too
+        for (int i = 0; i < 3000; ++i) {
+            if (roda("select count(*) from pg_locks where locktype = 'advisory' and granted "
+                     "and objid = 30021") != "0") {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        obtida = roda("select pg_advisory_lock(" + pedido + ", 30021)");
+        roda("select pg_advisory_unlock(" + pedido + ", 30023)");
+        roda("select pg_advisory_unlock(" + pedido + ", 30021)");
+    });
+    auto m = enviaPedidos();
+    outroPlanejador.join();
+    PQfinish(outro);
+
+    EXPECT_EQ(obtida, "");  // not "erro": no deadlock on the other side
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 2u);
+    EXPECT_EQ(scalar("select string_agg(sequencial_pedido || situacao_integracao, ',' order by 1) "
+                     "from nimbo_ven.pedido_integracao"),
+              "30021E,30023E");
+    EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"), "0");
 }
 
 TEST_F(CadastrosRavexTest, twoConnections_clientRegisteredElsewhereMeanwhile_theOrderCarriesItsId) {

@@ -160,6 +160,7 @@ void Connection::adopt(PGconn* handle) {
 
 PGconn* Connection::detach() {
     PGconn* h = conn_;
+    sendHeldQuietly();
     if (adopted_) {
         // The statements this connection prepared go back with the session.
         forgetPrepared(true);
@@ -219,6 +220,7 @@ void Connection::close() {
     if (!conn_) {
         return;
     }
+    sendHeldQuietly();
     if (!adopted_) {
         forgetPrepared(false);
         PQfinish(conn_);
@@ -325,6 +327,71 @@ PGresult* Connection::execParams(const std::string& sql, int nParams, const Oid*
 void Connection::execDeferred(const std::string& sql, int nParams, const Oid* types,
                               const char* const* values, const int* lengths, const int* formats,
                               const std::string& statementName) {
+    if (!holding_) {
+        sendDeferred(sql, nParams, types, values, lengths, formats, statementName);
+        return;
+    }
+    Held h;
+    h.sql = sql;
+    h.statementName = statementName;
+    for (int i = 0; i < nParams; ++i) {
+        h.types.push_back(types != nullptr ? types[i] : 0);
+        const int format = formats != nullptr ? formats[i] : 0;
+        h.formats.push_back(format);
+        if (values == nullptr || values[i] == nullptr) {
+            h.values.emplace_back(std::nullopt);
+        } else if (format != 0 && lengths != nullptr) {
+            h.values.emplace_back(std::string(values[i], static_cast<std::size_t>(lengths[i])));
+        } else {
+            h.values.emplace_back(std::string(values[i]));
+        }
+    }
+    held_.push_back(std::move(h));
+}
+
+void Connection::holdDeferred(bool hold) {
+    if (!hold) {
+        holding_ = false;
+        sendHeld();
+    }
+    holding_ = hold;
+}
+
+void Connection::sendHeld() {
+    std::vector<Held> held;
+    held.swap(held_);
+    for (const Held& h : held) {
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (const auto& v : h.values) {
+            values.push_back(v ? v->data() : nullptr);
+            lengths.push_back(v ? static_cast<int>(v->size()) : 0);
+        }
+        const int n = static_cast<int>(h.values.size());
+        sendDeferred(h.sql, n, n > 0 ? h.types.data() : nullptr, n > 0 ? values.data() : nullptr,
+                     n > 0 ? lengths.data() : nullptr, n > 0 ? h.formats.data() : nullptr,
+                     h.statementName);
+    }
+}
+
+void Connection::sendHeldQuietly() {
+    holding_ = false;
+    if (held_.empty() || conn_ == nullptr) {
+        held_.clear();
+        return;
+    }
+    try {
+        sendHeld();
+        collectDeferred();
+    } catch (const DbError&) {
+        // the session is gone, and what it held with it
+    }
+    held_.clear();
+}
+
+void Connection::sendDeferred(const std::string& sql, int nParams, const Oid* types,
+                              const char* const* values, const int* lengths, const int* formats,
+                              const std::string& statementName) {
     PGconn* c = handle();
     if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) {
         throw DbError(trimRight(PQerrorMessage(c)), {}, {}, statementName);
@@ -410,6 +477,7 @@ void Connection::raiseDeferred() {
 }
 
 void Connection::finishDeferred() {
+    sendHeld();
     raiseDeferred();
 }
 

@@ -112,6 +112,18 @@ public:
     // Statements sent by execDeferred and not yet collected.
     std::size_t deferredCount() const { return deferred_.size(); }
 
+    // While holding, the statements given to execDeferred stay on the
+    // client, in their order, until sendHeld() sends them (also when holding
+    // stops, at finishDeferred() and when the session closes or goes back);
+    // the session's other statements meanwhile run ahead of them. For writes
+    // that nothing reads before they leave, so that they run while the
+    // caller waits on something else (a web service) rather than in front of
+    // the reads that come first.
+    void holdDeferred(bool hold);
+    bool holding() const { return holding_; }
+    void sendHeld();
+    std::size_t heldCount() const { return held_.size(); }
+
     // Statements prepared on the session (for tests and diagnostics).
     std::size_t preparedCount() const { return prepared_.size(); }
 
@@ -154,6 +166,24 @@ private:
     };
     mutable std::vector<Deferred> deferred_;
     mutable std::optional<DbError> deferredError_;
+
+    // Puts a statement in the pipeline (execDeferred's sending).
+    void sendDeferred(const std::string& sql, int nParams, const Oid* types,
+                      const char* const* values, const int* lengths, const int* formats,
+                      const std::string& statementName);
+    // A statement held back, with copies of its parameters.
+    struct Held {
+        std::string sql;
+        std::vector<Oid> types;
+        std::vector<std::optional<std::string>> values;  // nullopt: SQL null
+        std::vector<int> formats;
+        std::string statementName;
+    };
+    std::vector<Held> held_;
+    bool holding_ = false;
+    // Sends what is held before the session closes or goes back; a session
+    // that cannot take them any more has lost them with itself.
+    void sendHeldQuietly();
 
     std::string name_;
     std::vector<std::string> params_;
