@@ -131,10 +131,49 @@ extern "C" PGresult* PQexecPrepared(PGconn* conn, const char* stmtName, int nPar
     });
 }
 
-// Results of statements sent ahead without waiting, collected later: the
-// time spent waiting for them.
+// Statements sent in a pipeline (writes sent ahead without waiting, reads
+// sent together with a lock), their results collected later: the time spent
+// waiting for them, and what was sent, by statement.
 double gEsperaAdiadosMs = 0;
 long long gAdiados = 0;
+std::map<std::string, long long>& noPipeline() {
+    static std::map<std::string, long long> mapa;
+    return mapa;
+}
+
+extern "C" int PQsendQueryParams(PGconn* conn, const char* command, int nParams,
+                                 const Oid* paramTypes, const char* const* paramValues,
+                                 const int* paramLengths, const int* paramFormats,
+                                 int resultFormat) {
+    using Real = int (*)(PGconn*, const char*, int, const Oid*, const char* const*, const int*,
+                         const int*, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQsendQueryParams"));
+    if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF) {  // not PQexecParams' own
+        ++noPipeline()[rotulo(command)];
+    }
+    return real(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats,
+                resultFormat);
+}
+
+extern "C" int PQsendPrepare(PGconn* conn, const char* stmtName, const char* query, int nParams,
+                             const Oid* paramTypes) {
+    using Real = int (*)(PGconn*, const char*, const char*, int, const Oid*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQsendPrepare"));
+    textosPreparados()[stmtName] = query;
+    return real(conn, stmtName, query, nParams, paramTypes);
+}
+
+extern "C" int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams,
+                                   const char* const* paramValues, const int* paramLengths,
+                                   const int* paramFormats, int resultFormat) {
+    using Real =
+        int (*)(PGconn*, const char*, int, const char* const*, const int*, const int*, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "PQsendQueryPrepared"));
+    if (PQpipelineStatus(conn) != PQ_PIPELINE_OFF) {  // not PQexecPrepared's own
+        ++noPipeline()[rotulo(textosPreparados()[stmtName].c_str())];
+    }
+    return real(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
+}
 
 extern "C" int PQpipelineSync(PGconn* conn) {
     using Real = int (*)(PGconn*);
@@ -405,6 +444,7 @@ int main(int argc, char** argv) {
     });
 
     porComando().clear();
+    noPipeline().clear();
     gEsperaBancoMs = 0;
     gComandos = 0;
     gEsperaAdiadosMs = 0;
@@ -422,6 +462,8 @@ int main(int argc, char** argv) {
     const long long comandos = gComandos;
     std::vector<std::pair<std::string, ParcelaSql>> comandosRun(porComando().begin(),
                                                                 porComando().end());
+    std::vector<std::pair<std::string, long long>> pipelineRun(noPipeline().begin(),
+                                                               noPipeline().end());
 
     // The run must have done all of it.
     int falhas = 0;
@@ -499,7 +541,8 @@ int main(int argc, char** argv) {
         tempoPiso / static_cast<double>(piso.size()),
         medido.total / static_cast<double>(gravadas.size()));
     std::printf(
-        "enviar-ravex: of the rest, %.0f ms waiting for the writes sent ahead (%lld of them)\n",
+        "enviar-ravex: of the rest, %.0f ms waiting on the %lld statements sent in a pipeline "
+        "(writes sent ahead, reads sent with a lock)\n",
         gEsperaAdiadosMs, gAdiados);
     std::printf("enviar-ravex: %lld statements (%.1f per order, %.1f per request)\n", comandos,
                 static_cast<double>(comandos) / kPedidos,
@@ -514,6 +557,12 @@ int main(int argc, char** argv) {
         const auto& [texto, p] = comandosRun[i];
         std::printf("enviar-ravex:   %6lld x %7.0f ms (%.3f ms each) %.60s\n", p.vezes, p.ms,
                     p.ms / static_cast<double>(p.vezes), texto.c_str());
+    }
+    std::sort(pipelineRun.begin(), pipelineRun.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (std::size_t i = 0; i < pipelineRun.size() && i < 12; ++i) {
+        std::printf("enviar-ravex:   %6lld x in a pipeline %.60s\n", pipelineRun[i].second,
+                    pipelineRun[i].first.c_str());
     }
     char figuras[240];
     std::snprintf(figuras, sizeof figuras,

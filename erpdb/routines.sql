@@ -150,15 +150,23 @@ create index cliente_cgc_numeros_ix on nimbo_fin.cliente (nimbo.so_numero(cgc));
 
 -- A telephone of the entity: "(ddd) number", or the number alone. The second
 -- argument (kind of telephone) is accepted for compatibility and not used.
+-- In PL/pgSQL so that its lookup is planned once per session: it is called
+-- for every row of queries that list orders.
 create function nimbo_ven.pkg_entidade_telefone_entidade(p_id_entidade numeric,
                                                          p_tipo_telefone text default null)
 returns text
-language sql stable parallel safe as $$
+language plpgsql stable parallel safe as $$
+declare
+    v_telefone text;
+begin
     select case when e.telefone is null or btrim(e.telefone) = '' then null
                 when e.ddd is null or btrim(e.ddd) = '' then e.telefone
                 else '(' || e.ddd || ') ' || e.telefone end
+      into v_telefone
       from nimbo_ven.entidade e
-     where e.id_entidade = p_id_entidade::bigint
+     where e.id_entidade = p_id_entidade::bigint;
+    return v_telefone;
+end
 $$;
 comment on function nimbo_ven.pkg_entidade_telefone_entidade(numeric, text) is 'Telefone da entidade';
 

@@ -197,28 +197,30 @@ constexpr int kItensEmVoo = 6;
 constexpr std::size_t kMaxRetidas = 64;
 
 // An advisory lock held on the session while one row is registered; released
-// when it goes out of scope, also when the registration fails.
+// when it goes out of scope, also when the registration fails. The reads of
+// the row given with it run with the lock, in the same round trip.
 //
 // The release of a lock is a deferred write like the writes it guards, held
 // back behind them; so the run never waits for a lock while releases of its
 // own are held (another planner may be waiting for one of them): it tries
-// first, and only when the lock is taken sends what it holds and waits.
+// first, and only when the lock is taken sends what it holds and waits
+// (reading again once it has the lock).
 class Trava {
 public:
-    Trava(MotorIntegracao& m, Cadastro cadastro, double chave) : m_(m) {
+    Trava(MotorIntegracao& m, Cadastro cadastro, double chave,
+          const std::vector<Query*>& leituras = {})
+        : m_(m) {
         classe_ = Value(static_cast<long long>(kClasseTravas + static_cast<int>(cadastro)));
         chave_ = valorChave(chave);
-        if (!trava(true)) {
+        if (!trava(true, leituras)) {
             m_.enviaEscritasRetidas();
-            trava(false);
+            trava(false, leituras);
         }
     }
     ~Trava() {
         try {
             Query q(m_.db(), "Q_Destrava");
-            q.setSql(
-                "select pg_advisory_unlock(:classe::integer, (:chave::bigint % "
-                "2147483647)::integer)");
+            q.setSql(kSqlDestrava);
             q.setParam("classe", classe_);
             q.setParam("chave", chave_);
             // Released after the writes sent before it, which the server
@@ -235,17 +237,7 @@ public:
             // release goes in a statement of its own and the failure stays
             // for the run's next statement (a broken session has dropped
             // its locks with it).
-            try {
-                Query q(m_.db(), "Q_Destrava");
-                q.setSql(
-                    "select pg_advisory_unlock(:classe::integer, (:chave::bigint % "
-                    "2147483647)::integer)");
-                q.setParam("classe", classe_);
-                q.setParam("chave", chave_);
-                q.open();
-            } catch (...) {
-                // nothing more to do for the lock
-            }
+            libera();
             if (!std::uncaught_exceptions()) {
                 m_.db().keepDeferredFailure(e);
             }
@@ -257,9 +249,13 @@ public:
     Trava& operator=(const Trava&) = delete;
 
 private:
+    static constexpr const char* kSqlDestrava =
+        "select pg_advisory_unlock(:classe::integer, (:chave::bigint % 2147483647)::integer)";
+
     // Whether the lock was taken: trying gives up at once when another
-    // session holds it; otherwise it waits for it.
-    bool trava(bool soTenta) {
+    // session holds it; otherwise it waits for it. A read that fails
+    // releases a lock just taken.
+    bool trava(bool soTenta, const std::vector<Query*>& leituras) {
         Query q(m_.db(), "Q_Trava");
         q.setSql(soTenta ? "select pg_try_advisory_lock(:classe::integer, "
                            "(:chave::bigint % 2147483647)::integer)::integer travou"
@@ -267,8 +263,33 @@ private:
                            "(:chave::bigint % 2147483647)::integer)) t");
         q.setParam("classe", classe_);
         q.setParam("chave", chave_);
-        q.open();
-        return !q.isEmpty() && q.fieldByName("travou").toDouble() == 1;
+        std::vector<Query*> juntas{&q};
+        juntas.insert(juntas.end(), leituras.begin(), leituras.end());
+        const auto travou = [&q] {
+            return q.active() && !q.isEmpty() && q.fieldByName("travou").toDouble() == 1;
+        };
+        try {
+            Query::openTogether(juntas);
+        } catch (...) {
+            if (travou()) {
+                libera();
+            }
+            throw;
+        }
+        return travou();
+    }
+
+    // The release in a statement of its own, waited for.
+    void libera() noexcept {
+        try {
+            Query q(m_.db(), "Q_Destrava");
+            q.setSql(kSqlDestrava);
+            q.setParam("classe", classe_);
+            q.setParam("chave", chave_);
+            q.open();
+        } catch (...) {
+            // nothing more to do for the lock
+        }
     }
 
     MotorIntegracao& m_;
@@ -369,6 +390,25 @@ void CadastrosRavex::openQuerys(const std::string& nome) {
         return;
     }
     abreDoPedido(Q_Pedido);
+    abreCliente();
+}
+
+std::vector<Query*> CadastrosRavex::leiturasDoPedido() {
+    std::vector<Query*> leituras{&Q_Pedido, &Q_ItemPedido, &Q_Peso};
+    for (Query* q : leituras) {
+        q->close();
+    }
+    if (m_.layoutIntegracao() != "X") {
+        return {};
+    }
+    for (Query* q : leituras) {
+        q->setParam("codigo_empresa", Value(static_cast<long long>(m_.vCodigoEmpresa)));
+        q->setParam("sequencial_pedido", valorChave(m_.vSequencialPedido));
+    }
+    return leituras;
+}
+
+void CadastrosRavex::abreCliente() {
     abre(Q_ValidaClienteRavex, "codigo_cliente",
          Q_Pedido.isEmpty() ? 0 : Q_Pedido.fieldByName("codigo_cliente").toDouble());
     m_.vCodigoCliente = Q_ValidaClienteRavex.isEmpty()
@@ -414,8 +454,12 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
                      .arg(QString::fromStdString(numero))
                      .toStdString(),
                  Cor::Preto);
-    const Trava travaPedido(m_, Cadastro::Pedido, pedido);
-    openQuerys("EnviaPedidoRavex");
+    // The order, its items and their weights are read with the order's lock
+    // (one round trip), then its client.
+    const Trava travaPedido(m_, Cadastro::Pedido, pedido, leiturasDoPedido());
+    if (Q_Pedido.active()) {
+        abreCliente();
+    }
     if (Q_Pedido.isEmpty()) {
         // an order of another company, or one deleted since it was ticked
         m_.exibirLog(QCoreApplication::translate("CadastrosRavex",
@@ -472,7 +516,9 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
 
     // The products of the items.
     idsProdutos_.clear();
-    abreDoPedido(Q_ItemPedido);
+    if (!Q_ItemPedido.active()) {
+        abreDoPedido(Q_ItemPedido);
+    }
     for (Q_ItemPedido.first(); !Q_ItemPedido.eof(); Q_ItemPedido.next()) {
         m_.vSequencialProduto = Q_ItemPedido.fieldByName("sequencial_produto").toDouble();
         if (!vazio(Q_ItemPedido, "prod_integracao_ravex") ||
@@ -722,7 +768,9 @@ bool CadastrosRavex::enviarProdutos(const std::string& ARecurso, std::int64_t AI
 bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("enviarPedido", ARecurso, AIdAPI);
     c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Pedido"));
-    abreDoPedido(Q_Peso);
+    if (!Q_Peso.active()) {
+        abreDoPedido(Q_Peso);
+    }
     // The whole order's weight (the same on every row of the weights).
     const std::string peso = ponto(Q_Peso, "peso_bruto_pedido");
     if (!m_.Q_Parametros.active()) {

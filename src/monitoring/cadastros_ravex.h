@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/db/query.h"
 
@@ -72,6 +73,11 @@ private:
     // One order of the run; false ends the run.
     bool enviaPedido(double pedido, std::int64_t AIdAPI);
     void abre(platform::db::Query& q, const char* parametro, double valor);
+    // The order's queries with their parameters set, to be read with its
+    // lock (none when the company does not send to this service).
+    std::vector<platform::db::Query*> leiturasDoPedido();
+    // The client of the order read (Q_ValidaClienteRavex) and its numbers.
+    void abreCliente();
     void abreDoPedido(platform::db::Query& q);
     // What the state and city lookups do with the id found: stored in
     // `coluna` of the delivery place or of the client, and the green message.

@@ -393,6 +393,63 @@ TEST_F(QueryTest, deferredStatementsRunInOrderAndTheirFailureStopsTheNextStateme
     EXPECT_NO_THROW(conn_.finishDeferred());
 }
 
+// Queries opened together: one round trip, each as its own open() would
+// give (also the second time, when they run prepared), in their order; a
+// failed one leaves the others open and its failure is raised afterwards;
+// statements sent without waiting before them are seen by them.
+TEST_F(QueryTest, queriesOpenedTogetherGiveWhatEachOpenGives) {
+    conn_.exec("create table if not exists junto_t (id integer primary key, texto text)");
+    conn_.exec("truncate junto_t");
+    Query ins(conn_, "Q_Ins");
+    ins.setSql("insert into junto_t (id, texto) values (:id, :texto)");
+    ins.setParam("id", Value(1));
+    ins.setParam("texto", Value(std::string("um")));
+    ins.execSqlDeferred();
+
+    Query a(conn_, "Q_A");
+    a.setSql("select texto from junto_t where id = :id");
+    Query b(conn_, "Q_B");
+    b.setSql("select n, n * 2 as dobro from generate_series(1, :n) n order by n");
+    Query c(conn_, "Q_C");
+    c.setSql("select 10 / :d as q");
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        a.setParam("id", Value(1));
+        b.setParam("n", Value(3));
+        c.setParam("d", Value(5));
+        Query::openTogether({&a, &b, &c});
+        EXPECT_EQ(a.fieldByName("texto").toString(), "um");
+        EXPECT_EQ(b.recordCount(), 3);
+        b.last();
+        EXPECT_EQ(b.fieldByName("dobro").toInt(), 6);
+        EXPECT_EQ(c.fieldByName("q").toInt(), 2);
+    }
+    EXPECT_GE(conn_.preparedCount(), 3u);
+
+    // the middle one fails: the others ran and are open
+    c.setParam("d", Value(0));
+    a.setParam("id", Value(2));
+    try {
+        Query::openTogether({&a, &c, &b});
+        ADD_FAILURE() << "the division by zero was not raised";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_EQ(e.sqlstate(), "22012");
+        EXPECT_EQ(e.statementName(), "Q_C");
+    }
+    EXPECT_TRUE(a.active());
+    EXPECT_TRUE(a.isEmpty());
+    EXPECT_FALSE(c.active());
+    EXPECT_TRUE(b.active());
+    EXPECT_EQ(b.recordCount(), 3);
+    EXPECT_FALSE(conn_.inTransaction());
+
+    // prepared statements dropped behind the session's back run afresh
+    PQclear(PQexec(conn_.handle(), "DEALLOCATE ALL"));
+    c.setParam("d", Value(2));
+    Query::openTogether({&a, &c});
+    EXPECT_EQ(c.fieldByName("q").toInt(), 5);
+}
+
 // Statements held back: they stay on the client, in order, while the
 // session's reads run ahead of them; they leave with sendHeld(), when
 // holding stops, at finishDeferred() and when the session closes; a null

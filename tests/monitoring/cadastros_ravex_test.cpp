@@ -93,6 +93,19 @@ protected:
         return i < r.size() ? Json::parse(r[i].body) : Json();
     }
 
+    // The body of the request whose field has the value: the items of an
+    // order travel together and arrive in any order.
+    Json corpoCom(const std::string& caminho, const std::string& campo,
+                  const std::string& valor) const {
+        for (const auto& r : ravex_->requestsTo(caminho, "POST")) {
+            Json j = Json::parse(r.body);
+            if (j.value(campo, "") == valor) {
+                return j;
+            }
+        }
+        return Json();
+    }
+
     std::string id(const std::string& tabela, const std::string& coluna, const std::string& chave,
                    long long valor) {
         return scalar("select " + coluna + " from " + tabela + " where " + chave + " = " +
@@ -180,7 +193,7 @@ TEST_F(CadastrosRavexTest,
                     {"pontoReferenciaId",
                      id("nimbo_fin.cliente", "id_integracao_ravex", "codigo_cliente", 11)}})
                   .dump());
-    EXPECT_EQ(corpo("/api/pedido/:id/item", 1).dump(),
+    EXPECT_EQ(corpoCom("/api/pedido/:id/item", "quantidade", "3,5").dump(),
               Json({{"quantidade", "3,5"},
                     {"valorUnitario", "8.75"},
                     {"produtoId",

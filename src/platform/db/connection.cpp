@@ -324,6 +324,103 @@ PGresult* Connection::execParams(const std::string& sql, int nParams, const Oid*
     return r;
 }
 
+std::vector<PGresult*> Connection::execTogether(const std::vector<Statement>& statements) {
+    std::vector<PGresult*> results;
+    if (statements.size() < 2) {
+        for (const Statement& s : statements) {
+            results.push_back(
+                execParams(*s.sql, s.nParams, s.types, s.values, s.lengths, s.formats));
+        }
+        return results;
+    }
+    PGconn* c = handle();
+    raiseDeferred();
+    if (PQenterPipelineMode(c) != 1) {
+        throw DbError(trimRight(PQerrorMessage(c)));
+    }
+    // Each statement, with its preparation when it is prepared now, then a
+    // sync point of its own.
+    std::vector<Plan> plans;
+    bool sent = true;
+    for (const Statement& s : statements) {
+        Plan p = plan(*s.sql, s.nParams, s.types);
+        if (p.name.empty()) {
+            sent = PQsendQueryParams(c, s.sql->c_str(), s.nParams, s.types, s.values, s.lengths,
+                                     s.formats, 0) == 1;
+        } else {
+            sent = (!p.prepare ||
+                    PQsendPrepare(c, p.name.c_str(), s.sql->c_str(), s.nParams, s.types) == 1) &&
+                   PQsendQueryPrepared(c, p.name.c_str(), s.nParams, s.values, s.lengths, s.formats,
+                                       0) == 1;
+        }
+        plans.push_back(std::move(p));
+        if (!sent || PQpipelineSync(c) != 1) {
+            sent = false;
+            break;
+        }
+    }
+    // Every result of the statements sent, up to their sync points: a
+    // command's result, the end of its results (null), and the sync's.
+    const auto resultOf = [c]() -> PGresult* {
+        PGresult* r = PQgetResult(c);
+        if (r != nullptr) {
+            PQclear(PQgetResult(c));
+        }
+        return r;
+    };
+    std::optional<DbError> lost;
+    for (const Plan& p : plans) {
+        PGresult* prepare = p.prepare ? resultOf() : nullptr;
+        PGresult* r = resultOf();
+        PGresult* sync = PQgetResult(c);
+        const bool ended = sync != nullptr && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+        if (prepare != nullptr && PQresultStatus(prepare) != PGRES_COMMAND_OK) {
+            // A statement that cannot be prepared cannot run either.
+            PQclear(r);
+            r = prepare;
+        } else {
+            PQclear(prepare);
+            if (p.prepare && r != nullptr) {
+                prepared_.emplace(p.key, p.name);
+            }
+        }
+        if (r == nullptr || !ended) {
+            PQclear(r);
+            lost.emplace(trimRight(PQerrorMessage(c)));
+            break;
+        }
+        results.push_back(r);
+    }
+    if (PQpipelineStatus(c) != PQ_PIPELINE_OFF) {
+        PQexitPipelineMode(c);
+    }
+    if (!sent || lost) {
+        for (PGresult* r : results) {
+            PQclear(r);
+        }
+        const std::string text = lost ? lost->what() : trimRight(PQerrorMessage(c));
+        throw DbError(text.empty() ? "the session lost statements sent together" : text, "08006",
+                      "", {});
+    }
+    // A prepared statement gone stale (the session's statements dropped, or
+    // a table changed under it) runs afresh on its own, unprepared.
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const Statement& s = statements[i];
+        if (PQresultStatus(results[i]) == PGRES_FATAL_ERROR && stalePrepared(results[i]) &&
+            !plans[i].name.empty()) {
+            prepared_.erase(plans[i].key);
+            if (PQtransactionStatus(c) == PQTRANS_IDLE) {
+                PQclear(results[i]);
+                results[i] = PQexecParams(c, s.sql->c_str(), s.nParams, s.types, s.values,
+                                          s.lengths, s.formats, 0);
+            }
+        }
+        afterStatement(*s.sql);
+    }
+    return results;
+}
+
 void Connection::execDeferred(const std::string& sql, int nParams, const Oid* types,
                               const char* const* values, const int* lengths, const int* formats,
                               const std::string& statementName) {

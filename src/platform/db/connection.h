@@ -90,6 +90,21 @@ public:
     // planned once. Statements prepared here live as long as the session.
     PGresult* execParams(const std::string& sql, int nParams, const Oid* types,
                          const char* const* values, const int* lengths, const int* formats);
+    // Several statements in one round trip: each runs on its own (and
+    // commits on its own outside a transaction), in order, as if run one
+    // after the other by execParams; the results come back in their order
+    // (never null; the caller frees them). A failed one does not stop the
+    // others.
+    struct Statement {
+        const std::string* sql = nullptr;
+        int nParams = 0;
+        const Oid* types = nullptr;
+        const char* const* values = nullptr;
+        const int* lengths = nullptr;
+        const int* formats = nullptr;
+    };
+    std::vector<PGresult*> execTogether(const std::vector<Statement>& statements);
+
     // Sends a statement that returns no rows without waiting for it: the
     // session runs it (and commits it, outside a transaction) while the
     // caller goes on, e.g. waiting on a web service. What such statements

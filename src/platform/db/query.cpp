@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -350,33 +351,76 @@ void Query::open() {
     if (beforeOpen) {
         beforeOpen(*this);
     }
-    PGconn* c = connection().handle();
     Bound b = bindParams(params_);
     Result r(connection().execParams(parsed_.text, static_cast<int>(b.values.size()),
                                      b.types.data(), b.values.data(), b.lengths.data(),
                                      b.formats.data()));
-    const auto st = PQresultStatus(r.get());
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-        throwResultError(c, r.get(), name_);
+    fill(r.get());
+}
+
+void Query::openTogether(const std::vector<Query*>& queries) {
+    if (queries.empty()) {
+        return;
     }
-    const int nf = PQnfields(r.get());
-    const int nr = PQntuples(r.get());
+    Connection& conn = queries.front()->connection();
+    std::vector<Bound> bound;
+    bound.reserve(queries.size());
+    for (Query* q : queries) {
+        if (&q->connection() != &conn) {
+            throw std::logic_error("Query::openTogether: queries of different connections");
+        }
+        q->close();
+        if (q->beforeOpen) {
+            q->beforeOpen(*q);
+        }
+        bound.push_back(bindParams(q->params_));
+    }
+    std::vector<Connection::Statement> statements;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        const Bound& b = bound[i];
+        statements.push_back({&queries[i]->parsed_.text, static_cast<int>(b.values.size()),
+                              b.types.data(), b.values.data(), b.lengths.data(), b.formats.data()});
+    }
+    std::vector<Result> results;
+    for (PGresult* r : conn.execTogether(statements)) {
+        results.emplace_back(r);
+    }
+    std::exception_ptr first;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        try {
+            queries[i]->fill(results[i].get());
+        } catch (...) {
+            if (!first) {
+                first = std::current_exception();
+            }
+        }
+    }
+    if (first) {
+        std::rethrow_exception(first);
+    }
+}
+
+void Query::fill(PGresult* r) {
+    const auto st = PQresultStatus(r);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        throwResultError(connection().handle(), r, name_);
+    }
+    const int nf = PQnfields(r);
+    const int nr = PQntuples(r);
     fields_.clear();
     fields_.reserve(static_cast<size_t>(nf));
     for (int f = 0; f < nf; ++f) {
-        fields_.push_back(
-            {PQfname(r.get(), f), fieldTypeOf(PQftype(r.get(), f), PQfmod(r.get(), f))});
+        fields_.push_back({PQfname(r, f), fieldTypeOf(PQftype(r, f), PQfmod(r, f))});
     }
     rows_.clear();
     rows_.cells.reserve(static_cast<size_t>(nr) * static_cast<size_t>(nf));
     for (int row = 0; row < nr; ++row) {
         for (int f = 0; f < nf; ++f) {
-            if (PQgetisnull(r.get(), row, f)) {
+            if (PQgetisnull(r, row, f)) {
                 rows_.cells.emplace_back();
             } else {
                 rows_.cells.push_back(decode(fields_[static_cast<size_t>(f)].type,
-                                             PQgetvalue(r.get(), row, f),
-                                             PQgetlength(r.get(), row, f)));
+                                             PQgetvalue(r, row, f), PQgetlength(r, row, f)));
             }
         }
     }

@@ -80,6 +80,10 @@ public:
 
     // Runs the statement and caches every row; the cursor is on the first row.
     void open();
+    // Opens queries of one connection in one round trip, each as open()
+    // would, in their order. After all were read, the first failure is
+    // raised; the queries that ran are open.
+    static void openTogether(const std::vector<Query*>& queries);
     void close();
     bool active() const { return active_; }
     // Runs a statement that returns no rows; returns the rows affected.
@@ -147,6 +151,8 @@ signals:
 private:
     void requireActive() const;
     void moved();
+    // Caches the rows of a statement's result (open()'s second half).
+    void fill(PGresult* r);
 
     friend class Connection;
     Connection* conn_;  // null once the connection is destroyed
