@@ -1719,6 +1719,153 @@ The following error occurred: %2</translation>
     </message>
 </context>
 <context>
+    <name>ViagemRavex</name>
+    <message>
+        <source>, verifique no console de integração</source>
+        <translation>, check the integration console</translation>
+    </message>
+    <message>
+        <source>, verique no console de integração</source>
+        <translation>, check the integration console</translation>
+    </message>
+    <message>
+        <source>Atenção! Romaneio %1 não pode ser integrado com Ravex: cancelado, de transbordo ou com nota de devolução</source>
+        <translation>Attention! Load %1 cannot be integrated with Ravex: cancelled, a transshipment or with a return invoice</translation>
+    </message>
+    <message>
+        <source>Viagem já está integrado com Ravex</source>
+        <translation>The trip is already integrated with Ravex</translation>
+    </message>
+    <message>
+        <source>Localizando Entrega: </source>
+        <translation>Looking up delivery: </translation>
+    </message>
+    <message>
+        <source>Enviando Entrega</source>
+        <translation>Sending delivery</translation>
+    </message>
+    <message>
+        <source>Entrega já está integrado com Ravex</source>
+        <translation>The delivery is already integrated with Ravex</translation>
+    </message>
+    <message>
+        <source>Entrega do pedido: %1 já está integrado com Ravex</source>
+        <translation>The delivery of order %1 is already integrated with Ravex</translation>
+    </message>
+    <message>
+        <source>Entrega do pedido: </source>
+        <translation>Delivery of order: </translation>
+    </message>
+    <message>
+        <source>Enviando Notas Fiscais</source>
+        <translation>Sending invoices</translation>
+    </message>
+    <message>
+        <source>Nota Fiscal Documento: %1 Série: %2</source>
+        <translation>Invoice document: %1 Series: %2</translation>
+    </message>
+    <message>
+        <source> já está integrado com Ravex</source>
+        <translation> is already integrated with Ravex</translation>
+    </message>
+    <message>
+        <source>Verificando Itens Pendentes de Nota Fiscal Integrada</source>
+        <translation>Checking pending items of an integrated invoice</translation>
+    </message>
+    <message>
+        <source>Notas Fiscal Concluída</source>
+        <translation>Invoices completed</translation>
+    </message>
+    <message>
+        <source>Item Nota Fiscal: %1 já está integrado com Ravex</source>
+        <translation>Invoice item: %1 is already integrated with Ravex</translation>
+    </message>
+    <message>
+        <source>Item Nota Fiscal: </source>
+        <translation>Invoice item: </translation>
+    </message>
+    <message>
+        <source>Localizando Viagem Faturada</source>
+        <translation>Looking up invoiced trip</translation>
+    </message>
+    <message>
+        <source>Viagem Faturada encontrada</source>
+        <translation>Invoiced trip found</translation>
+    </message>
+    <message>
+        <source>Viagem Faturada não encontrada</source>
+        <translation>Invoiced trip not found</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Localiza Viagem Faturada - </source>
+        <translation>Attention! Failure looking up the invoiced trip - </translation>
+    </message>
+    <message>
+        <source>Enviando Viagem Faturada</source>
+        <translation>Sending invoiced trip</translation>
+    </message>
+    <message>
+        <source>Viagem Faturada enviada com sucesso</source>
+        <translation>Invoiced trip sent successfully</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Viagem Faturada - </source>
+        <translation>Attention! Failure sending the invoiced trip - </translation>
+    </message>
+    <message>
+        <source>Entrega encontrada</source>
+        <translation>Delivery found</translation>
+    </message>
+    <message>
+        <source>Entrega não encontrada</source>
+        <translation>Delivery not found</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Localiza Entrega - </source>
+        <translation>Attention! Failure looking up the delivery - </translation>
+    </message>
+    <message>
+        <source>Entrega enviada com sucesso</source>
+        <translation>Delivery sent successfully</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Entrega - </source>
+        <translation>Attention! Failure sending the delivery - </translation>
+    </message>
+    <message>
+        <source>Nota Fiscal enviada com sucesso</source>
+        <translation>Invoice sent successfully</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Notas Fiscais - </source>
+        <translation>Attention! Failure sending the invoices - </translation>
+    </message>
+    <message>
+        <source>Enviando Itens da Nota Fiscal</source>
+        <translation>Sending the invoice&apos;s items</translation>
+    </message>
+    <message>
+        <source>Itens da Nota Fiscal enviado com sucesso...</source>
+        <translation>Invoice items sent successfully...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Itens da Nota Fiscal - </source>
+        <translation>Attention! Failure sending the invoice&apos;s items - </translation>
+    </message>
+    <message>
+        <source>Cancelando Viagem Faturada</source>
+        <translation>Cancelling invoiced trip</translation>
+    </message>
+    <message>
+        <source>Viagem Faturada cancelada com sucesso</source>
+        <translation>Invoiced trip cancelled successfully</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Cancelamento da Viagem Faturada - </source>
+        <translation>Attention! Failure cancelling the invoiced trip - </translation>
+    </message>
+</context>
+<context>
     <name>ViagemTrafegus</name>
     <message>
         <source>Buscando veículo</source>

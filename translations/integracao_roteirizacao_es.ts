@@ -1719,6 +1719,153 @@ Se produjo el siguiente error: %2</translation>
     </message>
 </context>
 <context>
+    <name>ViagemRavex</name>
+    <message>
+        <source>, verifique no console de integração</source>
+        <translation>, verifique en la consola de integración</translation>
+    </message>
+    <message>
+        <source>, verique no console de integração</source>
+        <translation>, verifique en la consola de integración</translation>
+    </message>
+    <message>
+        <source>Atenção! Romaneio %1 não pode ser integrado com Ravex: cancelado, de transbordo ou com nota de devolução</source>
+        <translation>¡Atención! La carga %1 no se puede integrar con Ravex: cancelada, de transbordo o con nota de devolución</translation>
+    </message>
+    <message>
+        <source>Viagem já está integrado com Ravex</source>
+        <translation>El viaje ya está integrado con Ravex</translation>
+    </message>
+    <message>
+        <source>Localizando Entrega: </source>
+        <translation>Buscando entrega: </translation>
+    </message>
+    <message>
+        <source>Enviando Entrega</source>
+        <translation>Enviando entrega</translation>
+    </message>
+    <message>
+        <source>Entrega já está integrado com Ravex</source>
+        <translation>La entrega ya está integrada con Ravex</translation>
+    </message>
+    <message>
+        <source>Entrega do pedido: %1 já está integrado com Ravex</source>
+        <translation>La entrega del pedido %1 ya está integrada con Ravex</translation>
+    </message>
+    <message>
+        <source>Entrega do pedido: </source>
+        <translation>Entrega del pedido: </translation>
+    </message>
+    <message>
+        <source>Enviando Notas Fiscais</source>
+        <translation>Enviando facturas</translation>
+    </message>
+    <message>
+        <source>Nota Fiscal Documento: %1 Série: %2</source>
+        <translation>Factura documento: %1 Serie: %2</translation>
+    </message>
+    <message>
+        <source> já está integrado com Ravex</source>
+        <translation> ya está integrada con Ravex</translation>
+    </message>
+    <message>
+        <source>Verificando Itens Pendentes de Nota Fiscal Integrada</source>
+        <translation>Verificando ítems pendientes de factura integrada</translation>
+    </message>
+    <message>
+        <source>Notas Fiscal Concluída</source>
+        <translation>Facturas concluidas</translation>
+    </message>
+    <message>
+        <source>Item Nota Fiscal: %1 já está integrado com Ravex</source>
+        <translation>Ítem de factura: %1 ya está integrado con Ravex</translation>
+    </message>
+    <message>
+        <source>Item Nota Fiscal: </source>
+        <translation>Ítem de factura: </translation>
+    </message>
+    <message>
+        <source>Localizando Viagem Faturada</source>
+        <translation>Buscando viaje facturado</translation>
+    </message>
+    <message>
+        <source>Viagem Faturada encontrada</source>
+        <translation>Viaje facturado encontrado</translation>
+    </message>
+    <message>
+        <source>Viagem Faturada não encontrada</source>
+        <translation>Viaje facturado no encontrado</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Localiza Viagem Faturada - </source>
+        <translation>¡Atención! Falla al buscar el viaje facturado - </translation>
+    </message>
+    <message>
+        <source>Enviando Viagem Faturada</source>
+        <translation>Enviando viaje facturado</translation>
+    </message>
+    <message>
+        <source>Viagem Faturada enviada com sucesso</source>
+        <translation>Viaje facturado enviado con éxito</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Viagem Faturada - </source>
+        <translation>¡Atención! Falla en el envío del viaje facturado - </translation>
+    </message>
+    <message>
+        <source>Entrega encontrada</source>
+        <translation>Entrega encontrada</translation>
+    </message>
+    <message>
+        <source>Entrega não encontrada</source>
+        <translation>Entrega no encontrada</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Localiza Entrega - </source>
+        <translation>¡Atención! Falla en la localización de la entrega - </translation>
+    </message>
+    <message>
+        <source>Entrega enviada com sucesso</source>
+        <translation>Entrega enviada con éxito</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Entrega - </source>
+        <translation>¡Atención! Falla en el envío de la entrega - </translation>
+    </message>
+    <message>
+        <source>Nota Fiscal enviada com sucesso</source>
+        <translation>Factura enviada con éxito</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Notas Fiscais - </source>
+        <translation>¡Atención! Falla en el envío de las facturas - </translation>
+    </message>
+    <message>
+        <source>Enviando Itens da Nota Fiscal</source>
+        <translation>Enviando ítems de la factura</translation>
+    </message>
+    <message>
+        <source>Itens da Nota Fiscal enviado com sucesso...</source>
+        <translation>Ítems de la factura enviados con éxito...</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Envio de Itens da Nota Fiscal - </source>
+        <translation>¡Atención! Falla en el envío de los ítems de la factura - </translation>
+    </message>
+    <message>
+        <source>Cancelando Viagem Faturada</source>
+        <translation>Cancelando viaje facturado</translation>
+    </message>
+    <message>
+        <source>Viagem Faturada cancelada com sucesso</source>
+        <translation>Viaje facturado cancelado con éxito</translation>
+    </message>
+    <message>
+        <source>Atenção! Falha no Cancelamento da Viagem Faturada - </source>
+        <translation>¡Atención! Falla en la cancelación del viaje facturado - </translation>
+    </message>
+</context>
+<context>
     <name>ViagemTrafegus</name>
     <message>
         <source>Buscando veículo</source>
