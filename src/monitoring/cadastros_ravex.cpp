@@ -1,7 +1,6 @@
 #include "monitoring/cadastros_ravex.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
 #include <exception>
 #include <memory>
@@ -299,12 +298,6 @@ private:
 
 std::string traduz(const char* texto) {
     return QCoreApplication::translate("CadastrosRavex", texto).toStdString();
-}
-
-// A value put into a URL: every byte outside the unreserved set
-// percent-encoded, so that a name or document cannot change the request.
-std::string naUrl(const std::string& valor) {
-    return QUrl::toPercentEncoding(QString::fromStdString(valor)).toStdString();
 }
 
 bool vazio(const Query& q, const char* campo) {

@@ -1,5 +1,8 @@
 #include "monitoring/json_integracao.h"
 
+#include <QString>
+#include <QUrl>
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -295,6 +298,10 @@ std::string valorIso(const platform::Value& valor) {
         data = platform::DateTime(valor.toDouble());
     }
     return dataIso(data);
+}
+
+std::string naUrl(const std::string& valor) {
+    return QUrl::toPercentEncoding(QString::fromStdString(valor)).toStdString();
 }
 
 std::string substituiMarcadores(std::string texto, const Marcadores& pares) {

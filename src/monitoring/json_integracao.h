@@ -65,4 +65,8 @@ std::string dataIso(platform::DateTime data);
 using Marcadores = std::vector<std::pair<std::string, std::string>>;
 std::string substituiMarcadores(std::string texto, const Marcadores& pares);
 
+// A value put into a URL: every byte outside the unreserved set
+// percent-encoded, so that a name or document cannot change the request.
+std::string naUrl(const std::string& valor);
+
 }  // namespace integracao

@@ -1,7 +1,6 @@
 #include "monitoring/retorno_ravex.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -35,12 +34,6 @@ namespace {
 
 std::string traduz(const char* texto) {
     return QCoreApplication::translate("RetornoRavex", texto).toStdString();
-}
-
-// A value put into a URL: every byte outside the unreserved set
-// percent-encoded, so that an id cannot change the request.
-std::string naUrl(const std::string& valor) {
-    return QUrl::toPercentEncoding(QString::fromStdString(valor)).toStdString();
 }
 
 Value inteiro(std::int64_t v) {

@@ -1,7 +1,6 @@
 #include "monitoring/viagem_pathfind.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -28,10 +27,6 @@ constexpr const char* kSqlGravaStatus =
 
 std::string traduz(const char* texto) {
     return QCoreApplication::translate("ViagemPathFind", texto).toStdString();
-}
-
-std::string naUrl(const std::string& valor) {
-    return QUrl::toPercentEncoding(QString::fromStdString(valor)).toStdString();
 }
 
 std::string texto(const Query& q, const char* campo) {

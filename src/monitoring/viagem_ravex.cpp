@@ -1,7 +1,6 @@
 #include "monitoring/viagem_ravex.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
 #include <memory>
 
@@ -196,10 +195,6 @@ constexpr const char* kSqlEsqueceViagem =
 
 std::string traduz(const char* texto) {
     return QCoreApplication::translate("ViagemRavex", texto).toStdString();
-}
-
-std::string naUrl(const std::string& valor) {
-    return QUrl::toPercentEncoding(QString::fromStdString(valor)).toStdString();
 }
 
 Value campo(const Query& q, const char* nome) {

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimeZone>
-#include <QUrl>
 
 #include <cstdlib>
 #include <functional>
@@ -229,10 +228,6 @@ private:
     platform::db::Connection& db_;
     Value chave_;
 };
-
-std::string naUrl(const std::string& valor) {
-    return QUrl::toPercentEncoding(QString::fromStdString(valor)).toStdString();
-}
 
 std::string texto(const Query& q, const char* campo) {
     return q.isEmpty() ? std::string() : valorSessao(q.fieldByName(campo));
