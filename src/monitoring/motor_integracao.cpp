@@ -706,7 +706,12 @@ bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& cha
         if (gravaAtualizacoes) {
             gravaAtualizacoes();
         }
-        gravaLogs(logs);
+        if (escritasAdiadas()) {
+            // with the rows of the run's other calls, at its next request
+            logsRetidos_.insert(logsRetidos_.end(), logs.begin(), logs.end());
+        } else {
+            gravaLogs(logs);
+        }
     };
     try {
         for (std::size_t i = 0; i < chamadas.size(); ++i) {
@@ -817,7 +822,12 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
     const std::string ponteiro = platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", momento);
     // The route import moves its own pointer.
     const bool movePonteiro = recurso != "obterRotas";
-    if (logsPendentes_ != nullptr) {
+    // Rows of a batch of calls, or of a run that defers its writes, go
+    // together in one statement.
+    std::vector<std::string>* destino = logsPendentes_ != nullptr ? logsPendentes_
+                                        : escritasAdiadas()       ? &logsRetidos_
+                                                                  : nullptr;
+    if (destino != nullptr) {
         // A text column cannot hold NUL; bound as a parameter, a text ends there.
         const auto ateNulo = [](const std::string& t) { return t.substr(0, t.find('\0')); };
         Json linha = {{"id_integracao_recurso", reg.idIntegracaoRecurso},
@@ -831,7 +841,7 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
                       {"resolve_integracao", situacao.resolve},
                       {"ponteiro_integracao", ponteiro},
                       {"move_ponteiro", movePonteiro}};
-        logsPendentes_->push_back(linha.dump(-1, ' ', false, Json::error_handler_t::replace));
+        destino->push_back(linha.dump(-1, ' ', false, Json::error_handler_t::replace));
         return;
     }
 
@@ -864,6 +874,7 @@ MotorIntegracao::EscritasAdiadas::EscritasAdiadas(MotorIntegracao& m) : m_(m) {
 MotorIntegracao::EscritasAdiadas::~EscritasAdiadas() {
     if (--m_.escritasAdiadas_ == 0 && !concluido_) {
         try {
+            m_.gravaLogsRetidos();
             m_.db_.holdDeferred(false);
             m_.db_.finishDeferred();
         } catch (...) {
@@ -874,6 +885,7 @@ MotorIntegracao::EscritasAdiadas::~EscritasAdiadas() {
 
 void MotorIntegracao::EscritasAdiadas::concluir() {
     concluido_ = true;
+    m_.gravaLogsRetidos();
     if (m_.escritasAdiadas_ == 1) {
         m_.db_.holdDeferred(false);
     }
@@ -882,8 +894,15 @@ void MotorIntegracao::EscritasAdiadas::concluir() {
 
 void MotorIntegracao::enviaEscritasRetidas() {
     if (escritasAdiadas()) {
+        gravaLogsRetidos();
         db_.sendHeld();
     }
+}
+
+void MotorIntegracao::gravaLogsRetidos() {
+    std::vector<std::string> linhas;
+    linhas.swap(logsRetidos_);
+    gravaLogs(linhas);
 }
 
 void MotorIntegracao::gravaLogs(const std::vector<std::string>& linhas) {
