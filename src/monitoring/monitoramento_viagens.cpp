@@ -114,6 +114,28 @@ Value valorChave(double chave) {
     return Value(chave);
 }
 
+TravaRomaneio::TravaRomaneio(platform::db::Connection& db, double romaneio)
+    : db_(db), chave_(valorChave(romaneio)) {
+    executa("select pg_advisory_lock(:classe::integer, (:chave::bigint % 2147483647)::integer)");
+}
+
+TravaRomaneio::~TravaRomaneio() {
+    try {
+        executa(
+            "select pg_advisory_unlock(:classe::integer, (:chave::bigint % 2147483647)::integer)");
+    } catch (...) {
+        // a broken session has dropped its locks with it
+    }
+}
+
+void TravaRomaneio::executa(const char* sql) {
+    platform::db::Query q(db_, "Q_TravaViagem");
+    q.setSql(sql);
+    q.setParam("classe", Value(static_cast<long long>(kClasse)));
+    q.setParam("chave", chave_);
+    q.open();
+}
+
 MonitoramentoViagens::MonitoramentoViagens(platform::db::Connection& db,
                                            platform::net::HttpTransport& http,
                                            platform::ui::Dialogs& dialogs, Relogio relogioLocal)

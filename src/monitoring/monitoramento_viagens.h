@@ -127,4 +127,24 @@ private:
 // whole number binds as an integer.
 platform::Value valorChave(double chave);
 
+// An advisory lock of the session on one load while a chain sends or
+// cancels its trip, so that two planners working on one load do not both
+// create it; released when it goes out of scope, also when the chain fails.
+class TravaRomaneio {
+public:
+    // The class of the locks (the first key; the load's number is the second).
+    static constexpr int kClasse = 0x54720000;
+
+    TravaRomaneio(platform::db::Connection& db, double romaneio);
+    ~TravaRomaneio();
+    TravaRomaneio(const TravaRomaneio&) = delete;
+    TravaRomaneio& operator=(const TravaRomaneio&) = delete;
+
+private:
+    void executa(const char* sql);
+
+    platform::db::Connection& db_;
+    platform::Value chave_;
+};
+
 }  // namespace integracao

@@ -300,6 +300,10 @@ void ViagemRavex::enviaViagemFaturada(const std::string& /*AIntegracao*/, std::i
     // Every resource is called many times in a row: its registry row is read
     // once.
     const MotorIntegracao::ReusoRegistro reuso(m_);
+    // Two planners may send one load at once: the chain runs under the
+    // load's lock and reads the load once it holds it, so that what the
+    // other one sent meanwhile is not sent a second time.
+    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio);
 
     abre(Q_ViagemFaturada);
     if (Q_ViagemFaturada.isEmpty()) {
@@ -725,6 +729,9 @@ void ViagemRavex::esqueceIds() {
 bool ViagemRavex::cancelarViagemFaturada(const std::string& ARecurso, std::int64_t AIdAPI) {
     ChamadaRecurso c = chamada("cancelarViagemFaturada", ARecurso, AIdAPI, ModoFalha::Aborta);
     c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("ViagemRavex", "Cancelando Viagem Faturada"));
+    // Not while another planner sends the load: its ids would outlive the
+    // cancelled trip.
+    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio);
     std::string viagem = "0";
     {
         Query q(m_.db(), "Q_IdViagemMonitoramento");

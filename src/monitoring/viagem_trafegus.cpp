@@ -192,43 +192,6 @@ std::string traduz(const char* texto) {
     return QCoreApplication::translate("ViagemTrafegus", texto).toStdString();
 }
 
-// The class of the advisory locks of a load's trip.
-constexpr int kClasseTravaViagem = 0x54720000;
-
-// An advisory lock of the session on one load while its trip is sent;
-// released when it goes out of scope, also when the chain fails.
-class TravaRomaneio {
-public:
-    TravaRomaneio(platform::db::Connection& db, double romaneio)
-        : db_(db), chave_(valorChave(romaneio)) {
-        executa(
-            "select pg_advisory_lock(:classe::integer, (:chave::bigint % 2147483647)::integer)");
-    }
-    ~TravaRomaneio() {
-        try {
-            executa(
-                "select pg_advisory_unlock(:classe::integer, (:chave::bigint % "
-                "2147483647)::integer)");
-        } catch (...) {
-            // a broken session has dropped its locks with it
-        }
-    }
-    TravaRomaneio(const TravaRomaneio&) = delete;
-    TravaRomaneio& operator=(const TravaRomaneio&) = delete;
-
-private:
-    void executa(const char* sql) {
-        Query q(db_, "Q_TravaViagem");
-        q.setSql(sql);
-        q.setParam("classe", Value(static_cast<long long>(kClasseTravaViagem)));
-        q.setParam("chave", chave_);
-        q.open();
-    }
-
-    platform::db::Connection& db_;
-    Value chave_;
-};
-
 std::string texto(const Query& q, const char* campo) {
     return q.isEmpty() ? std::string() : valorSessao(q.fieldByName(campo));
 }

@@ -3,9 +3,13 @@
 // each id stored as it comes so that a repeated Envia sends only what is
 // missing, and Cancela forgetting every id of the load at once.
 
+#include <libpq-fe.h>
+
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture.h"
@@ -424,6 +428,68 @@ TEST_F(ViagemRavexTest, cancela_aClearThatFailsForgetsNothing) {
     EXPECT_EQ(vermelho[0].rfind("Atenção! Falha no Cancelamento da Viagem Faturada - ", 0), 0u)
         << vermelho[0];
     EXPECT_TRUE(linhas(*m, Cor::Verde).empty());
+    EXPECT_EQ(idsGuardados(), "1/3/2/3");
+}
+
+// Two planners send one load at once: this one waits for the load while the
+// other holds it and sends the whole trip; then it finds everything sent and
+// sends nothing again.
+TEST_F(ViagemRavexTest, twoConnections_theLoadSentElsewhereMeanwhileIsNotSentAgain) {
+    // The other planner's trip, as Ravex knows it and as it will store it.
+    opera(Operacao::Envia);
+    const std::string guardaIds = scalar(
+        "select string_agg(c, ' ') from ("
+        " select format('update nimbo_ven.romaneio set id_viagem_monitoramento = %L "
+        "   where sequencial_romaneio = %s;', id_viagem_monitoramento, sequencial_romaneio) c"
+        "   from nimbo_ven.romaneio where sequencial_romaneio = 6301"
+        " union all select format('update nimbo_ven.pedido set id_entrega_monitoramento = %L "
+        "   where sequencial_pedido = %s;', id_entrega_monitoramento, sequencial_pedido)"
+        "   from nimbo_ven.pedido where sequencial_romaneio = 6301"
+        " union all select format('update nimbo_nfe.nota_fiscal set id_integracao_monitoramento "
+        "   = %L where id_nota_fiscal = %s;', id_integracao_monitoramento, id_nota_fiscal)"
+        "   from nimbo_nfe.nota_fiscal where id_nota_fiscal in (6301, 6302, 6303)"
+        " union all select format('update nimbo_nfe.item_nota set id_integracao_monitoramento = "
+        "   %L where id_item_nota = %s;', id_integracao_monitoramento, id_item_nota)"
+        "   from nimbo_nfe.item_nota where id_nota_fiscal in (6301, 6302, 6303)) t");
+    ASSERT_EQ(idsGuardados(), "1/3/2/3");
+    esqueceIds();
+    const std::size_t postsAntes = posts().size();
+
+    PGconn* outro = PQconnectdb(banco_->conninfo().c_str());
+    ASSERT_EQ(PQstatus(outro), CONNECTION_OK);
+    auto roda = [outro](const std::string& texto) {
+        PGresult* r = PQexec(outro, texto.c_str());
+        std::string v =
+            PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+        PQclear(r);
+        return v;
+    };
+    const std::string trava = "(" + std::to_string(integracao::TravaRomaneio::kClasse) + ", 6301)";
+    roda("select pg_advisory_lock" + trava);
+    std::thread outroPlanejador([&] {
+        // once this planner waits for the load, the other one stores its trip
+        for (int i = 0; i < 600; ++i) {
+            if (roda("select count(*) from pg_locks where locktype = 'advisory' "
+                     "and not granted and objid = 6301") != "0") {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        roda(guardaIds);
+        roda("select pg_advisory_unlock" + trava);
+    });
+    auto m = opera(Operacao::Envia);
+    outroPlanejador.join();
+    PQfinish(outro);
+
+    EXPECT_EQ(posts().size(), postsAntes);
+    const auto linhas = tela(*m);
+    EXPECT_NE(
+        std::find(linhas.begin(), linhas.end(), "[destaque] Viagem já está integrado com Ravex"),
+        linhas.end());
+    EXPECT_EQ(std::count_if(linhas.begin(), linhas.end(),
+                            [](const std::string& l) { return l.rfind("[vermelho]", 0) == 0; }),
+              0);
     EXPECT_EQ(idsGuardados(), "1/3/2/3");
 }
 
