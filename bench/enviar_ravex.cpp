@@ -499,6 +499,13 @@ int main(int argc, char** argv) {
     // One token; per client type, client (its state, city and itself),
     // product, order and item one request.
     const std::vector<sim::Request> gravadas = ravex.requests();
+    // A log row for every request, the token's included: none left behind
+    // on the client.
+    const long long logs = escalar(db, "select count(*) from nimbo_mat.integracao_log");
+    if (logs != static_cast<long long>(gravadas.size())) {
+        falha(std::to_string(logs) + " log rows for " + std::to_string(gravadas.size()) +
+              " requests");
+    }
     const std::size_t esperadas =
         1 + kTipos + 3 * kClientes + kProdutos + kPedidos + kPedidos * kItens;
     if (gravadas.size() != esperadas) {

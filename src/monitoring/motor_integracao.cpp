@@ -115,6 +115,8 @@ update nimbo_mat.integracao_recurso r set ponteiro_integracao = p.ponteiro_integ
  where r.id_integracao_recurso = p.id_integracao_recurso)";
 
 constexpr const char* kMascara = "***";
+// Log rows of a run that defers its writes written by one statement.
+constexpr std::size_t kLogsPorLote = 32;
 // Secrets shorter than this are not searched for in free text: replacing
 // every "ab" of a message would only garble it.
 constexpr std::size_t kTamanhoMinimoSegredo = 4;
@@ -894,7 +896,11 @@ void MotorIntegracao::EscritasAdiadas::concluir() {
 
 void MotorIntegracao::enviaEscritasRetidas() {
     if (escritasAdiadas()) {
-        gravaLogsRetidos();
+        // The log rows wait for a batch of them (or the run's end): nothing
+        // in the run reads them, and one statement writes many.
+        if (logsRetidos_.size() >= kLogsPorLote) {
+            gravaLogsRetidos();
+        }
         db_.sendHeld();
     }
 }

@@ -315,8 +315,8 @@ public:
         bool concluido_ = false;
     };
     bool escritasAdiadas() const { return escritasAdiadas_ > 0; }
-    // Sends the writes held back (the log rows kept meanwhile in one
-    // statement), without waiting for them.
+    // Sends the writes held back (with the log rows kept meanwhile, once
+    // they make a batch), without waiting for them.
     void enviaEscritasRetidas();
 
     // The text with every known secret replaced by "***".
@@ -363,8 +363,8 @@ private:
     // Log rows of a batch of calls, written together (null: each row is
     // written as it comes).
     std::vector<std::string>* logsPendentes_ = nullptr;
-    // Log rows of a run that defers its writes, written together with its
-    // next request (enviaEscritasRetidas) or at its end.
+    // Log rows of a run that defers its writes, written in batches with its
+    // requests (enviaEscritasRetidas) and at its end.
     std::vector<std::string> logsRetidos_;
     void gravaLogsRetidos();
 
