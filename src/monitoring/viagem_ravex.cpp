@@ -530,7 +530,7 @@ bool ViagemRavex::localizarViagemFaturadaIdentificador(const std::string& ARecur
     ChamadaRecurso c =
         chamada("localizarViagemFaturadaIdentificador", ARecurso, AIdAPI, ModoFalha::Sinaliza);
     c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("ViagemRavex", "Localizando Viagem Faturada"));
-    const std::string identificador = texto(Q_ViagemFaturada, "identificador");
+    std::string identificador = texto(Q_ViagemFaturada, "identificador");
     c.url = [identificador](const std::string& recurso) { return recurso + naUrl(identificador); };
     c.metodo = HttpMethod::Get;
     c.corpo = "{}";
@@ -590,7 +590,7 @@ bool ViagemRavex::localizarEntrega(const std::string& ARecurso, std::int64_t AId
         m_.exibirLog(traduz(QT_TRANSLATE_NOOP("ViagemRavex", "Entrega encontrada")), Cor::Verde);
     };
     c.descricaoLog = "Localiza Entrega";
-    const std::string identificador = texto(Q_ViagemFaturada, "identificador");
+    std::string identificador = texto(Q_ViagemFaturada, "identificador");
     c.chaveLog = [identificador](const RespostaRecurso&) { return identificador; };
     c.aoRecusar = [this](const RespostaRecurso&) {
         m_.exibirLog(traduz(QT_TRANSLATE_NOOP("ViagemRavex", "Entrega não encontrada")),
@@ -619,7 +619,7 @@ bool ViagemRavex::enviarEntrega(const std::string& ARecurso, std::int64_t AIdAPI
                      Cor::Verde);
     };
     c.descricaoLog = "Confirmação de Envio de Entrega Concluído";
-    const std::string pedido = textoNumero(m_.vSequencialPedido);
+    std::string pedido = textoNumero(m_.vSequencialPedido);
     c.chaveLog = [pedido](const RespostaRecurso&) { return pedido; };
     c.aoRecusar = [this](const RespostaRecurso& r) {
         m_.exibirLog(r.texto, Cor::Vermelho);
@@ -660,7 +660,7 @@ bool ViagemRavex::enviarNotasFiscais(const std::string& ARecurso, std::int64_t A
                      Cor::Verde);
     };
     c.descricaoLog = "Confirmação de Envio de Nota Fiscal Concluído";
-    const std::string nota = textoNumero(m_.vSequencialNota);
+    std::string nota = textoNumero(m_.vSequencialNota);
     c.chaveLog = [nota](const RespostaRecurso&) { return nota; };
     falhaComo(c, "Envio de Notas Fiscais Pendente",
               QT_TRANSLATE_NOOP("ViagemRavex", "Atenção! Falha no Envio de Notas Fiscais - "),
@@ -698,7 +698,7 @@ bool ViagemRavex::enviarItensNotasFiscais(const std::string& ARecurso, std::int6
             Cor::Verde);
     };
     c.descricaoLog = "Envio Itens da Nota Fiscal Concluído";
-    const std::string chave = textoNumero(m_.vSequencialNota);
+    std::string chave = textoNumero(m_.vSequencialNota);
     c.chaveLog = [chave](const RespostaRecurso&) { return chave; };
     // An item refused leaves the others to go.
     c.aoRecusar = [this](const RespostaRecurso& r) {
