@@ -365,10 +365,14 @@ CadastrosRavex::CadastrosRavex(MonitoramentoViagens& monitoramento)
 
 CadastrosRavex::~CadastrosRavex() = default;
 
-void CadastrosRavex::abreDoPedido(Query& q) {
+void CadastrosRavex::preparaDoPedido(Query& q) {
     q.close();
     q.setParam("codigo_empresa", Value(static_cast<long long>(m_.vCodigoEmpresa)));
     q.setParam("sequencial_pedido", valorChave(m_.vSequencialPedido));
+}
+
+void CadastrosRavex::abreDoPedido(Query& q) {
+    preparaDoPedido(q);
     q.open();
 }
 
@@ -389,14 +393,10 @@ void CadastrosRavex::openQuerys(const std::string& nome) {
 std::vector<Query*> CadastrosRavex::leiturasDoPedido() {
     std::vector<Query*> leituras{&Q_Pedido, &Q_ItemPedido, &Q_Peso};
     for (Query* q : leituras) {
-        q->close();
+        preparaDoPedido(*q);
     }
     if (m_.layoutIntegracao() != "X") {
         return {};
-    }
-    for (Query* q : leituras) {
-        q->setParam("codigo_empresa", Value(static_cast<long long>(m_.vCodigoEmpresa)));
-        q->setParam("sequencial_pedido", valorChave(m_.vSequencialPedido));
     }
     return leituras;
 }

@@ -78,6 +78,8 @@ private:
     std::vector<platform::db::Query*> leiturasDoPedido();
     // The client of the order read (Q_ValidaClienteRavex) and its numbers.
     void abreCliente();
+    // Closes the query and sets the company and order of the run.
+    void preparaDoPedido(platform::db::Query& q);
     void abreDoPedido(platform::db::Query& q);
     // What the state and city lookups do with the id found: stored in
     // `coluna` of the delivery place or of the client, and the green message.
