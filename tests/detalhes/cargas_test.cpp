@@ -289,34 +289,61 @@ TEST_F(Cargas, aLoadWhoseLoadingStartedIsRefusedAndLeftAsItWas) {
 }
 
 TEST_F(Cargas, aSecondPlannerWaitsForTheFirstAndWorksOnWhatItLeft) {
-    // The first planner turns the load off inside a transaction it keeps open.
-    platform::db::Connection primeiro;
-    abre(primeiro);
-    primeiro.begin();
-    desligaCrossDocking(primeiro, 901);
+    using Muda = void (*)(platform::db::Connection&, std::int64_t);
+    const struct {
+        const char* nome;
+        bool soNosVinculos;  // positions 2, 5, 9 on the links only, no delivery
+        Muda primeiro, segundo;
+        const char* antes;
+        const char* depois;
+    } casos[] = {
+        // 2,5,9 -> 3,2,1 by the first, then -> 1,2,3 by the second.
+        {"off, off", false, &desligaCrossDocking, &desligaCrossDocking, "0|3001:2,3002:5,3003:9",
+         "0|3001:1,3002:2,3003:3"},
+        // The links' 2,5,9 onto the orders by the first, then -> 3,2,1.
+        {"on, off, on the links only", true, &ligaCrossDocking, &desligaCrossDocking,
+         "0|3001:-,3002:-,3003:-", "0|3001:3,3002:2,3003:1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db_.exec(
+            c.soNosVinculos
+                ? "update nimbo_ven.pedido set ordem_carregamento = null, ordem_entrega = null "
+                  "where sequencial_romaneio = 901"
+                : "update nimbo_ven.pedido p set ordem_carregamento = x.o "
+                  "from (values (3001, 2), (3002, 5), (3003, 9)) as x(p, o) "
+                  "where p.sequencial_pedido = x.p");
+        db_.exec("update nimbo_ven.romaneio set cross_docking = 0 where sequencial_romaneio = 901");
 
-    // The second one turns it off again on its own connection: it must wait
-    // for the load's row and then see the first one's order, not the one it
-    // found when it started.
-    std::thread segundo([this] {
-        platform::db::Connection c;
-        abre(c);
-        desligaCrossDocking(c, 901);
-    });
-    long long esperando = 0;
-    for (int i = 0; i < 600 && esperando < 1; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        esperando = numero(
-            "select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
-            "where not l.granted and a.datname = current_database()");
+        // The first planner changes the load inside a transaction it keeps
+        // open.
+        platform::db::Connection primeiro;
+        abre(primeiro);
+        primeiro.begin();
+        c.primeiro(primeiro, 901);
+
+        // The second one changes it on its own connection: it must wait for
+        // the load's row and then see the first one's order, not the one it
+        // found when it started.
+        std::thread segundo([this, &c] {
+            platform::db::Connection outro;
+            abre(outro);
+            c.segundo(outro, 901);
+        });
+        long long esperando = 0;
+        for (int i = 0; i < 600 && esperando < 1; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            esperando = numero(
+                "select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+                "where not l.granted and a.datname = current_database()");
+        }
+        EXPECT_EQ(esperando, 1);
+        // Nothing of either is visible yet.
+        EXPECT_EQ(carga(901), c.antes);
+        primeiro.commit();
+        segundo.join();
+        EXPECT_EQ(carga(901), c.depois);
     }
-    EXPECT_EQ(esperando, 1);
-    // Nothing of either is visible yet.
-    EXPECT_EQ(carga(901), "0|3001:2,3002:5,3003:9");
-    primeiro.commit();
-    segundo.join();
-    // 2,5,9 -> 3,2,1 by the first, then -> 1,2,3 by the second.
-    EXPECT_EQ(carga(901), "0|3001:1,3002:2,3003:3");
 }
 
 }  // namespace
