@@ -35,9 +35,21 @@ const char* const kSqlCargasRetorno =
     "  LEFT JOIN NIMBO_FRO.MODELO M ON E.CODIGO_MODELO = M.CODIGO_MODELO\n"
     " ORDER BY P.SEQUENCIAL_ROMANEIO";
 
+// The loading position of order P in its load: the order's own or, while it
+// has none (PathFind and Ravex imports leave it on the link row), that of its
+// newest return link, the one that put it in its load. The list shows it and
+// cross docking reads it, so both work on the position the planner sees.
+#define POSICAO_CARREGAMENTO                                        \
+    "COALESCE(P.ORDEM_CARREGAMENTO,\n"                              \
+    "         (SELECT RP.ORDEM_CARREGAMENTO\n"                      \
+    "            FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO RP\n"   \
+    "           WHERE RP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n" \
+    "           ORDER BY RP.ID_RETORNO_ROTEIRIZADOR_PEDIDO DESC LIMIT 1))"
+
 const char* const kSqlPedidosRetorno =
     "SELECT P.SEQUENCIAL_PEDIDO, P.DATA_EMISSAO, C.RAZAO_SOCIAL, P.VALOR,\n"
-    "       COALESCE(P.ORDEM_CARREGAMENTO, R.ORDEM_CARREGAMENTO) AS ORDEM_CARREGAMENTO,\n"
+    "       " POSICAO_CARREGAMENTO
+    " AS ORDEM_CARREGAMENTO,\n"
     "       P.SEQUENCIAL_ROMANEIO, P.ID_INTEGRACAO_RAVEX\n"
     "  FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO R\n"
     "  JOIN NIMBO_VEN.PEDIDO P ON R.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
@@ -168,9 +180,13 @@ void ligaCrossDocking(Connection& db, std::int64_t romaneio) {
             "UPDATE NIMBO_VEN.ROMANEIO SET CROSS_DOCKING = 1 "
             "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
             romaneio);
+    // An order without delivery position (Visilog and Ravex imports give
+    // none) keeps the position it has, now on its own row.
     executa(db, "qryOrdemCarregamento",
-            "UPDATE NIMBO_VEN.PEDIDO SET ORDEM_CARREGAMENTO = ORDEM_ENTREGA "
-            "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
+            "UPDATE NIMBO_VEN.PEDIDO P\n"
+            "   SET ORDEM_CARREGAMENTO = COALESCE(P.ORDEM_ENTREGA, " POSICAO_CARREGAMENTO
+            ")\n"
+            " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
             romaneio);
     transacao.commit();
 }
@@ -179,13 +195,15 @@ void desligaCrossDocking(Connection& db, std::int64_t romaneio) {
     platform::db::TransactionGuard transacao(db);
     travaCarga(db, romaneio);
     executa(db, "qryOrdemCarregamento",
-            "UPDATE NIMBO_VEN.PEDIDO P SET ORDEM_CARREGAMENTO = X.N\n"
-            "  FROM (SELECT SEQUENCIAL_PEDIDO,\n"
-            "               row_number() OVER (ORDER BY ORDEM_CARREGAMENTO DESC NULLS FIRST,\n"
-            "                                           SEQUENCIAL_PEDIDO) AS N\n"
-            "          FROM NIMBO_VEN.PEDIDO\n"
-            "         WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) X\n"
-            " WHERE P.SEQUENCIAL_PEDIDO = X.SEQUENCIAL_PEDIDO",
+            // The walk is the list's order backwards, ties included.
+            "UPDATE NIMBO_VEN.PEDIDO PD SET ORDEM_CARREGAMENTO = X.N\n"
+            "  FROM (SELECT P.SEQUENCIAL_PEDIDO,\n"
+            "               row_number() OVER (ORDER BY " POSICAO_CARREGAMENTO
+            " DESC NULLS FIRST,\n"
+            "                                  P.SEQUENCIAL_PEDIDO DESC) AS N\n"
+            "          FROM NIMBO_VEN.PEDIDO P\n"
+            "         WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) X\n"
+            " WHERE PD.SEQUENCIAL_PEDIDO = X.SEQUENCIAL_PEDIDO",
             romaneio);
     executa(db, "qryCrossDocking",
             "UPDATE NIMBO_VEN.ROMANEIO SET CROSS_DOCKING = 0 "

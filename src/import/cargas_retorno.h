@@ -47,8 +47,9 @@ extern const char* const kSqlCargasRetorno;
 
 // The orders linked to a route return, ordered by load, loading position
 // (unset last) and order. The loading position is the order's own or, when
-// it has none (the PathFind imports keep it on the link row only), the one
-// the return's file gave it. Parameter :ID_RETORNO_ROTEIRIZADOR. Fields
+// it has none (PathFind and Ravex imports keep it on the link row only), the
+// one its return link gave it; cross docking reads the same position and
+// writes it on the order's own row. Parameter :ID_RETORNO_ROTEIRIZADOR. Fields
 // SEQUENCIAL_PEDIDO, DATA_EMISSAO, RAZAO_SOCIAL, VALOR, ORDEM_CARREGAMENTO,
 // SEQUENCIAL_ROMANEIO, ID_INTEGRACAO_RAVEX.
 extern const char* const kSqlPedidosRetorno;
@@ -70,7 +71,8 @@ public:
 };
 
 // Turns cross docking on for a load: the load is marked and every order of
-// it is loaded in delivery order (ORDEM_CARREGAMENTO = ORDEM_ENTREGA).
+// it is loaded in delivery order (ORDEM_CARREGAMENTO = ORDEM_ENTREGA); an
+// order without delivery position keeps the loading position the list shows.
 // One transaction of its own (or part of the caller's), with the load's row
 // locked first, so that two planners on the same load take turns. Throws
 // CarregamentoJaIniciado, changing nothing, once the load's loading started;
@@ -78,9 +80,10 @@ public:
 void ligaCrossDocking(platform::db::Connection& db, std::int64_t romaneio);
 
 // Turns cross docking off for a load: its orders are renumbered 1, 2, 3, ...
-// walking them by loading position from the last (unset positions first,
-// ties by order), so that the order loaded last is loaded first; then the
-// load is unmarked. Same transaction, lock and refusals as ligaCrossDocking.
+// walking the list of kSqlPedidosRetorno backwards (unset positions first,
+// ties by order from the highest), so that the order loaded last is loaded
+// first; then the load is unmarked. Same transaction, lock and refusals as
+// ligaCrossDocking.
 void desligaCrossDocking(platform::db::Connection& db, std::int64_t romaneio);
 
 // Messages, in Portuguese; shown through

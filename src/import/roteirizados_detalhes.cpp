@@ -143,6 +143,8 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
     cxGridPedidos2->setObjectName(QStringLiteral("cxGridPedidos2"));
     cxGridPedidos2->view()->setObjectName(vistaPedidos);
     cxGridPedidos2->setQuery(&qryPedidos);
+    // The orders stay in loading order, the order cross docking rewrites.
+    cxGridPedidos2->setSortingEnabled(false);
     colunas(cxGridPedidos2, vistaPedidos,
             {{"SEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO",
               QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Pedido"), true}});

@@ -4,11 +4,14 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../import/fixture.h"
@@ -115,7 +118,7 @@ TEST_F(Cargas, onLoadsTheOrdersInDeliveryOrder) {
     ligaCrossDocking(db_, 901);
     EXPECT_FALSE(db_.inTransaction());
     EXPECT_EQ(carga(901), "1|3001:1,3002:2,3003:3");
-    // An order without delivery position has no loading position either.
+    // An order without loading position gets its delivery position.
     ligaCrossDocking(db_, 902);
     EXPECT_EQ(carga(902), "1|3004:2,3006:1");
     // Other loads are left alone.
@@ -130,14 +133,17 @@ TEST_F(Cargas, offReversesTheLoadingOrderUnsetPositionsFirst) {
     } casos[] = {
         {"2 5 9", {"2", "5", "9"}, "0|3001:3,3002:2,3003:1"},
         {"unset first", {"1", "", "2"}, "0|3001:3,3002:1,3003:2"},
-        {"all unset, by order", {"", "", ""}, "0|3001:1,3002:2,3003:3"},
-        {"ties by order", {"4", "4", "1"}, "0|3001:1,3002:2,3003:3"},
+        {"all unset, from the highest order", {"", "", ""}, "0|3001:3,3002:2,3003:1"},
+        {"ties from the highest order", {"4", "4", "1"}, "0|3001:2,3002:1,3003:3"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         db_.exec("update nimbo_ven.romaneio set cross_docking = 1 where sequencial_romaneio = 901");
+        // Unset on the order and on its link alike.
         platform::db::Query q(db_);
         q.setSql(
+            "with l as (update nimbo_ven.retorno_roteirizador_pedido "
+            "set ordem_carregamento = :ordem::integer where sequencial_pedido = :pedido) "
             "update nimbo_ven.pedido set ordem_carregamento = :ordem::integer "
             "where sequencial_pedido = :pedido");
         for (size_t i = 0; i < 3; ++i) {
@@ -148,6 +154,102 @@ TEST_F(Cargas, offReversesTheLoadingOrderUnsetPositionsFirst) {
         desligaCrossDocking(db_, 901);
         EXPECT_FALSE(db_.inTransaction());
         EXPECT_EQ(carga(901), c.depois);
+    }
+}
+
+// The orders of a load in the list's order, "pedido:ordem" joined by ','
+// ("-" for no position): as the list shows them (first) and as the orders'
+// own rows hold them (second).
+std::pair<std::string, std::string> mostradoEGuardado(platform::db::Connection& db,
+                                                      long long romaneio) {
+    std::pair<std::string, std::string> r;
+    for (const auto& c : cargasDoRetorno(db, 500)) {
+        if (c.romaneio != romaneio) {
+            continue;
+        }
+        platform::db::Query q(db);
+        q.setSql(
+            "select coalesce(ordem_carregamento::text, '-') from nimbo_ven.pedido "
+            "where sequencial_pedido = :pedido");
+        for (const auto& p : c.pedidos) {
+            q.setParam("pedido", platform::Value(static_cast<long long>(p.pedido)));
+            q.open();
+            const std::string pedido = (r.first.empty() ? "" : ",") + std::to_string(p.pedido);
+            r.first +=
+                pedido + ':' + (p.ordemCarregamento ? std::to_string(*p.ordemCarregamento) : "-");
+            r.second += pedido + ':' + q.value(0, 0).toString();
+            q.close();
+        }
+    }
+    return r;
+}
+
+// The orders of "pedido:ordem,..." in that order, reversed when asked.
+std::string pedidos(const std::string& lista, bool inverte = false) {
+    std::vector<std::string> v;
+    std::stringstream s(lista);
+    for (std::string item; std::getline(s, item, ',');) {
+        v.push_back(item.substr(0, item.find(':')));
+    }
+    if (inverte) {
+        std::reverse(v.begin(), v.end());
+    }
+    std::string r;
+    for (const auto& p : v) {
+        r += (r.empty() ? "" : ",") + p;
+    }
+    return r;
+}
+
+// Load 901's positions 2, 5, 9 (its links hold them) on the orders' own
+// rows as Roadnet and Visilog imports write them, or on the links only as
+// PathFind and Ravex imports leave them; with delivery positions (file
+// imports) or none (Visilog, Ravex). Whichever comes first, "on" or "off",
+// the list then shows what the orders hold, and "off" reverses the order the
+// list showed.
+TEST_F(Cargas, crossDockingWorksOnThePositionsTheListShowsAndTheListShowsWhatItWrote) {
+    const struct {
+        const char* nome;
+        const char* proprias;  // own positions of 3001, 3002, 3003 (SQL array)
+        const char* entregas;  // their delivery positions
+        const char* ligada;    // orders after "on"; nullptr: as they were
+    } casos[] = {
+        {"on the orders, with delivery", "{2,5,9}", "{1,2,3}", "3001,3002,3003"},
+        {"on the links only, with delivery", "{NULL,NULL,NULL}", "{3,2,1}", "3003,3002,3001"},
+        {"on the orders, no delivery", "{2,5,9}", "{NULL,NULL,NULL}", nullptr},
+        {"on the links only, no delivery", "{NULL,NULL,NULL}", "{NULL,NULL,NULL}", nullptr},
+    };
+    for (const auto& c : casos) {
+        for (const bool ligaPrimeiro : {true, false}) {
+            SCOPED_TRACE(std::string(c.nome) + (ligaPrimeiro ? ", on first" : ", off first"));
+            platform::db::Query q(db_);
+            q.setSql(
+                "update nimbo_ven.pedido p set ordem_carregamento = (:proprias::int[])[x.i], "
+                "ordem_entrega = (:entregas::int[])[x.i] "
+                "from (values (3001, 1), (3002, 2), (3003, 3)) as x(pedido, i) "
+                "where p.sequencial_pedido = x.pedido");
+            q.setParam("proprias", platform::Value(c.proprias));
+            q.setParam("entregas", platform::Value(c.entregas));
+            q.execSql();
+            std::string antes = mostradoEGuardado(db_, 901).first;
+            EXPECT_EQ(antes, "3001:2,3002:5,3003:9");
+            for (const bool liga : {ligaPrimeiro, !ligaPrimeiro}) {
+                SCOPED_TRACE(liga ? "on" : "off");
+                if (liga) {
+                    ligaCrossDocking(db_, 901);
+                } else {
+                    desligaCrossDocking(db_, 901);
+                }
+                const auto [mostrado, guardado] = mostradoEGuardado(db_, 901);
+                EXPECT_EQ(mostrado, guardado);
+                if (!liga) {
+                    EXPECT_EQ(pedidos(mostrado), pedidos(antes, true));
+                } else {
+                    EXPECT_EQ(pedidos(mostrado), c.ligada ? c.ligada : pedidos(antes));
+                }
+                antes = mostrado;
+            }
+        }
     }
 }
 
@@ -187,34 +289,61 @@ TEST_F(Cargas, aLoadWhoseLoadingStartedIsRefusedAndLeftAsItWas) {
 }
 
 TEST_F(Cargas, aSecondPlannerWaitsForTheFirstAndWorksOnWhatItLeft) {
-    // The first planner turns the load off inside a transaction it keeps open.
-    platform::db::Connection primeiro;
-    abre(primeiro);
-    primeiro.begin();
-    desligaCrossDocking(primeiro, 901);
+    using Muda = void (*)(platform::db::Connection&, std::int64_t);
+    const struct {
+        const char* nome;
+        bool soNosVinculos;  // positions 2, 5, 9 on the links only, no delivery
+        Muda primeiro, segundo;
+        const char* antes;
+        const char* depois;
+    } casos[] = {
+        // 2,5,9 -> 3,2,1 by the first, then -> 1,2,3 by the second.
+        {"off, off", false, &desligaCrossDocking, &desligaCrossDocking, "0|3001:2,3002:5,3003:9",
+         "0|3001:1,3002:2,3003:3"},
+        // The links' 2,5,9 onto the orders by the first, then -> 3,2,1.
+        {"on, off, on the links only", true, &ligaCrossDocking, &desligaCrossDocking,
+         "0|3001:-,3002:-,3003:-", "0|3001:3,3002:2,3003:1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db_.exec(
+            c.soNosVinculos
+                ? "update nimbo_ven.pedido set ordem_carregamento = null, ordem_entrega = null "
+                  "where sequencial_romaneio = 901"
+                : "update nimbo_ven.pedido p set ordem_carregamento = x.o "
+                  "from (values (3001, 2), (3002, 5), (3003, 9)) as x(p, o) "
+                  "where p.sequencial_pedido = x.p");
+        db_.exec("update nimbo_ven.romaneio set cross_docking = 0 where sequencial_romaneio = 901");
 
-    // The second one turns it off again on its own connection: it must wait
-    // for the load's row and then see the first one's order, not the one it
-    // found when it started.
-    std::thread segundo([this] {
-        platform::db::Connection c;
-        abre(c);
-        desligaCrossDocking(c, 901);
-    });
-    long long esperando = 0;
-    for (int i = 0; i < 600 && esperando < 1; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        esperando = numero(
-            "select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
-            "where not l.granted and a.datname = current_database()");
+        // The first planner changes the load inside a transaction it keeps
+        // open.
+        platform::db::Connection primeiro;
+        abre(primeiro);
+        primeiro.begin();
+        c.primeiro(primeiro, 901);
+
+        // The second one changes it on its own connection: it must wait for
+        // the load's row and then see the first one's order, not the one it
+        // found when it started.
+        std::thread segundo([this, &c] {
+            platform::db::Connection outro;
+            abre(outro);
+            c.segundo(outro, 901);
+        });
+        long long esperando = 0;
+        for (int i = 0; i < 600 && esperando < 1; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            esperando = numero(
+                "select count(*) from pg_locks l join pg_stat_activity a on a.pid = l.pid "
+                "where not l.granted and a.datname = current_database()");
+        }
+        EXPECT_EQ(esperando, 1);
+        // Nothing of either is visible yet.
+        EXPECT_EQ(carga(901), c.antes);
+        primeiro.commit();
+        segundo.join();
+        EXPECT_EQ(carga(901), c.depois);
     }
-    EXPECT_EQ(esperando, 1);
-    // Nothing of either is visible yet.
-    EXPECT_EQ(carga(901), "0|3001:2,3002:5,3003:9");
-    primeiro.commit();
-    segundo.join();
-    // 2,5,9 -> 3,2,1 by the first, then -> 1,2,3 by the second.
-    EXPECT_EQ(carga(901), "0|3001:1,3002:2,3003:3");
 }
 
 }  // namespace

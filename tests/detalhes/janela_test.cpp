@@ -2,8 +2,11 @@
 // it: the columns of each layout, the orders under the current load, and the
 // cross-docking box and buttons that write the loads.
 
+#include <QFontMetrics>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -286,6 +289,32 @@ TEST_F(JanelaTest, selectionButtonsSkipLoadsWhoseLoadingStarted) {
                       c.depois[1][0] == '1' ? "3006,3004" : "3004,3006");
         });
     }
+}
+
+// The orders keep their loading order whichever header the planner clicks,
+// once or twice; the cross-docking column shows its whole caption.
+TEST_F(JanelaTest, theOrdersStayInLoadingOrderAndTheCrossDockingCaptionFits) {
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        DataGrid& pedidos = *j.cxGridPedidos2;
+        QHeaderView* cabecalho = pedidos.view()->horizontalHeader();
+        for (const char* campo : {"RAZAO_SOCIAL", "ORDEM_CARREGAMENTO", "SEQUENCIAL_PEDIDO"}) {
+            const int coluna = pedidos.columnForField(QString::fromUtf8(campo));
+            const QPoint meio(
+                cabecalho->sectionViewportPosition(coluna) + cabecalho->sectionSize(coluna) / 2,
+                cabecalho->height() / 2);
+            for (int vez = 1; vez <= 2; ++vez) {
+                SCOPED_TRACE(std::string(campo) + " click " + std::to_string(vez));
+                QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, meio);
+                EXPECT_EQ(linhas(pedidos, "SEQUENCIAL_PEDIDO"), "3001,3002,3003");
+            }
+        }
+        const QHeaderView* cargas = j.cxGridPedidos->view()->horizontalHeader();
+        const int margens =
+            2 * cargas->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cargas);
+        EXPECT_GE(j.cxGridPedidos->columnWidth(j.colCrossDocking),
+                  QFontMetrics(cargas->font()).horizontalAdvance(QStringLiteral("Cross Docking")) +
+                      margens);
+    });
 }
 
 TEST_F(JanelaTest, withoutCrossDockingTheWindowWritesNothing) {

@@ -231,8 +231,17 @@ int DataGrid::addCheckColumn(const QString& name, const QString& field, const QS
     o.checkBox = true;
     o.checkedValue = checkedValue;
     o.uncheckedValue = uncheckedValue;
-    o.width = 24;
+    // Wide enough for the box, and for its caption when it has one.
+    o.width = caption.isEmpty() ? 24 : std::max(24, captionWidth(caption));
     return addColumn(name, field, std::move(o));
+}
+
+int DataGrid::captionWidth(const QString& caption) const {
+    const QHeaderView* header = view_->horizontalHeader();
+    // Caption margins, the sort arrow and the cell's own padding.
+    const int margem = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int seta = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    return QFontMetrics(header->font()).horizontalAdvance(caption) + margem + seta + 8;
 }
 
 void DataGrid::applyColumnToView(int column) {
@@ -292,12 +301,9 @@ int DataGrid::columnWidth(int column) const {
 }
 
 void DataGrid::fitColumnWidths(int maxWidth, int sampleRows) {
-    QHeaderView* header = view_->horizontalHeader();
-    const QFontMetrics cabecalho(header->font());
+    const QHeaderView* header = view_->horizontalHeader();
     const QFontMetrics celulas(view_->font());
-    // Caption margins, the sort arrow and the cell's own padding.
     const int margem = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int seta = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
     // Rows of the query as it is now (the view may still hold older ones).
     std::vector<int> rows;
     const int total = query() && query()->active() ? query()->recordCount() : 0;
@@ -312,7 +318,7 @@ void DataGrid::fitColumnWidths(int maxWidth, int sampleRows) {
         if (!coluna.options.visible || coluna.options.checkBox) {
             continue;
         }
-        int largura = cabecalho.horizontalAdvance(coluna.options.caption) + margem + seta + 8;
+        int largura = captionWidth(coluna.options.caption);
         for (int i = 0; i < amostra; ++i) {
             largura =
                 std::max(largura, celulas.horizontalAdvance(displayText(rows[i], c)) + margem + 8);

@@ -42,7 +42,8 @@ public:
     int addColumn(const QString& name, const QString& field, ColumnOptions options = {});
     int addColumn(const QString& name, const QString& field, const QString& caption,
                   bool visible = true);
-    // A check-box column (see ColumnOptions::checkBox).
+    // A check-box column (see ColumnOptions::checkBox), as wide as its
+    // caption when it has one.
     int addCheckColumn(const QString& name, const QString& field, const QString& caption = {},
                        const QString& checkedValue = QStringLiteral("1"),
                        const QString& uncheckedValue = QStringLiteral("0"));
@@ -133,6 +134,8 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    // The header width a caption needs: its text, margins and sort arrow.
+    int captionWidth(const QString& caption) const;
     void applyColumnToView(int column);
     void focusQueryRow(int row);
     void viewCurrentChanged(const QModelIndex& current);
