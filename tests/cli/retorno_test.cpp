@@ -136,6 +136,33 @@ TEST_F(RetornoCliTest, oneBadOrderImportsNothingAndIsListed) {
               antes);
 }
 
+// A refusal that no order check makes (an order before any route) is listed
+// too: exit 1 always comes with the lines that say why.
+TEST_F(RetornoCliTest, refusedFileListsWhyEvenWithoutAFailedOrderCheck) {
+    sim::planejador::OpcoesRoadnet o;
+    o.placas = placas(1);
+    o.data = "2026-03-31";
+    std::string roadnet = sim::planejador::planejaRoadnet(exporta(5, QStringLiteral("Pedido")), o);
+    // The first line's route number becomes 0: no route has started yet.
+    const size_t fim = roadnet.find("\r\n");
+    ASSERT_NE(fim, std::string::npos);
+    const size_t rota = roadnet.rfind(';', fim) + 1;
+    roadnet.replace(rota, fim - rota, "0");
+    const QStringList campos = QString::fromStdString(roadnet.substr(0, fim)).split(';');
+    const std::string antes = valor(
+        "select (select count(*) from nimbo_ven.retorno_roteirizador) || '|' || "
+        "count(sequencial_romaneio) from nimbo_ven.pedido");
+    const Execucao r = retorno(5, grava("rota_zero.txt", roadnet));
+    EXPECT_EQ(r.status, 1) << r.erros.toStdString();
+    EXPECT_EQ(r.saida.toStdString(),
+              campos.value(4).toStdString() + ";" + o.placas[0] +
+                  ";Linha 1: o pedido não pertence a nenhuma rota; a rota 0 no início do arquivo "
+                  "não abre carga.\n");
+    EXPECT_EQ(valor("select (select count(*) from nimbo_ven.retorno_roteirizador) || '|' || "
+                    "count(sequencial_romaneio) from nimbo_ven.pedido"),
+              antes);
+}
+
 TEST_F(RetornoCliTest, failuresAndBadArguments) {
     struct Caso {
         QStringList argumentos;
