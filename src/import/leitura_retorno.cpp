@@ -327,7 +327,7 @@ namespace {
 
 constexpr size_t kTamanhoPlaca = 10;
 
-// The six fields of a line as the messages name them.
+// The six fields of a line as the messages name them, by their index.
 constexpr const char* kCamposRoadnet[6] = {
     kCampoPlaca,
     QT_TRANSLATE_NOOP("LeituraRetorno", "km"),
@@ -368,7 +368,7 @@ bool anoBissexto(std::int64_t a) {
 
 // YYYY-MM-DD; only checked, never stored.
 void verificaData(std::string_view texto, int linha) {
-    const char* campo = QT_TRANSLATE_NOOP("LeituraRetorno", "data");
+    const char* campo = kCamposRoadnet[3];
     const size_t a = texto.find('-');
     const size_t b = a == std::string_view::npos ? a : texto.find('-', a + 1);
     if (b == std::string_view::npos) {
@@ -427,11 +427,11 @@ ArquivoRetorno leRetornoRoadnet(std::string_view bytes, std::string_view codePag
                     .arg(kTamanhoPlaca)
                     .toStdString());
         }
-        const double distancia = leDecimal(km, n, QT_TRANSLATE_NOOP("LeituraRetorno", "km"));
-        p.posicao = lePosicao(c[2], n, QT_TRANSLATE_NOOP("LeituraRetorno", "sequência"));
+        const double distancia = leDecimal(km, n, kCamposRoadnet[1]);
+        p.posicao = lePosicao(c[2], n, kCamposRoadnet[2]);
         verificaData(c[3], n);
-        p.pedido = leInteiro(c[4], n, QT_TRANSLATE_NOOP("LeituraRetorno", "pedido"));
-        const double rota = leDecimal(c[5], n, QT_TRANSLATE_NOOP("LeituraRetorno", "rota"));
+        p.pedido = leInteiro(c[4], n, kCamposRoadnet[4]);
+        const double rota = leDecimal(c[5], n, kCamposRoadnet[5]);
         if (rota != rotaAnterior) {
             RotaRetorno r;
             r.linha = n;
