@@ -14,8 +14,10 @@ namespace {
 
 // What the parser promises about a file it accepted.
 void confere(const integracao::ArquivoRetorno& arquivo, bool monitoramento) {
+    // Every text is UTF-8 without a NUL byte, which no text of the database
+    // can hold.
     const auto utf8 = [](const std::string& s) {
-        if (!platform::text::isValidUtf8(s)) {
+        if (!platform::text::isValidUtf8(s) || s.find('\0') != std::string::npos) {
             std::abort();
         }
     };

@@ -11,14 +11,19 @@
 
 namespace {
 
+// A text the database can hold: UTF-8 without a NUL byte.
+bool textoGravavel(const std::string& s) {
+    return platform::text::isValidUtf8(s) && s.find('\0') == std::string::npos;
+}
+
 // What the parser promises about a file it accepted.
 void confere(const integracao::ArquivoRetorno& arquivo) {
     for (const integracao::RotaRetorno& r : arquivo.rotas) {
-        if (r.pedidos.empty() || !platform::text::isValidUtf8(r.placa)) {
+        if (r.pedidos.empty() || !textoGravavel(r.placa)) {
             std::abort();  // a route starts with the order of its first line
         }
         for (const integracao::PedidoRetorno& p : r.pedidos) {
-            if (p.linha < r.linha || !platform::text::isValidUtf8(p.placa) ||
+            if (p.linha < r.linha || !textoGravavel(p.placa) ||
                 platform::text::codePointCount(p.placa) > 10) {
                 std::abort();
             }

@@ -77,6 +77,9 @@ private:
 struct PedidoAceito {
     const PedidoRetorno* linha;  // the line that linked it
     std::int64_t romaneio;
+    // Monitoring layout: the route id remembered when the order was accepted
+    // (blank for orders before the first line that gave one).
+    std::string rotaId;
 };
 
 // A load to insert.
@@ -368,13 +371,29 @@ void ImportacaoRetorno::Execucao::verificaRotas() {
             if (verificaPedido(v)) {
                 continue;
             }
-            // No vehicle, or another route id: counted, no row.
-            if (veiculo <= 0 || (monitoramento() && p.rotaId != rotaIdLembrada)) {
+            // Every refusal is listed with its reason, so that a refused file
+            // never shows an empty list.
+            if (r.semCarga) {
+                registra(ir, kEtapaPedidos, true, 0, p.pedido, v.placa,
+                         traduz(kPedidoSemRota).arg(p.linha).toStdString());
+                continue;
+            }
+            // No vehicle: counted; the load's "Veículo não cadastrado." says why.
+            if (veiculo <= 0) {
                 ++contagem;
                 continue;
             }
+            if (monitoramento() && p.rotaId != rotaIdLembrada) {
+                registra(ir, kEtapaPedidos, true, romaneio, p.pedido, v.placa,
+                         traduz(kIdRouteDiferente)
+                             .arg(p.linha)
+                             .arg(QString::fromStdString(p.rotaId),
+                                  QString::fromStdString(rotaIdLembrada))
+                             .toStdString());
+                continue;
+            }
             vinculados.emplace(p.pedido, romaneio);
-            aceitos.push_back({&p, romaneio});
+            aceitos.push_back({&p, romaneio, rotaIdLembrada});
         }
     }
 }
@@ -662,7 +681,7 @@ void ImportacaoRetorno::Execucao::gravaPedidos() {
     }
     const std::vector<std::int64_t> ids = ProximosValoresSequence(
         db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO", static_cast<int>(aceitos.size()));
-    Lista idLista, pedidos, romaneios, placas, posicoes, codigos, pois;
+    Lista idLista, pedidos, romaneios, placas, posicoes, codigos, pois, rotaIds;
     for (size_t i = 0; i < aceitos.size(); ++i) {
         const PedidoRetorno& p = *aceitos[i].linha;
         idLista.inteiro(ids[i]);
@@ -672,6 +691,7 @@ void ImportacaoRetorno::Execucao::gravaPedidos() {
         posicoes.inteiro(p.posicao);
         codigos.texto(p.rotaCodigo);
         pois.texto(p.poi);
+        rotaIds.texto(aceitos[i].rotaId);
     }
     {
         Query q(db, "qryRetornoPedido");
@@ -697,18 +717,17 @@ void ImportacaoRetorno::Execucao::gravaPedidos() {
         sets += ", ORDEM_CARREGAMENTO = X.POSICAO, ORDEM_ENTREGA = X.POSICAO";
     } else if (monitoramento()) {
         sets +=
-            ", ROTA_MONITORAMENTO_ID = :ROTA_MONITORAMENTO_ID::text, "
-            "ROTA_MONITORAMENTO_CODIGO = X.CODIGO, ROTA_MONITORAMENTO_POI = X.POI";
+            ", ROTA_MONITORAMENTO_ID = X.ROTA_ID, ROTA_MONITORAMENTO_CODIGO = X.CODIGO, "
+            "ROTA_MONITORAMENTO_POI = X.POI";
     }
     Query q(db, "qryPedido");
     q.setSql("UPDATE NIMBO_VEN.PEDIDO P SET " + sets +
              " FROM UNNEST(:PEDIDOS::bigint[], :ROMANEIOS::bigint[], :POSICOES::integer[], "
-             ":CODIGOS::text[], :POIS::text[]) AS X(PEDIDO, ROMANEIO, POSICAO, CODIGO, POI) "
+             ":CODIGOS::text[], :POIS::text[], :ROTA_IDS::text[]) "
+             "AS X(PEDIDO, ROMANEIO, POSICAO, CODIGO, POI, ROTA_ID) "
              "WHERE P.SEQUENCIAL_PEDIDO = X.PEDIDO");
     q.setParam("USUARIO", Value(usuario));
-    if (monitoramento()) {
-        q.setParam("ROTA_MONITORAMENTO_ID", Value(rotaIdLembrada));
-    }
+    q.setParam("ROTA_IDS", Value(rotaIds.fecha()));
     q.setParam("PEDIDOS", Value(pedidos.fecha()));
     q.setParam("ROMANEIOS", Value(romaneios.fecha()));
     q.setParam("POSICOES", Value(posicoes.fecha()));

@@ -113,6 +113,14 @@ inline const char* const kComInconsistencias =
                       "dados! Favor verique.");
 inline const char* const kErroImportacao = QT_TRANSLATE_NOOP(
     "ImportacaoRetorno", "Não foi possível importar o arquivo. Ocorreu o seguinte erro: ");
+inline const char* const kPedidoSemRota = QT_TRANSLATE_NOOP(
+    "ImportacaoRetorno",
+    "Linha %1: o pedido não pertence a nenhuma rota; a rota 0 no início do arquivo não abre "
+    "carga.");
+inline const char* const kIdRouteDiferente = QT_TRANSLATE_NOOP(
+    "ImportacaoRetorno",
+    "Linha %1: o idRoute '%2' é diferente do idRoute '%3' do arquivo; todos os pedidos devem ter "
+    "o mesmo idRoute.");
 inline const char* const kMesmoIdRoute =
     QT_TRANSLATE_NOOP("ImportacaoRetorno", "Atenção, todos os pedidos devem ter o mesmo idRoute.");
 

@@ -59,20 +59,40 @@ QString citado(std::string_view texto) {
             .toStdString());
 }
 
-// Cut a field by 1-based position and width; a line that ends earlier cuts
-// the field at its end.
-std::string_view campoFixo(std::string_view linha, size_t inicio, size_t largura) {
-    if (inicio - 1 >= linha.size()) {
-        return {};
+constexpr const char* kCampoPlaca = QT_TRANSLATE_NOOP("LeituraRetorno", "placa");
+
+// A field as the file gives it, before its blanks are stripped. A NUL byte is
+// the one byte that no text of the database can hold (nor pass through a
+// parameter): refused here, where the line and the field are known, rather
+// than by the database with its own words for the whole statement.
+std::string_view semNulo(std::string_view campo, int linha, const char* nome) {
+    if (campo.find('\0') != std::string_view::npos) {
+        throw ErroArquivoRetorno(
+            traduz(QT_TRANSLATE_NOOP("LeituraRetorno",
+                                     "Linha %1, campo %2: o texto tem um caractere nulo (byte "
+                                     "0x00), que não pode ser gravado."))
+                .arg(linha)
+                .arg(traduz(nome))
+                .toStdString());
     }
-    return apara(linha.substr(inicio - 1, largura));
+    return campo;
 }
 
-std::string_view campoAte(std::string_view linha, size_t inicio) {
+// Cut a field by 1-based position and width; a line that ends earlier cuts
+// the field at its end.
+std::string_view campoFixo(std::string_view linha, int numero, size_t inicio, size_t largura,
+                           const char* nome) {
     if (inicio - 1 >= linha.size()) {
         return {};
     }
-    return linha.substr(inicio - 1);
+    return apara(semNulo(linha.substr(inicio - 1, largura), numero, nome));
+}
+
+std::string_view campoAte(std::string_view linha, int numero, size_t inicio, const char* nome) {
+    if (inicio - 1 >= linha.size()) {
+        return {};
+    }
+    return semNulo(linha.substr(inicio - 1), numero, nome);
 }
 
 // The lines of the file, without their ends (CR LF, LF or a lone CR).
@@ -250,45 +270,52 @@ ArquivoRetorno leRetornoPathFind(std::string_view bytes, bool monitoramento,
         const std::string_view l = todas[i];
         const int n = static_cast<int>(i) + 1;
         if (ehCabecalho(l)) {
+            const char* const entregas = QT_TRANSLATE_NOOP("LeituraRetorno", "entregas");
+            const char* const km = QT_TRANSLATE_NOOP("LeituraRetorno", "km");
+            const char* const pedagio = QT_TRANSLATE_NOOP("LeituraRetorno", "pedágio");
             RotaRetorno r;
             r.linha = n;
-            r.placa = dec.texto(campoFixo(l, 8, 8), n);
-            r.entregas =
-                leInteiro(campoFixo(l, 25, 2), n, QT_TRANSLATE_NOOP("LeituraRetorno", "entregas"));
-            r.km = leDecimal(campoFixo(l, 76, 8), n, QT_TRANSLATE_NOOP("LeituraRetorno", "km"));
-            const std::string_view pedagio = campoFixo(l, 84, 7);
-            r.pedagio = pedagio.empty()
-                            ? 0
-                            : leDecimal(pedagio, n, QT_TRANSLATE_NOOP("LeituraRetorno", "pedágio"));
+            r.placa = dec.texto(campoFixo(l, n, 8, 8, kCampoPlaca), n);
+            r.entregas = leInteiro(campoFixo(l, n, 25, 2, entregas), n, entregas);
+            r.km = leDecimal(campoFixo(l, n, 76, 8, km), n, km);
+            const std::string_view textoPedagio = campoFixo(l, n, 84, 7, pedagio);
+            r.pedagio = textoPedagio.empty() ? 0 : leDecimal(textoPedagio, n, pedagio);
             arquivo.rotas.push_back(std::move(r));
             continue;
         }
         if (l.find("POLY") != std::string_view::npos) {
             RotaRetorno& r = arquivo.rotas.back();
             r.temPolyline = true;
-            r.polyline = dec.texto(campoAte(l, 17), n);
+            r.polyline =
+                dec.texto(campoAte(l, n, 17, QT_TRANSLATE_NOOP("LeituraRetorno", "polyline")), n);
             continue;
         }
         if (emBranco(l)) {
             continue;
         }
+        const char* const posicao = QT_TRANSLATE_NOOP("LeituraRetorno", "ordem de carregamento");
+        const char* const cliente = QT_TRANSLATE_NOOP("LeituraRetorno", "cliente");
+        const char* const pedido = QT_TRANSLATE_NOOP("LeituraRetorno", "pedido");
         PedidoRetorno p;
         p.linha = n;
         const PosicoesPedido& c = monitoramento ? kPedidoMonitorado : kPedidoSimples;
         if (monitoramento) {
-            p.rotaCodigo = dec.texto(campoFixo(l, 1, 9), n);
-            p.rotaId = dec.texto(campoFixo(l, 10, 25), n);
-            p.poi = dec.texto(campoFixo(l, 87, 15), n);
+            p.rotaCodigo = dec.texto(
+                campoFixo(l, n, 1, 9, QT_TRANSLATE_NOOP("LeituraRetorno", "código da rota")), n);
+            p.rotaId = dec.texto(
+                campoFixo(l, n, 10, 25, QT_TRANSLATE_NOOP("LeituraRetorno", "idRoute")), n);
+            p.poi = dec.texto(
+                campoFixo(l, n, 87, 15, QT_TRANSLATE_NOOP("LeituraRetorno", "ponto de interesse")),
+                n);
         }
-        p.placa = dec.texto(campoFixo(l, c.placa, 8), n);
-        p.posicao = lePosicao(campoFixo(l, c.posicao, 3), n,
-                              QT_TRANSLATE_NOOP("LeituraRetorno", "ordem de carregamento"));
-        p.cliente = leInteiro(campoFixo(l, c.cliente, 15), n,
-                              QT_TRANSLATE_NOOP("LeituraRetorno", "cliente"));
-        p.pedido =
-            leInteiro(campoFixo(l, c.pedido, 15), n, QT_TRANSLATE_NOOP("LeituraRetorno", "pedido"));
-        p.latitude = dec.texto(campoFixo(l, c.latitude, 10), n);
-        p.longitude = dec.texto(campoFixo(l, c.longitude, 10), n);
+        p.placa = dec.texto(campoFixo(l, n, c.placa, 8, kCampoPlaca), n);
+        p.posicao = lePosicao(campoFixo(l, n, c.posicao, 3, posicao), n, posicao);
+        p.cliente = leInteiro(campoFixo(l, n, c.cliente, 15, cliente), n, cliente);
+        p.pedido = leInteiro(campoFixo(l, n, c.pedido, 15, pedido), n, pedido);
+        p.latitude = dec.texto(
+            campoFixo(l, n, c.latitude, 10, QT_TRANSLATE_NOOP("LeituraRetorno", "latitude")), n);
+        p.longitude = dec.texto(
+            campoFixo(l, n, c.longitude, 10, QT_TRANSLATE_NOOP("LeituraRetorno", "longitude")), n);
         arquivo.rotas.back().pedidos.push_back(std::move(p));
     }
     return arquivo;
@@ -300,9 +327,19 @@ namespace {
 
 constexpr size_t kTamanhoPlaca = 10;
 
+// The six fields of a line as the messages name them, by their index.
+constexpr const char* kCamposRoadnet[6] = {
+    kCampoPlaca,
+    QT_TRANSLATE_NOOP("LeituraRetorno", "km"),
+    QT_TRANSLATE_NOOP("LeituraRetorno", "sequência"),
+    QT_TRANSLATE_NOOP("LeituraRetorno", "data"),
+    QT_TRANSLATE_NOOP("LeituraRetorno", "pedido"),
+    QT_TRANSLATE_NOOP("LeituraRetorno", "rota"),
+};
+
 // The fields of a line: up to six, split at ";"; a line without any ";"
 // has no plate and its whole text in the distance field.
-std::vector<std::string_view> camposRoadnet(std::string_view linha) {
+std::vector<std::string_view> camposRoadnet(std::string_view linha, int numero) {
     std::vector<std::string_view> campos;
     if (linha.find(';') == std::string_view::npos) {
         campos = {std::string_view{}, linha};
@@ -318,8 +355,8 @@ std::vector<std::string_view> camposRoadnet(std::string_view linha) {
             i = j + 1;
         }
     }
-    for (std::string_view& c : campos) {
-        c = apara(c);
+    for (size_t k = 0; k < campos.size(); ++k) {
+        campos[k] = apara(semNulo(campos[k], numero, kCamposRoadnet[k]));
     }
     campos.resize(6);
     return campos;
@@ -331,7 +368,7 @@ bool anoBissexto(std::int64_t a) {
 
 // YYYY-MM-DD; only checked, never stored.
 void verificaData(std::string_view texto, int linha) {
-    const char* campo = QT_TRANSLATE_NOOP("LeituraRetorno", "data");
+    const char* campo = kCamposRoadnet[3];
     const size_t a = texto.find('-');
     const size_t b = a == std::string_view::npos ? a : texto.find('-', a + 1);
     if (b == std::string_view::npos) {
@@ -370,7 +407,7 @@ ArquivoRetorno leRetornoRoadnet(std::string_view bytes, std::string_view codePag
         if (emBranco(l)) {
             continue;
         }
-        const std::vector<std::string_view> c = camposRoadnet(l);
+        const std::vector<std::string_view> c = camposRoadnet(l, n);
         // "," or "." as the decimal separator of the distance.
         std::string km(c[1]);
         for (char& ch : km) {
@@ -390,11 +427,11 @@ ArquivoRetorno leRetornoRoadnet(std::string_view bytes, std::string_view codePag
                     .arg(kTamanhoPlaca)
                     .toStdString());
         }
-        const double distancia = leDecimal(km, n, QT_TRANSLATE_NOOP("LeituraRetorno", "km"));
-        p.posicao = lePosicao(c[2], n, QT_TRANSLATE_NOOP("LeituraRetorno", "sequência"));
+        const double distancia = leDecimal(km, n, kCamposRoadnet[1]);
+        p.posicao = lePosicao(c[2], n, kCamposRoadnet[2]);
         verificaData(c[3], n);
-        p.pedido = leInteiro(c[4], n, QT_TRANSLATE_NOOP("LeituraRetorno", "pedido"));
-        const double rota = leDecimal(c[5], n, QT_TRANSLATE_NOOP("LeituraRetorno", "rota"));
+        p.pedido = leInteiro(c[4], n, kCamposRoadnet[4]);
+        const double rota = leDecimal(c[5], n, kCamposRoadnet[5]);
         if (rota != rotaAnterior) {
             RotaRetorno r;
             r.linha = n;

@@ -13,8 +13,9 @@ namespace integracao {
 enum class LayoutRetorno { PathFind, PathFindMonitoramento, Roadnet };
 
 // A file that cannot be imported as it stands: a number field that is not a
-// number, an impossible date, a byte the code page does not define. what()
-// names the line and the field, in the user's language.
+// number, an impossible date, a byte the code page does not define, a NUL
+// byte in a field that is read. what() names the line and the field, in the
+// user's language.
 class ErroArquivoRetorno : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

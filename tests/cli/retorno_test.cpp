@@ -42,6 +42,7 @@ protected:
         q.setParam("N", platform::Value(quantas));
         q.open();
         std::vector<std::string> out;
+        out.reserve(static_cast<size_t>(q.recordCount()));
         for (int i = 0; i < q.recordCount(); ++i) {
             out.push_back(q.value(i, 0).toString());
         }
@@ -49,7 +50,7 @@ protected:
     }
 
     QString grava(const char* nome, const std::string& conteudo) {
-        const QString caminho = base_.filePath(QString::fromUtf8(nome));
+        QString caminho = base_.filePath(QString::fromUtf8(nome));
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(conteudo.data(), static_cast<qint64>(conteudo.size()));
@@ -131,6 +132,33 @@ TEST_F(RetornoCliTest, oneBadOrderImportsNothingAndIsListed) {
     EXPECT_EQ(r.status, 1) << r.erros.toStdString();
     EXPECT_EQ(r.saida.toStdString(),
               "987654321;" + o.placas[0] + ";O pedido não é da empresa selecionada.\n");
+    EXPECT_EQ(valor("select (select count(*) from nimbo_ven.retorno_roteirizador) || '|' || "
+                    "count(sequencial_romaneio) from nimbo_ven.pedido"),
+              antes);
+}
+
+// A refusal that no order check makes (an order before any route) is listed
+// too: exit 1 always comes with the lines that say why.
+TEST_F(RetornoCliTest, refusedFileListsWhyEvenWithoutAFailedOrderCheck) {
+    sim::planejador::OpcoesRoadnet o;
+    o.placas = placas(1);
+    o.data = "2026-03-31";
+    std::string roadnet = sim::planejador::planejaRoadnet(exporta(5, QStringLiteral("Pedido")), o);
+    // The first line's route number becomes 0: no route has started yet.
+    const size_t fim = roadnet.find("\r\n");
+    ASSERT_NE(fim, std::string::npos);
+    const size_t rota = roadnet.rfind(';', fim) + 1;
+    roadnet.replace(rota, fim - rota, "0");
+    const QStringList campos = QString::fromStdString(roadnet.substr(0, fim)).split(';');
+    const std::string antes = valor(
+        "select (select count(*) from nimbo_ven.retorno_roteirizador) || '|' || "
+        "count(sequencial_romaneio) from nimbo_ven.pedido");
+    const Execucao r = retorno(5, grava("rota_zero.txt", roadnet));
+    EXPECT_EQ(r.status, 1) << r.erros.toStdString();
+    EXPECT_EQ(r.saida.toStdString(),
+              campos.value(4).toStdString() + ";" + o.placas[0] +
+                  ";Linha 1: o pedido não pertence a nenhuma rota; a rota 0 no início do arquivo "
+                  "não abre carga.\n");
     EXPECT_EQ(valor("select (select count(*) from nimbo_ven.retorno_roteirizador) || '|' || "
                     "count(sequencial_romaneio) from nimbo_ven.pedido"),
               antes);

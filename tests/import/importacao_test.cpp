@@ -274,6 +274,76 @@ TEST_F(ImportTest, monitoringLayoutWritesRouteFieldsAndRequiresOneRouteId) {
     EXPECT_EQ(estado(), antes);
 }
 
+// Each order carries the route id remembered when it was accepted: orders
+// before the first line that names one keep a blank id.
+TEST_F(ImportTest, monitoringLayoutWritesEachOrderTheRouteIdRememberedForIt) {
+    const auto r = importa(
+        LayoutRetorno::PathFindMonitoramento,
+        grava("m.txt", crlf({cabecalho("ABC-1234", 3, "10", "0"),
+                             pedidoMonitorado("R1", "", "ABC-1234", 1, 4711, 1001, "P1"),
+                             pedidoMonitorado("R2", "ROTA-9", "ABC-1234", 2, 4711, 1005, "P2"),
+                             pedidoMonitorado("R3", "ROTA-9", "ABC-1234", 3, 4711, 1006, "P3")})));
+    ASSERT_GT(r.resultado, 0) << ::testing::PrintToString(mensagens(r));
+    EXPECT_EQ(valor("select string_agg(concat_ws('|', sequencial_pedido, "
+                    "coalesce(rota_monitoramento_id, 'nulo'), rota_monitoramento_codigo, "
+                    "rota_monitoramento_poi), ';' order by sequencial_pedido) "
+                    "from nimbo_ven.pedido where sequencial_romaneio is not null "
+                    "and sequencial_romaneio <> 900"),
+              "1001|nulo|R1|P1;1005|ROTA-9|R2|P2;1006|ROTA-9|R3|P3");
+}
+
+// A refused file always lists at least one line saying which order or load
+// and why, whatever refused it.
+TEST_F(ImportTest, refusedFileAlwaysListsWhy) {
+    struct Caso {
+        const char* nome;
+        LayoutRetorno layout;
+        long long empresa;
+        std::string conteudo;
+        std::vector<std::string> lista;
+    };
+    const Caso casos[] = {
+        {"idRoute diferente no meio do arquivo",
+         LayoutRetorno::PathFindMonitoramento,
+         1,
+         crlf({cabecalho("ABC-1234", 3, "10", "0"),
+               pedidoMonitorado("R1", "ROTA-1", "ABC-1234", 1, 4711, 1001, "P1"),
+               pedidoMonitorado("R1", "ROTA-2", "ABC-1234", 2, 4711, 1005, "P2"),
+               pedidoMonitorado("R1", "ROTA-1", "ABC-1234", 3, 4711, 1006, "P3")}),
+         {"1005;ABC-1234;Linha 3: o idRoute 'ROTA-2' é diferente do idRoute 'ROTA-1' do arquivo; "
+          "todos os pedidos devem ter o mesmo idRoute."}},
+        {"rota 0 no início do arquivo Roadnet",
+         LayoutRetorno::Roadnet,
+         2,
+         "ABC1234;1;1;2026-03-31;2001;0\r\n"
+         "ABC1234;1;2;2026-03-31;2002;0\r\n"
+         "XYZ-9876;2;1;2026-03-31;2003;1\r\n",
+         {"2001;ABC1234;Linha 1: o pedido não pertence a nenhuma rota; a rota 0 no início do "
+          "arquivo não abre carga.",
+          "2002;ABC1234;Linha 2: o pedido não pertence a nenhuma rota; a rota 0 no início do "
+          "arquivo não abre carga."}},
+        {"veículo não cadastrado PathFind",
+         LayoutRetorno::PathFind,
+         1,
+         crlf({cabecalho("NAO-0000", 1, "10", "0"), pedido("NAO-0000", 1, 4711, 1001)}),
+         {"0;NAO-0000;Veículo não cadastrado."}},
+        {"veículo não cadastrado Roadnet",
+         LayoutRetorno::Roadnet,
+         2,
+         "NAO0000;1;1;2026-03-31;2001;1\r\n",
+         {"0;NAO0000;Veículo não cadastrado."}},
+    };
+    const std::string antes = estado();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto r = importa(c.layout, grava("recusado.txt", c.conteudo), c.empresa, 1, "");
+        EXPECT_EQ(r.resultado, 0);
+        EXPECT_EQ(mensagens(r), std::vector<std::string>{kRecusado});
+        EXPECT_EQ(lista(r), c.lista);
+        EXPECT_EQ(estado(), antes);
+    }
+}
+
 TEST_F(ImportTest, roadnetStartsALoadWheneverTheRouteNumberChanges) {
     const std::string conteudo =
         "ABC1234;12,5;2;2026-03-31;2001;7\r\n"
@@ -373,6 +443,63 @@ TEST_F(ImportTest, hostileFilesAreRefusedWithAClearMessageAndWriteNothing) {
         EXPECT_NE(r.mensagens.back().text.toStdString().find(c.mensagem), std::string::npos)
             << r.mensagens.back().text.toStdString();
         EXPECT_LT(r.mensagens.back().text.size(), 400);
+        EXPECT_EQ(estado(), antes);
+    }
+}
+
+// A NUL byte cannot be held by a text of the database: the reader refuses it
+// naming the line and the field, before anything is written.
+TEST_F(ImportTest, nulBytesAreRefusedByTheReaderNamingLineAndField) {
+    // The text with its byte at `posicao` (0-based) turned into a NUL, so
+    // that fixed positions stay where they were.
+    const auto comNulo = [](std::string texto, size_t posicao) {
+        texto.at(posicao) = '\0';
+        return texto;
+    };
+    const std::string cab = cabecalho("ABC-1234", 1, "10", "0");
+    const std::string ped = pedido("ABC-1234", 1, 4711, 1001);
+    struct Caso {
+        const char* nome;
+        LayoutRetorno layout;
+        long long empresa;
+        std::string conteudo;
+        const char* linhaCampo;
+    };
+    const Caso casos[] = {
+        {"placa do cabeçalho PathFind", LayoutRetorno::PathFind, 1, crlf({comNulo(cab, 10), ped}),
+         "Linha 1, campo placa"},
+        {"placa do pedido PathFind", LayoutRetorno::PathFind, 1, crlf({cab, comNulo(ped, 9)}),
+         "Linha 2, campo placa"},
+        // A NUL among the blanks that pad the number.
+        {"pedido PathFind", LayoutRetorno::PathFind, 1, crlf({cab, comNulo(ped, 44)}),
+         "Linha 2, campo pedido"},
+        {"polyline PathFind", LayoutRetorno::PathFind, 1,
+         crlf({cab, poly(comNulo("abcdef", 3)), ped}), "Linha 2, campo polyline"},
+        {"latitude PathFind", LayoutRetorno::PathFind, 1,
+         crlf({cab, pedido("ABC-1234", 1, 4711, 1001, comNulo("-23.5", 3))}),
+         "Linha 2, campo latitude"},
+        {"idRoute PathFind monitorado", LayoutRetorno::PathFindMonitoramento, 1,
+         crlf({cab, pedidoMonitorado("R1", comNulo("ROTA-1", 2), "ABC-1234", 1, 4711, 1001, "P1")}),
+         "Linha 2, campo idRoute"},
+        {"placa Roadnet", LayoutRetorno::Roadnet, 2,
+         comNulo("ABC1234;1;1;2026-03-31;2001;1\r\n", 3), "Linha 1, campo placa"},
+        {"pedido Roadnet", LayoutRetorno::Roadnet, 2,
+         "ABC1234;1;1;2026-03-31;2001;1\r\n" + comNulo("ABC1234;1;2;2026-03-31;2002 ;1\r\n", 27),
+         "Linha 2, campo pedido"},
+        {"data Roadnet", LayoutRetorno::Roadnet, 2,
+         comNulo("ABC1234;1;1;2026-03-31 ;2001;1\r\n", 22), "Linha 1, campo data"},
+    };
+    const std::string antes = estado();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto r = importa(c.layout, grava("nulo.txt", c.conteudo), c.empresa, 1, "");
+        EXPECT_EQ(r.resultado, -1);
+        EXPECT_EQ(
+            mensagens(r),
+            std::vector<std::string>{
+                std::string("Não foi possível importar o arquivo. Ocorreu o seguinte erro: ") +
+                c.linhaCampo +
+                ": o texto tem um caractere nulo (byte 0x00), que não pode ser gravado."});
         EXPECT_EQ(estado(), antes);
     }
 }
