@@ -42,6 +42,7 @@ protected:
         q.setParam("N", platform::Value(quantas));
         q.open();
         std::vector<std::string> out;
+        out.reserve(static_cast<size_t>(q.recordCount()));
         for (int i = 0; i < q.recordCount(); ++i) {
             out.push_back(q.value(i, 0).toString());
         }
@@ -49,7 +50,7 @@ protected:
     }
 
     QString grava(const char* nome, const std::string& conteudo) {
-        const QString caminho = base_.filePath(QString::fromUtf8(nome));
+        QString caminho = base_.filePath(QString::fromUtf8(nome));
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(conteudo.data(), static_cast<qint64>(conteudo.size()));

@@ -49,7 +49,7 @@ protected:
     }
 
     QString grava(const QString& nome, const std::string& conteudo) {
-        const QString caminho = pasta_.filePath(nome);
+        QString caminho = pasta_.filePath(nome);
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(conteudo.data(), static_cast<qint64>(conteudo.size()));
