@@ -575,17 +575,24 @@ create trigger retorno_roteirizador_inconsis_retorno_trg
     for each row execute function nimbo_ven.trg_vincula_retorno_roteirizador();
 
 -- Undoes an imported return: removes the return, its order links and
--- inconsistencies, the loads it created (with their trip expenses) and puts
--- the orders of those loads back to no load. When a load can no longer be
--- undone (loading started: lots registered for its items; invoices or
--- transport documents issued; load cancelled) nothing is removed and the
--- reasons are written into the return's INCONSISTENCIAS. All or nothing: any
--- error leaves everything as it was.
+-- inconsistencies, the loads it created (they carry its id) with their trip
+-- expenses, and puts the orders it linked back to no load. When a load can no
+-- longer be undone (loading started: lots registered for its items; invoices
+-- or transport documents issued; load cancelled), or when planners mixed the
+-- return with other work (a load of the return also holds orders that it did
+-- not link; an order that it linked now sits on a load that it did not
+-- create), nothing is removed and the reasons are written into the return's
+-- INCONSISTENCIAS: the planner decides. All or nothing: any error leaves
+-- everything as it was. A lock held elsewhere for long makes it fail rather
+-- than hang.
 create function nimbo_ven.pkg_romaneio_desfazer_roteirizados(p_id_retorno_roteirizador numeric) returns void
-language plpgsql as $$
+language plpgsql
+set lock_timeout = '120s'
+as $$
 declare
     v_id bigint;
     v_cargas bigint[];
+    v_pedidos bigint[];
     v_motivos text[] := '{}';
     v_carga record;
 begin
@@ -597,29 +604,32 @@ begin
         return;
     end if;
 
-    -- the loads of the return: recorded as created by it, or holding its
-    -- linked orders (unless another return created them)
-    select coalesce(array_agg(distinct c.sequencial_romaneio order by c.sequencial_romaneio), '{}')
+    select coalesce(array_agg(ro.sequencial_romaneio order by ro.sequencial_romaneio), '{}')
       into v_cargas
-      from (select ro.sequencial_romaneio
-              from nimbo_ven.romaneio ro
-             where ro.id_retorno_roteirizador = v_id
-            union
-            select ro.sequencial_romaneio
-              from nimbo_ven.retorno_roteirizador_pedido rp
-              join nimbo_ven.pedido p on p.sequencial_pedido = rp.sequencial_pedido
-              join nimbo_ven.romaneio ro on ro.sequencial_romaneio = p.sequencial_romaneio
-             where rp.id_retorno_roteirizador = v_id
-               and (ro.id_retorno_roteirizador is null or ro.id_retorno_roteirizador = v_id)) c;
+      from nimbo_ven.romaneio ro
+     where ro.id_retorno_roteirizador = v_id;
+    select coalesce(array_agg(distinct rp.sequencial_pedido), '{}')
+      into v_pedidos
+      from nimbo_ven.retorno_roteirizador_pedido rp
+     where rp.id_retorno_roteirizador = v_id;
 
+    -- Orders, then loads: no order moves onto or off them until the end (an
+    -- order put on a load holds a key lock on it, which this waits for).
+    perform 1
+       from nimbo_ven.pedido p
+      where p.sequencial_pedido = any (v_pedidos) or p.sequencial_romaneio = any (v_cargas)
+      order by p.sequencial_pedido
+        for update;
     perform 1
        from nimbo_ven.romaneio ro
       where ro.sequencial_romaneio = any (v_cargas)
       order by ro.sequencial_romaneio
         for update;
 
+    -- the loads of the return, and the other loads that hold its orders
     for v_carga in
         select ro.sequencial_romaneio,
+               ro.sequencial_romaneio = any (v_cargas) as do_retorno,
                ro.situacao = 'C' as cancelado,
                exists (select 1
                          from nimbo_ven.pedido p
@@ -637,11 +647,27 @@ begin
                              join nimbo_nfe.nota_fiscal nf on nf.sequencial_pedido = p.sequencial_pedido
                             where p.sequencial_romaneio = ro.sequencial_romaneio and nf.situacao <> 'C')) as com_notas,
                exists (select 1 from nimbo_fis.cte_viagem cv
-                        where cv.sequencial_romaneio = ro.sequencial_romaneio) as com_cte
+                        where cv.sequencial_romaneio = ro.sequencial_romaneio) as com_cte,
+               (select string_agg(p.sequencial_pedido::text, ', ' order by p.sequencial_pedido)
+                  from nimbo_ven.pedido p
+                 where p.sequencial_romaneio = ro.sequencial_romaneio
+                   and p.sequencial_pedido <> all (v_pedidos)) as pedidos_alheios,
+               (select string_agg(p.sequencial_pedido::text, ', ' order by p.sequencial_pedido)
+                  from nimbo_ven.pedido p
+                 where p.sequencial_romaneio = ro.sequencial_romaneio
+                   and p.sequencial_pedido = any (v_pedidos)) as pedidos_do_retorno
           from nimbo_ven.romaneio ro
          where ro.sequencial_romaneio = any (v_cargas)
+            or ro.sequencial_romaneio in (select p.sequencial_romaneio
+                                            from nimbo_ven.pedido p
+                                           where p.sequencial_pedido = any (v_pedidos))
          order by ro.sequencial_romaneio
     loop
+        if not v_carga.do_retorno then
+            v_motivos := v_motivos || format('Romaneio %s: o romaneio não foi criado pelo retorno, mas tem pedidos vinculados por ele: %s.',
+                                             v_carga.sequencial_romaneio, v_carga.pedidos_do_retorno);
+            continue;
+        end if;
         if v_carga.cancelado then
             v_motivos := v_motivos || format('Romaneio %s: o romaneio está cancelado.', v_carga.sequencial_romaneio);
         end if;
@@ -653,6 +679,10 @@ begin
         end if;
         if v_carga.com_cte then
             v_motivos := v_motivos || format('Romaneio %s: há conhecimento de transporte (CT-e) emitido para o romaneio.', v_carga.sequencial_romaneio);
+        end if;
+        if v_carga.pedidos_alheios is not null then
+            v_motivos := v_motivos || format('Romaneio %s: o romaneio tem pedidos que o retorno não vinculou: %s.',
+                                             v_carga.sequencial_romaneio, v_carga.pedidos_alheios);
         end if;
     end loop;
 
@@ -673,7 +703,7 @@ begin
        set sequencial_romaneio = null, usuario_inclusao_romaneio = null, data_inclusao_romaneio = null,
            ordem_carregamento = null, ordem_entrega = null, rota_monitoramento_id = null,
            rota_monitoramento_codigo = null, rota_monitoramento_poi = null
-     where p.sequencial_romaneio = any (v_cargas);
+     where p.sequencial_romaneio = any (v_cargas) and p.sequencial_pedido = any (v_pedidos);
     delete from nimbo_fro.item_lancamento_despesa it
      where it.sequencial_controle in (select ld.sequencial_controle
                                         from nimbo_fro.lancamento_despesa ld

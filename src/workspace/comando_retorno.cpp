@@ -172,6 +172,9 @@ void ComandoRetorno::btnExcluirRotaClick() {
                            {Button::Yes, Button::No}) != Button::Yes) {
         return;
     }
+    // Done only when the undo core found the return gone by its id (the Ravex
+    // refusal never asks it): the list read again below follows the period
+    // fields, which the planner may have changed since Localizar.
     ResultadoDesfazer desfeito;
     if (j.layoutExportacao() == kLayoutRavex) {
         dialogs.messageBox(titulo, tr(kDesfazerRavex), Icon::Information, {Button::Ok});
@@ -179,9 +182,7 @@ void ComandoRetorno::btnExcluirRotaClick() {
         desfeito = desfazRetorno(j.modulo().db(), id);
     }
     aba.reabre();
-    const bool listado = aba.qryRetorno.locate("ID_RETORNO_ROTEIRIZADOR",
-                                               platform::Value(static_cast<long long>(id)));
-    if (listado) {
+    if (!desfeito.desfeito) {
         QString texto = tr(kRotaNaoDesfeita);
         if (!desfeito.erro.empty()) {
             // The reason is not in the column when the procedure itself failed.

@@ -279,6 +279,45 @@ TEST_F(RetornoCliTest, importedReturnIsListedShowsItsLoadsAndIsUndone) {
     EXPECT_TRUE(linhaDoRetorno(id2).section(';', 4).contains(QStringLiteral("notas fiscais")));
     EXPECT_EQ(valor(comCarga), std::to_string(n));
 
+    // Without the invoice, a load made by hand with an order of the return
+    // and an order never routed: refused, naming the load and the order; the
+    // load keeps both orders.
+    valor(
+        "delete from nimbo_mat.nota_saida where codigo_empresa = 5 and numero_nota = 77 "
+        "returning 1");
+    const std::string mao = valor(
+        "insert into nimbo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, "
+        "tipo_transporte) values (nextval('nimbo_ven.sq_romaneio'), 5, nimbo.sysdate(), 'PR') "
+        "returning sequencial_romaneio");
+    const std::string doRetorno = valor(
+        "select min(sequencial_pedido) from nimbo_ven.retorno_roteirizador_pedido "
+        "where id_retorno_roteirizador = " +
+        id2.toStdString());
+    const std::string avulso = valor(
+        "select min(p.sequencial_pedido) from nimbo_ven.pedido p where p.codigo_empresa = 5 "
+        "and p.sequencial_romaneio is null and not exists (select 1 from "
+        "nimbo_ven.retorno_roteirizador_pedido rp where rp.sequencial_pedido = "
+        "p.sequencial_pedido)");
+    ASSERT_FALSE(avulso.empty());
+    const std::string naCargaMao =
+        "select count(*) from nimbo_ven.pedido where "
+        "sequencial_romaneio = " +
+        mao + " and sequencial_pedido in (" + doRetorno + ", " + avulso + ")";
+    valor("update nimbo_ven.pedido set sequencial_romaneio = " + mao +
+          " where sequencial_pedido in (" + doRetorno + ", " + avulso + ") returning 1");
+    ASSERT_EQ(valor(naCargaMao), "2");
+    const Execucao misturado = cli({"desfazer", "--empresa", "5", "--retorno", id2});
+    EXPECT_EQ(misturado.status, 1);
+    EXPECT_TRUE(misturado.erros.contains(
+        QString::fromStdString("Romaneio " + mao +
+                               ": o romaneio não foi criado pelo retorno, mas tem pedidos "
+                               "vinculados por ele: " +
+                               doRetorno + ".")))
+        << misturado.erros.toStdString();
+    EXPECT_FALSE(misturado.saida.contains(QStringLiteral("desfeito")));
+    EXPECT_EQ(valor(naCargaMao), "2");
+    EXPECT_EQ(valor(comCarga), std::to_string(n));
+
     // Wrong company, unknown return, bad period: usage errors, nothing done.
     struct Caso {
         QStringList argumentos;

@@ -1,11 +1,17 @@
 // nimbo_ven.pkg_romaneio_desfazer_roteirizados: an imported return is undone
 // completely (return, links, inconsistencies, loads, trip expenses, order
 // updates) or not at all, with the reasons written into its INCONSISTENCIAS.
+// It touches only what the return created: loads and orders that planners
+// put together by hand stay as they are, and the undo is refused.
 
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "erp_fixtures.h"
@@ -118,17 +124,38 @@ protected:
             {txt(r.id), loads});
     }
 
+    // The return's INCONSISTENCIAS; null as well when the return is gone.
     Value reasons(const ImportedReturn& r) {
         return pg_->value(
-            "select inconsistencias from nimbo_ven.retorno_roteirizador "
-            "where id_retorno_roteirizador = $1",
+            "select (select inconsistencias from nimbo_ven.retorno_roteirizador "
+            "where id_retorno_roteirizador = $1)",
             {txt(r.id)});
     }
 
-    void undo(long id) {
-        pg_->exec(
-            "select nimbo_ven.pkg_romaneio_desfazer_roteirizados(p_id_retorno_roteirizador => $1)",
-            {txt(id)});
+    static constexpr const char* kUndo =
+        "select nimbo_ven.pkg_romaneio_desfazer_roteirizados(p_id_retorno_roteirizador => $1)";
+
+    void undo(long id) { pg_->exec(kUndo, {txt(id)}); }
+
+    // Loads and orders as one text: each load's existence and return, each
+    // order's load and positions.
+    std::string state(const std::vector<long>& loads, const std::vector<long>& orders) {
+        const auto array = [](const std::vector<long>& ids) {
+            std::string a;
+            for (long v : ids) {
+                a += (a.empty() ? "" : ",") + txt(v);
+            }
+            return "{" + a + "}";
+        };
+        return *pg_->value(
+            "select coalesce((select string_agg(concat_ws(',', x, ro.sequencial_romaneio, "
+            "ro.id_retorno_roteirizador), ';' order by x) from unnest($1::bigint[]) x "
+            "  left join nimbo_ven.romaneio ro on ro.sequencial_romaneio = x), '') || ' | ' || "
+            "coalesce((select string_agg(concat_ws(',', p.sequencial_pedido, "
+            "p.sequencial_romaneio, p.usuario_inclusao_romaneio, p.data_inclusao_romaneio, "
+            "p.ordem_carregamento, p.ordem_entrega), ';' order by p.sequencial_pedido) "
+            "  from nimbo_ven.pedido p where p.sequencial_pedido = any ($2::bigint[])), '')",
+            {array(loads), array(orders)});
     }
 
     static testsupport::TestDatabase* db_;
@@ -293,4 +320,128 @@ TEST_F(UndoReturnTest, unknownReturn_changesNothing) {
     undo(r.id + 1000);
     EXPECT_EQ(footprint(r), before);
     EXPECT_EQ(reasons(r), Value{});
+}
+
+// A load made by hand (no return) that holds an order of the return and an
+// order never routed; an order of no return put on a load of the return; an
+// order of the return moved to a load of another return. Each keeps the
+// whole return, the other loads and their orders as they are, and the
+// reason names the load and the orders.
+TEST_F(UndoReturnTest, loadsAndOrdersOutsideTheReturn_refuseTheUndoAndTouchNothing) {
+    struct Outside {
+        std::vector<long> loads;
+        std::vector<long> orders;
+        std::string reason;  // after the heading
+    };
+    struct Case {
+        const char* what;
+        std::function<Outside(PgSession&, const ImportedReturn&)> setUp;
+    };
+    const auto move = [](PgSession& pg, long order, long load) {
+        pg.exec("update nimbo_ven.pedido set sequencial_romaneio = $2 where sequencial_pedido = $1",
+                {txt(order), txt(load)});
+    };
+    const std::vector<Case> cases = {
+        {"hand-made load holding an order of the return",
+         [&](PgSession& pg, const ImportedReturn& r) {
+             const long hand = erpdbtest::newLoad(pg, 1);
+             const long never = erpdbtest::newOrder(pg, 1, hand, 1, 1);
+             move(pg, r.orders[1], hand);
+             return Outside{{hand},
+                            {never},
+                            "Romaneio " + txt(hand) +
+                                ": o romaneio não foi criado pelo retorno, mas tem pedidos "
+                                "vinculados por ele: " +
+                                txt(r.orders[1]) + "."};
+         }},
+        {"orders of no return on a load of the return",
+         [&](PgSession& pg, const ImportedReturn& r) {
+             const long a = erpdbtest::newOrder(pg, 1, r.loads[1], 3, 3);
+             const long b = erpdbtest::newOrder(pg, 1, r.loads[1], 4, 4);
+             return Outside{{},
+                            {a, b},
+                            "Romaneio " + txt(r.loads[1]) +
+                                ": o romaneio tem pedidos que o retorno não vinculou: " + txt(a) +
+                                ", " + txt(b) + "."};
+         }},
+        {"order of the return on a load of another return",
+         [&](PgSession& pg, const ImportedReturn& r) {
+             const long other = erpdbtest::newReturn(pg, 1);
+             const long load = erpdbtest::newLoad(pg, 1, other);
+             const long its = erpdbtest::newOrder(pg, 1, load, 1, 1);
+             erpdbtest::newLink(pg, other, its, 1);
+             move(pg, r.orders[3], load);
+             return Outside{{load},
+                            {its},
+                            "Romaneio " + txt(load) +
+                                ": o romaneio não foi criado pelo retorno, mas tem pedidos "
+                                "vinculados por ele: " +
+                                txt(r.orders[3]) + "."};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportedReturn r = importReturn();
+        const Outside outside = c.setUp(*pg_, r);
+        const std::string before = footprint(r);
+        const std::string outsideBefore = state(outside.loads, outside.orders);
+
+        undo(r.id);
+
+        EXPECT_EQ(footprint(r), before);
+        EXPECT_EQ(state(outside.loads, outside.orders), outsideBefore);
+        EXPECT_EQ(reasons(r), "Rota não desfeita em 14/12/2025 09:05:03:\n" + outside.reason);
+    }
+}
+
+// A planner puts an order on a load of the return while another undoes the
+// return: the undo waits for that transaction, then sees the order and is
+// refused; the order keeps its load.
+TEST_F(UndoReturnTest, orderPutOnALoadDuringTheUndo_isSeenAndRefusesIt) {
+    const ImportedReturn r = importReturn();
+    const long order = erpdbtest::newOrder(*pg_, 1);
+    const std::string before = footprint(r);
+
+    PgSession planner(db_->conninfo());
+    PgSession undoer(db_->conninfo());
+    undoer.exec("select set_config('nimbo.sysdate_fixa', '2025-12-14 09:05:03', false)");
+    const std::string plannerPid = *planner.value("select pg_backend_pid()");
+    const std::string undoerPid = *undoer.value("select pg_backend_pid()");
+
+    planner.exec("begin");
+    planner.exec(
+        "update nimbo_ven.pedido set sequencial_romaneio = $2 where sequencial_pedido = $1",
+        {txt(order), txt(r.loads[0])});
+    const std::string id = txt(r.id);
+    const char* values[] = {id.c_str()};
+    ASSERT_EQ(PQsendQueryParams(undoer.raw(), kUndo, 1, nullptr, values, nullptr, nullptr, 0), 1);
+    // The undo's backend waits on a lock of the planner's transaction.
+    bool waiting = false;
+    for (int i = 0; i < 600 && !waiting; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        waiting = pg_->value(
+                      "select count(*) from pg_stat_activity s where s.pid = $1::integer "
+                      "and s.wait_event_type = 'Lock' "
+                      "and $2::integer = any (pg_blocking_pids(s.pid))",
+                      {undoerPid, plannerPid}) == "1";
+    }
+    EXPECT_TRUE(waiting);
+    planner.exec("commit");
+    std::string failure;
+    while (PGresult* res = PQgetResult(undoer.raw())) {
+        if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+            failure += PQresultErrorMessage(res);
+        }
+        PQclear(res);
+    }
+    EXPECT_EQ(failure, "");
+
+    EXPECT_EQ(footprint(r), before);
+    EXPECT_EQ(pg_->value("select sequencial_romaneio from nimbo_ven.pedido where "
+                         "sequencial_pedido = $1",
+                         {txt(order)}),
+              txt(r.loads[0]));
+    EXPECT_EQ(reasons(r), "Rota não desfeita em 14/12/2025 09:05:03:\nRomaneio " + txt(r.loads[0]) +
+                              ": o romaneio tem pedidos que o retorno não vinculou: " + txt(order) +
+                              ".");
 }

@@ -49,7 +49,7 @@ protected:
     }
 
     QString grava(const QString& nome, const std::string& conteudo) {
-        const QString caminho = pasta_.filePath(nome);
+        QString caminho = pasta_.filePath(nome);
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(conteudo.data(), static_cast<qint64>(conteudo.size()));
@@ -192,6 +192,59 @@ TEST_F(RetornoJanelaTest, undoOfAnInvoicedLoadStaysWithItsReasonAndNoAsksNothing
               carga);
 }
 
+// The outcome follows the return itself, not the list: after Localizar the
+// planner moves the period away from the return, and a refused undo (the
+// database's or the Ravex one) is still reported as refused.
+TEST_F(RetornoJanelaTest, undoAfterThePeriodChanged_isReportedByWhetherTheReturnStays) {
+    const auto desfazForaDoPeriodo = [&](TF_IntegracaoPedidosRoteirizacao& j, long long id,
+                                         const std::vector<const char*>& respostas) {
+        periodo("01/03/2026", "31/03/2026");
+        localiza(j.tabPedidoRoteirizado);
+        seleciona(id);
+        periodo("01/01/2026", "31/01/2026");
+        dialogs_.expectMessageBox(Button::Yes, kConfirmaDesfazer);
+        for (const char* r : respostas) {
+            dialogs_.expectMessageBox(Button::Ok, r);
+        }
+        j.tabPedidoRoteirizado->btnExcluirRota->click();
+        EXPECT_TRUE(dialogs_.verifyDone());
+        EXPECT_TRUE(idsListados().empty());  // the list was read again, for January
+    };
+
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    const long long id = importa(arquivoPathFind("periodo.txt", {107, 108}));
+    ASSERT_GT(id, 4);
+    const std::string carga =
+        valor("select sequencial_romaneio from nimbo_ven.pedido where sequencial_pedido = 107");
+    sessao(
+        "insert into nimbo_mat.nota_saida (codigo_empresa, numero_nota, serie, data_emissao, "
+        "sequencial_romaneio) values (1, 901, '1', '2026-03-31', " +
+        carga + ")");
+    desfazForaDoPeriodo(j, id, {kNaoDesfeita});
+    EXPECT_NE(valor("select inconsistencias from nimbo_ven.retorno_roteirizador "
+                    "where id_retorno_roteirizador = " +
+                    std::to_string(id))
+                  .find("notas fiscais"),
+              std::string::npos);
+
+    // Without the invoice the same return goes, and that is said.
+    sessao("delete from nimbo_mat.nota_saida where numero_nota = 901");
+    desfazForaDoPeriodo(j, id, {kDesfeita});
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador "
+                    "where id_retorno_roteirizador = " +
+                    std::to_string(id)),
+              "0");
+    delete janela_;
+    janela_ = nullptr;
+
+    auto& r = abre(2);
+    desfazForaDoPeriodo(r, 4, {"Processo desfazer rota Ravex não permitido.", kNaoDesfeita});
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador "
+                    "where id_retorno_roteirizador = 4"),
+              "1");
+}
+
 TEST_F(RetornoJanelaTest, refusalsAndCancelsImportNothing) {
     auto& j = abre(1);
     periodo("01/03/2026", "31/03/2026");
@@ -268,7 +321,7 @@ TEST_F(RetornoJanelaTest, storedFileOpensAsAPrivateCopyByteForByte) {
 
     QToolButton* botao = j.tabPedidoRoteirizado->btnVisualizarArq;
     EXPECT_TRUE(botao->isEnabled());  // the first row, current once read, has one
-    seleciona(2);  // no stored file
+    seleciona(2);                     // no stored file
     EXPECT_FALSE(botao->isEnabled());
     seleciona(1);
     ASSERT_TRUE(botao->isEnabled());
