@@ -40,8 +40,10 @@ protected:
         sql("update nimbo_rh.funcionario set id_motorista_trafegus = null");
     }
 
+    // `espera`: how long the chain waits for the load's lock, when not the
+    // window's own wait.
     std::unique_ptr<MonitoramentoViagens> opera(long long romaneio, Operacao operacao,
-                                                int status = -1) {
+                                                int status = -1, const char* espera = nullptr) {
         if (status >= 0) {
             sql("update nimbo_ven.romaneio set status_monitoramento = " + std::to_string(status) +
                 " where sequencial_romaneio = " + std::to_string(romaneio));
@@ -51,6 +53,9 @@ protected:
         }
         auto m = abre(kEmpresa, romaneio);
         m->defineCadeias(integracao::cadeiasPadrao(*m));
+        if (espera != nullptr) {
+            m->esperaTravaRomaneio = espera;
+        }
         m->executaBotao(operacao);
         return m;
     }
@@ -515,6 +520,29 @@ TEST_F(ViagemTrafegusTest, envia_waitsForAnotherSendOfTheLoadAndThenFindsItsTrip
     EXPECT_EQ(linhas(*m, Cor::Vermelho), std::vector<std::string>{"Atenção Viagem Enviada!"});
     EXPECT_TRUE(trafegus_->requests().empty());
     EXPECT_EQ(romaneio(6202, "id_viagem_trafegus"), "77");
+}
+
+// Another planner's session holds the load's lock and does not let it go:
+// this Envia waits no longer than its wait, says which load is held and
+// sends nothing; the session is left as it was.
+TEST_F(ViagemTrafegusTest, twoConnections_aLoadHeldElsewhereIsGivenUpWithoutSendingAnything) {
+    TravaDeOutraSessao outra(banco_->conninfo(), 6201);
+    auto m = opera(6201, Operacao::Envia, 0, "200ms");
+    EXPECT_EQ(linhas(*m, Cor::Vermelho),
+              std::vector<std::string>{
+                  "Atenção! O romaneio 6201 está em uso por outro planejador (outra sessão); "
+                  "nada foi enviado. Tente novamente quando ele terminar."});
+    EXPECT_TRUE(trafegus_->requests().empty()) << ::testing::PrintToString(chamadas());
+    EXPECT_TRUE(logs().empty());
+    EXPECT_EQ(romaneio(6201, "status_monitoramento"), "0");
+    EXPECT_EQ(romaneio(6201, "id_viagem_trafegus"), "<null>");
+    EXPECT_FALSE(conn_.inTransaction());
+
+    // once the other session lets the load go, it is sent
+    outra.solta();
+    auto denovo = opera(6201, Operacao::Envia, 0, "200ms");
+    EXPECT_TRUE(linhas(*denovo, Cor::Vermelho).empty());
+    EXPECT_EQ(romaneio(6201, "status_monitoramento"), "2");
 }
 
 }  // namespace
