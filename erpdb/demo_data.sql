@@ -2047,7 +2047,7 @@ begin
     insert into nimbo_fin.ocorrencia_cliente (sequencial_ocorrencia_cliente, codigo_cliente, data, tipo_consulta,
                                               tipo_ocorrencia, historico, data_criacao, usuario, nome_arquivo, arquivo)
     select row_number() over (order by p.seq), cl.codigo_cliente, x.momento, 'Z', 0, 'Consulta Automática Sefaz',
-           x.momento, 'postgres', nimbo.so_numero(cl.cgc) || to_char(x.momento, 'DDMMYYYY') || '.xml',
+           x.momento, 'postgres', cl.cgc || to_char(x.momento, 'DDMMYYYY') || '.xml',
            nimbo_demo.xml_cadastro(cl.cgc, cl.inscricao_estadual, cl.uf, cl.razao_social, '0', x.momento)
       from t_demo_pedido p
       join nimbo_fin.cliente cl on cl.codigo_cliente = p.cliente

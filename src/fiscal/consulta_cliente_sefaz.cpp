@@ -48,16 +48,6 @@ std::string apara(const std::string& texto) {
     return QString::fromStdString(texto).trimmed().toStdString();
 }
 
-std::string soNumeros(const std::string& texto) {
-    std::string out;
-    for (char c : texto) {
-        if (c >= '0' && c <= '9') {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // The reply as the history keeps it: every line ended by CR LF.
 std::string linhasCrLf(const std::string& resposta) {
     std::string out;
@@ -328,10 +318,14 @@ void Consulta::grava(const PedidoSefaz& p, int resultado, const std::string& res
         q.setParam("NOME_ARQUIVO", Value());
         q.setParam("ARQUIVO", Value());
     } else {
-        q.setParam("NOME_ARQUIVO",
-                   Value(soNumeros(p.cgc) +
-                         QDate::currentDate().toString(QStringLiteral("ddMMyyyy")).toStdString() +
-                         ".xml"));
+        // The CNPJ as the customer's row holds it (its punctuation kept, the
+        // blanks around it not): other screens of the ERP list the history by
+        // this name. It can hold '/': whoever saves the file makes a plain
+        // file name of it.
+        q.setParam(
+            "NOME_ARQUIVO",
+            Value(p.cgc + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")).toStdString() +
+                  ".xml"));
         q.setParam("ARQUIVO", Value(linhasCrLf(resposta)));
     }
     const bool bloqueia = resultado == kCadastroNaoHabilitado;

@@ -71,6 +71,9 @@ select p.rota_monitoramento_id, p.rota_monitoramento_poi
  group by p.rota_monitoramento_poi, p.rota_monitoramento_id
  order by min(p.ordem_entrega) nulls last, min(p.sequencial_pedido))";
 
+// lock_not_available: the lock wait ran out.
+constexpr const char* kSemTravaNoTempo = "55P03";
+
 bool mesmoTextoSemCaixa(const std::string& a, const char* b) {
     return QString::fromStdString(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
@@ -114,9 +117,29 @@ Value valorChave(double chave) {
     return Value(chave);
 }
 
-TravaRomaneio::TravaRomaneio(platform::db::Connection& db, double romaneio)
+RomaneioEmUso::RomaneioEmUso(double romaneio)
+    : std::runtime_error(QCoreApplication::translate(
+                             "TravaRomaneio",
+                             "Atenção! O romaneio %1 está em uso por outro planejador (outra "
+                             "sessão); nada foi enviado. Tente novamente quando ele terminar.")
+                             .arg(QString::fromStdString(valorChave(romaneio).toString()))
+                             .toStdString()) {}
+
+TravaRomaneio::TravaRomaneio(platform::db::Connection& db, double romaneio, const char* espera)
     : db_(db), chave_(valorChave(romaneio)) {
-    executa("select pg_advisory_lock(:classe::integer, (:chave::bigint % 2147483647)::integer)");
+    // The wait is bounded the way the imports bound theirs; the lock is the
+    // session's and outlives the short transaction that bounds it.
+    platform::db::UnitOfWork unidade(db_, "trava_romaneio", espera);
+    try {
+        executa(
+            "select pg_advisory_lock(:classe::integer, (:chave::bigint % 2147483647)::integer)");
+    } catch (const platform::db::DbError& e) {
+        if (e.sqlstate() == kSemTravaNoTempo) {
+            throw RomaneioEmUso(romaneio);
+        }
+        throw;
+    }
+    unidade.commit();
 }
 
 TravaRomaneio::~TravaRomaneio() {

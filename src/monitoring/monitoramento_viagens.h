@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "monitoring/cadeias_monitoramento.h"
 #include "monitoring/motor_integracao.h"
+#include "platform/db/unit_of_work.h"
 
 namespace platform::ui {
 class Dialogs;
@@ -52,6 +54,10 @@ public:
     // The vehicle "Envia Carga" sends: the one the workspace's vehicle list
     // stands on.
     std::int64_t vCodigoEquipamento = 0;
+
+    // How long a trip chain waits for the load's lock while another session
+    // holds it (a PostgreSQL interval; the code's own constants only).
+    const char* esperaTravaRomaneio = platform::db::kDefaultLockTimeout;
 
     // One row per order of the load, with its vehicle and driver; every step
     // reads the first row.
@@ -127,6 +133,13 @@ private:
 // whole number binds as an integer.
 platform::Value valorChave(double chave);
 
+// The load's lock was not had within the wait: another planner's session
+// holds it.
+class RomaneioEmUso : public std::runtime_error {
+public:
+    explicit RomaneioEmUso(double romaneio);
+};
+
 // An advisory lock of the session on one load while a chain sends or
 // cancels its trip, so that two planners working on one load do not both
 // create it; released when it goes out of scope, also when the chain fails.
@@ -135,7 +148,9 @@ public:
     // The class of the locks (the first key; the load's number is the second).
     static constexpr int kClasse = 0x54720000;
 
-    TravaRomaneio(platform::db::Connection& db, double romaneio);
+    // Waits at most `espera` (a PostgreSQL interval) for another session's
+    // lock of the load, then throws RomaneioEmUso.
+    TravaRomaneio(platform::db::Connection& db, double romaneio, const char* espera);
     ~TravaRomaneio();
     TravaRomaneio(const TravaRomaneio&) = delete;
     TravaRomaneio& operator=(const TravaRomaneio&) = delete;

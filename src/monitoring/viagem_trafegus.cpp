@@ -278,7 +278,7 @@ void ViagemTrafegus::enviaViagem(const std::string& AIntegracao, std::int64_t AI
     // advisory lock of the load, and the load is validated again once the
     // lock is held, so that a trip the other one created meanwhile is not
     // created a second time.
-    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio);
+    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio, m_.esperaTravaRomaneio);
     if (!m_.ValidaParametrizacao(AIntegracao, AIdAPI)) {
         return;
     }
@@ -322,8 +322,9 @@ struct ViagemTrafegus::Busca {
     const char* naoEncontrado;
     Cor corNaoEncontrado;
     const char* falha;
-    bool mudaMsgRetorno;  // vMsgRetorno "Sucesso" / "Falha"
-    bool codigoRaiz;      // the code is the reply's top-level "codigo"
+    bool mudaMsgRetorno;   // vMsgRetorno "Sucesso" / "Falha"
+    bool codigoRaiz;       // the code is the reply's top-level "codigo"
+    bool logAntesDoTeste;  // the log row also when nothing was found
     std::function<void(const std::string& codigo)> guarda;
 };
 
@@ -350,19 +351,32 @@ bool ViagemTrafegus::busca(const Busca& b, bool& encontrado) {
         return !codigo(r).empty();
     };
     c.gravaLog = false;
-    c.aoSucesso = [this, &b, &encontrado, url, codigo](const RespostaRecurso& r) {
+    auto registra = [this, &b, url](const RespostaRecurso& r) {
+        m_.gravaLogIntegracao(b.recurso, 2, b.descricao, r.texto, *url, b.chave, m_.vStatusCode,
+                              b.idApi);
+    };
+    c.aoSucesso = [this, &b, &encontrado, codigo, registra](const RespostaRecurso& r) {
         encontrado = true;
+        if (b.logAntesDoTeste) {
+            registra(r);
+        }
         if (b.mudaMsgRetorno) {
             m_.vMsgRetorno = "Sucesso";
         }
         m_.exibirLog(traduz(b.encontrado), b.corEncontrado);
-        m_.gravaLogIntegracao(b.recurso, 2, b.descricao, r.texto, *url, b.chave, m_.vStatusCode,
-                              b.idApi);
+        if (!b.logAntesDoTeste) {
+            registra(r);
+        }
         if (b.guarda) {
             b.guarda(codigo(r));
         }
     };
-    c.aoRecusar = [this, &b](const RespostaRecurso&) {
+    c.aoRecusar = [this, &b, registra](const RespostaRecurso& r) {
+        if (b.logAntesDoTeste) {
+            // the row of this reply, not of the step before
+            m_.vStatusCode = r.status;
+            registra(r);
+        }
         m_.exibirLog(traduz(b.naoEncontrado), b.corNaoEncontrado);
         return true;
     };
@@ -468,6 +482,7 @@ bool ViagemTrafegus::BuscarVeiculoTrafegus(const std::string& ARecurso, std::int
         QT_TRANSLATE_NOOP("ViagemTrafegus", "Atenção! Falha na Busca de Veículo - "),
         true,
         false,
+        false,
         [this, equipamento](const std::string& codigo) {
             executa(kSqlGravaVeiculo, "id_integracao_trafegus", codigo, "codigo_equipamento",
                     equipamento);
@@ -522,6 +537,7 @@ bool ViagemTrafegus::BuscarMotorista(const std::string& ARecurso, std::int64_t A
             Cor::Preto,
             QT_TRANSLATE_NOOP("ViagemTrafegus", "Atenção! Falha na Busca de Motorista - "),
             true,
+            false,
             false,
             [this, entidade](const std::string& codigo) {
                 executa(kSqlGravaFuncionario, "id_motorista_trafegus", codigo, "id_entidade",
@@ -579,6 +595,7 @@ bool ViagemTrafegus::BuscarAjudante(const std::string& ARecurso, std::int64_t AI
             QT_TRANSLATE_NOOP("ViagemTrafegus", "Atenção! Falha na Busca do Ajudante - "),
             false,
             true,
+            true,
             [this, entidade](const std::string& codigo) {
                 executa(kSqlGravaFuncionario, "id_motorista_trafegus", codigo, "id_entidade",
                         entidade);
@@ -632,6 +649,7 @@ bool ViagemTrafegus::BuscarTransportador(const std::string& ARecurso, std::int64
             Cor::Verde,
             QT_TRANSLATE_NOOP("ViagemTrafegus", "Atenção! Falha na Busca do Transportador - "),
             true,
+            false,
             false,
             nullptr};
     bool encontrado = false;

@@ -109,21 +109,25 @@ TEST_F(Consulta, eachAnswerGivesItsLineSituationHistoryAndTick) {
               "2001|B\n2002|B\n2003|H\n2004|H\n2005|H\n2006|H\n2007|H\n2008|H\n2009|H\n"
               "2010|H\n2011|H\n2012|-\n2013|-\n2014|B\n2015|-\n");
     // A history row for every order checked at the middleware, in the
-    // list's order; none for the private person.
-    const std::string hoje = QDate::currentDate().toString("ddMMyyyy").toStdString();
+    // list's order; none for the private person. The file is named by the
+    // CNPJ as the customer's row holds it (without the blanks around it),
+    // then the day as DDMMYYYY.
+    const QDate dia = QDate::currentDate();
+    const std::string hoje =
+        QString::asprintf("%02d%02d%04d", dia.day(), dia.month(), dia.year()).toStdString();
     EXPECT_EQ(linhas("select codigo_cliente, tipo_consulta, tipo_ocorrencia, historico, "
                      "usuario = current_user, coalesce(nome_arquivo, '-') from "
                      "nimbo_fin.ocorrencia_cliente order by sequencial_ocorrencia_cliente"),
-              "101|Z|0|Consulta Automática Sefaz|1|11222333000100" + hoje + ".xml\n" +
-                  "102|Z|0|Consulta Automática Sefaz|1|22333444000199" + hoje + ".xml\n" +
-                  "103|Z|0|Consulta Automática Sefaz|1|33444555000199" + hoje + ".xml\n" +
-                  "104|Z|0|Consulta Automática Sefaz|1|44555666000198" + hoje + ".xml\n" +
-                  "105|Z|0|Consulta Automática Sefaz|1|55666777000197" + hoje + ".xml\n" +
-                  "106|Z|0|Consulta Automática Sefaz|1|66777888000196" + hoje + ".xml\n" +
-                  "107|Z|0|Consulta Automática Sefaz|1|77888999000194" + hoje + ".xml\n" +
+              "101|Z|0|Consulta Automática Sefaz|1|11.222.333/0001-00" + hoje + ".xml\n" +
+                  "102|Z|0|Consulta Automática Sefaz|1|22.333.444/0001-99" + hoje + ".xml\n" +
+                  "103|Z|0|Consulta Automática Sefaz|1|33.444.555/0001-99" + hoje + ".xml\n" +
+                  "104|Z|0|Consulta Automática Sefaz|1|44.555.666/0001-98" + hoje + ".xml\n" +
+                  "105|Z|0|Consulta Automática Sefaz|1|55.666.777/0001-97" + hoje + ".xml\n" +
+                  "106|Z|0|Consulta Automática Sefaz|1|66.777.888/0001-96" + hoje + ".xml\n" +
+                  "107|Z|0|Consulta Automática Sefaz|1|77.888.999/0001-94" + hoje + ".xml\n" +
                   "109|Z|0|Consulta Automática Sefaz|1|-\n" +
-                  "110|Z|0|Consulta Automática Sefaz|1|12121212000121" + hoje + ".xml\n" +
-                  "110|Z|0|Consulta Automática Sefaz|1|12121212000121" + hoje + ".xml\n" +
+                  "110|Z|0|Consulta Automática Sefaz|1|12.121.212/0001-21" + hoje + ".xml\n" +
+                  "110|Z|0|Consulta Automática Sefaz|1|12.121.212/0001-21" + hoje + ".xml\n" +
                   "111|Z|0|Consulta Automática Sefaz|1|13131313000100" + hoje + ".xml\n");
     // The reply is kept whole, each line ended by CR LF; none without a reply.
     EXPECT_EQ(numero("select count(*) from nimbo_fin.ocorrencia_cliente where arquivo is not "

@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <chrono>
+
 namespace montest {
 
 namespace {
@@ -36,6 +38,42 @@ void insereRecursos(platform::db::Connection& c) {
 }
 
 }  // namespace
+
+TravaDeOutraSessao::TravaDeOutraSessao(const std::string& conninfo, long long romaneio) {
+    std::promise<void> tomada;
+    std::future<void> pronta = tomada.get_future();
+    // The session lives on a thread of its own, which lets the lock go when
+    // told or when its bound runs out.
+    sessao_ = std::thread(
+        [conninfo, romaneio, tomada = std::move(tomada), fim = fim_.get_future()]() mutable {
+            PGconn* c = PQconnectdb(conninfo.c_str());
+            const std::string chave = "(" + std::to_string(integracao::TravaRomaneio::kClasse) +
+                                      ", " + std::to_string(romaneio) + ")";
+            const auto roda = [c](const std::string& sql) {
+                PGresult* r = PQexec(c, sql.c_str());
+                EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << sql << PQerrorMessage(c);
+                PQclear(r);
+            };
+            roda("select pg_advisory_lock" + chave);
+            tomada.set_value();
+            fim.wait_for(std::chrono::minutes(1));
+            roda("select pg_advisory_unlock" + chave);
+            PQfinish(c);
+        });
+    pronta.wait();
+}
+
+TravaDeOutraSessao::~TravaDeOutraSessao() {
+    solta();
+}
+
+void TravaDeOutraSessao::solta() {
+    if (!solta_) {
+        solta_ = true;
+        fim_.set_value();
+        sessao_.join();
+    }
+}
 
 void MonitoramentoTest::SetUpTestSuite() {
     banco_ = std::make_unique<testsupport::TestDatabase>("monitoring");

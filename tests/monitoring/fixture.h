@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "monitoring/monitoramento_viagens.h"
@@ -54,6 +56,23 @@ struct LinhaLogBanco {
     std::string jsonRetorno;
     std::string mensagemRetorno;
     int resolve = -1;
+};
+
+// Another planner's session holding a load's lock (TravaRomaneio) until
+// solta(), or at the latest after a minute, so that a chain that would wait
+// for ever cannot hang the suite.
+class TravaDeOutraSessao {
+public:
+    TravaDeOutraSessao(const std::string& conninfo, long long romaneio);
+    ~TravaDeOutraSessao();
+    TravaDeOutraSessao(const TravaDeOutraSessao&) = delete;
+    TravaDeOutraSessao& operator=(const TravaDeOutraSessao&) = delete;
+    void solta();
+
+private:
+    std::promise<void> fim_;
+    std::thread sessao_;
+    bool solta_ = false;
 };
 
 // One database per suite built from fixture.sql, its registry pointing at

@@ -50,12 +50,18 @@ protected:
             "where id_nota_fiscal between 6301 and 6304");
     }
 
-    std::unique_ptr<MonitoramentoViagens> opera(Operacao operacao, long long romaneio = kRomaneio) {
+    // `espera`: how long the chain waits for the load's lock, when not the
+    // window's own wait.
+    std::unique_ptr<MonitoramentoViagens> opera(Operacao operacao, long long romaneio = kRomaneio,
+                                                const char* espera = nullptr) {
         if (operacao == Operacao::Cancela) {
             dialogs_.expectConfirm(true);
         }
         auto m = abre(kEmpresa, romaneio, "Faturamento");
         m->defineCadeias(integracao::cadeiasPadrao(*m));
+        if (espera != nullptr) {
+            m->esperaTravaRomaneio = espera;
+        }
         m->executaBotao(operacao);
         return m;
     }
@@ -490,6 +496,53 @@ TEST_F(ViagemRavexTest, twoConnections_theLoadSentElsewhereMeanwhileIsNotSentAga
     EXPECT_EQ(std::count_if(linhas.begin(), linhas.end(),
                             [](const std::string& l) { return l.rfind("[vermelho]", 0) == 0; }),
               0);
+    EXPECT_EQ(idsGuardados(), "1/3/2/3");
+}
+
+// Another planner's session holds the load's lock and does not let it go:
+// Envia and Cancela wait no longer than their wait, say which load is held
+// and send nothing; the session is left as it was.
+TEST_F(ViagemRavexTest, twoConnections_aLoadHeldElsewhereIsGivenUpWithoutSendingAnything) {
+    opera(Operacao::Envia);
+    ASSERT_EQ(idsGuardados(), "1/3/2/3");
+    TravaDeOutraSessao outra(banco_->conninfo(), kRomaneio);
+
+    struct Caso {
+        Operacao operacao;
+        Cor cor;       // of the message, as the handler reports the operation's errors
+        bool esquece;  // the load not sent yet
+        const char* ids;
+    };
+    const std::vector<Caso> casos = {
+        {Operacao::Cancela, Cor::Preto, false, "1/3/2/3"},
+        {Operacao::Envia, Cor::Vermelho, true, "0/0/0/0"},
+    };
+    const std::string logsDaViagem =
+        "select count(*) from nimbo_mat.integracao_log l join nimbo_mat.integracao_recurso r "
+        "on r.id_integracao_recurso = l.id_integracao_recurso "
+        "where r.nome_recurso <> 'Authenticate'";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(integracao::nomeOperacao(c.operacao));
+        if (c.esquece) {
+            esqueceIds();
+        }
+        ravex_->clearRequests();
+        const std::string logsAntes = scalar(logsDaViagem);
+        auto m = opera(c.operacao, kRomaneio, "200ms");
+        EXPECT_EQ(linhas(*m, c.cor),
+                  std::vector<std::string>{
+                      "Atenção! O romaneio 6301 está em uso por outro planejador (outra sessão); "
+                      "nada foi enviado. Tente novamente quando ele terminar."});
+        EXPECT_TRUE(chamadas().empty()) << ::testing::PrintToString(chamadas());
+        EXPECT_EQ(idsGuardados(), c.ids);
+        EXPECT_EQ(scalar(logsDaViagem), logsAntes);
+        EXPECT_FALSE(conn_.inTransaction());
+    }
+
+    // once the other session lets the load go, it is sent
+    outra.solta();
+    auto m = opera(Operacao::Envia, kRomaneio, "200ms");
+    EXPECT_FALSE(m->vErro);
     EXPECT_EQ(idsGuardados(), "1/3/2/3");
 }
 

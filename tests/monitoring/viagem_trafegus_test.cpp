@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -39,8 +40,10 @@ protected:
         sql("update nimbo_rh.funcionario set id_motorista_trafegus = null");
     }
 
+    // `espera`: how long the chain waits for the load's lock, when not the
+    // window's own wait.
     std::unique_ptr<MonitoramentoViagens> opera(long long romaneio, Operacao operacao,
-                                                int status = -1) {
+                                                int status = -1, const char* espera = nullptr) {
         if (status >= 0) {
             sql("update nimbo_ven.romaneio set status_monitoramento = " + std::to_string(status) +
                 " where sequencial_romaneio = " + std::to_string(romaneio));
@@ -50,6 +53,9 @@ protected:
         }
         auto m = abre(kEmpresa, romaneio);
         m->defineCadeias(integracao::cadeiasPadrao(*m));
+        if (espera != nullptr) {
+            m->esperaTravaRomaneio = espera;
+        }
         m->executaBotao(operacao);
         return m;
     }
@@ -129,7 +135,8 @@ TEST_F(ViagemTrafegusTest, envia_createsWhatIsMissingThenTheTripAndPutsItIntoEff
     ASSERT_EQ(efetiva.size(), 1u);
     EXPECT_EQ(efetiva[0].body, R"( {"status_viagem": {"id_novo_status": 1}})");
 
-    // log rows: one per step, the Trafegus result as the message
+    // log rows: one per creation, the Trafegus result as the message; the
+    // helper's search logs even what it did not find
     std::vector<std::string> identificadores;
     for (const auto& l : logs()) {
         identificadores.push_back(l.recurso + ": " + l.identificador + " (" + l.mensagemRetorno +
@@ -141,6 +148,7 @@ TEST_F(ViagemTrafegusTest, envia_createsWhatIsMissingThenTheTripAndPutsItIntoEff
               (std::vector<std::string>{
                   "EnviarVeiculo: EnviarVeiculo Placa: TRF1A11 INCLUSÃO (Sucesso)",
                   "EnviarMotorista: EnviarMotorista Romaneio: 6201 INCLUSÃO (Sucesso)",
+                  "BuscarAjudante: BuscarAjudante Romaneio:6201 CONSULTA (Sucesso)",
                   "EnviarAjudante: EnviarAjudante Romaneio: 6201 INCLUSÃO (Sucesso)",
                   "EnviarTransportador: EnviarTransportador Romaneio: 6201 INCLUSÃO (Sucesso)",
                   "InserirViagem: InserirViagem Romaneio: 6201 INCLUSÃO (Sucesso)",
@@ -256,6 +264,83 @@ TEST_F(ViagemTrafegusTest, helpers_noneSkipsTheSteps_onlyTheSecondSearchesAnEmpt
         }
     }
     EXPECT_TRUE(linha999);
+}
+
+// The helper's search writes its log row before it tests what it found, so
+// the row, and the resource's pointer with it, is there whether the helper
+// is known at Trafegus or is then created.
+TEST_F(ViagemTrafegusTest, helperSearch_logsItsReplyWhetherFoundOrNot) {
+    struct Caso {
+        const char* nome;
+        bool conhecido;                      // Trafegus knows the helper before the Envia
+        std::vector<std::string> aposBusca;  // on-screen lines after "Buscando Ajudante"
+        std::size_t criacoes;                // POST /ajudante
+    };
+    const std::vector<Caso> casos = {
+        {"found", true, {"Ajudante encontrado, iniciando atualização do ajudante"}, 0},
+        {"not found",
+         false,
+         {"Ajudante não encontrado, iniciando inclusão do ajudante", "Enviando ajudante",
+          "Ajudante enviado com sucesso!"},
+         1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        trafegus_->reset();
+        sql("delete from nimbo_mat.integracao_log");
+        sql("update nimbo_mat.integracao_recurso set ponteiro_integracao = null");
+        sql("update nimbo_rh.funcionario set id_motorista_trafegus = null");
+        const std::string codigo =
+            c.conhecido ? trafegus_->addEntity("ajudante", "222.333.444-05") : std::string();
+        auto m = opera(6201, Operacao::Envia, 0);
+        EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+
+        // the helper's lines: from its search to the carrier's
+        std::vector<std::string> aposBusca;
+        bool naBusca = false;
+        for (const auto& l : m->linhasLog()) {
+            if (l.texto == "Buscando Transportador") {
+                break;
+            }
+            if (naBusca) {
+                aposBusca.push_back(l.texto);
+            }
+            naBusca = naBusca || l.texto == "Buscando Ajudante";
+        }
+        EXPECT_EQ(aposBusca, c.aposBusca);
+        EXPECT_EQ(posts("/ajudante"), c.criacoes);
+
+        std::vector<LinhaLogBanco> buscas;
+        std::vector<std::string> recursos;
+        for (const auto& l : logs()) {
+            recursos.push_back(l.recurso);
+            if (l.recurso == "BuscarAjudante") {
+                buscas.push_back(l);
+            }
+        }
+        ASSERT_EQ(buscas.size(), 1u);
+        EXPECT_EQ(buscas[0].identificador, "BuscarAjudante Romaneio:6201 CONSULTA");
+        EXPECT_EQ(buscas[0].chave, "622");  // the helper's entity
+        EXPECT_EQ(buscas[0].situacao, "Integração Concluida");
+        EXPECT_EQ(buscas[0].jsonEnvio, trafegus_->baseUrl() + kBase + "/ajudante/222.333.444-05");
+        EXPECT_EQ(buscas[0].jsonRetorno.find("\"codigo\"") != std::string::npos, c.conhecido)
+            << buscas[0].jsonRetorno;
+        EXPECT_EQ(ponteiro(kApiTrafegus, "BuscarAjudante"), "31/03/2026 10:00:00");
+        // the search's row comes before the creation's
+        const auto posicao = [&](const char* recurso) {
+            return std::find(recursos.begin(), recursos.end(), recurso) - recursos.begin();
+        };
+        if (c.criacoes > 0) {
+            EXPECT_LT(posicao("BuscarAjudante"), posicao("EnviarAjudante"));
+        }
+        // the helper's Trafegus code, found or handed out by the creation
+        const std::string guardado = funcionario(622);
+        EXPECT_NE(guardado, "<null>");
+        if (c.conhecido) {
+            EXPECT_EQ(guardado, codigo);
+        }
+        EXPECT_EQ(romaneio(6201, "status_monitoramento"), "2");
+    }
 }
 
 // A step that fails leaves the load as the service holds it; the next Envia
@@ -435,6 +520,29 @@ TEST_F(ViagemTrafegusTest, envia_waitsForAnotherSendOfTheLoadAndThenFindsItsTrip
     EXPECT_EQ(linhas(*m, Cor::Vermelho), std::vector<std::string>{"Atenção Viagem Enviada!"});
     EXPECT_TRUE(trafegus_->requests().empty());
     EXPECT_EQ(romaneio(6202, "id_viagem_trafegus"), "77");
+}
+
+// Another planner's session holds the load's lock and does not let it go:
+// this Envia waits no longer than its wait, says which load is held and
+// sends nothing; the session is left as it was.
+TEST_F(ViagemTrafegusTest, twoConnections_aLoadHeldElsewhereIsGivenUpWithoutSendingAnything) {
+    TravaDeOutraSessao outra(banco_->conninfo(), 6201);
+    auto m = opera(6201, Operacao::Envia, 0, "200ms");
+    EXPECT_EQ(linhas(*m, Cor::Vermelho),
+              std::vector<std::string>{
+                  "Atenção! O romaneio 6201 está em uso por outro planejador (outra sessão); "
+                  "nada foi enviado. Tente novamente quando ele terminar."});
+    EXPECT_TRUE(trafegus_->requests().empty()) << ::testing::PrintToString(chamadas());
+    EXPECT_TRUE(logs().empty());
+    EXPECT_EQ(romaneio(6201, "status_monitoramento"), "0");
+    EXPECT_EQ(romaneio(6201, "id_viagem_trafegus"), "<null>");
+    EXPECT_FALSE(conn_.inTransaction());
+
+    // once the other session lets the load go, it is sent
+    outra.solta();
+    auto denovo = opera(6201, Operacao::Envia, 0, "200ms");
+    EXPECT_TRUE(linhas(*denovo, Cor::Vermelho).empty());
+    EXPECT_EQ(romaneio(6201, "status_monitoramento"), "2");
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 namespace platform::db {
 
+// How long work that another session can hold up waits for that session's
+// locks before it fails (a `lockTimeout` of UnitOfWork).
+inline constexpr const char* kDefaultLockTimeout = "120s";
+
 // Work that can be taken back on its own: its own transaction when none is
 // open, otherwise a savepoint inside the caller's. commit() keeps it (commit,
 // or release of the savepoint); rollback(), or destruction before commit(),
