@@ -115,7 +115,7 @@ protected:
     }
 
     std::string grava(const std::string& nome, const std::string& conteudo) {
-        const std::string caminho = pasta_.filePath(QString::fromStdString(nome)).toStdString();
+        std::string caminho = pasta_.filePath(QString::fromStdString(nome)).toStdString();
         std::ofstream f(caminho, std::ios::binary);
         f << conteudo;
         return caminho;

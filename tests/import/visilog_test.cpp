@@ -458,10 +458,11 @@ TEST_F(ServicoVisilogTest, getRotasPerSendsTheAccountAndPeriodAndDropsThePrefix)
     }
     EXPECT_EQ(nomes,
               (std::vector<std::string>{"SeacAut", "Lote", "status", "codRota", "dateI", "dateF"}));
-    EXPECT_EQ(valores, (std::vector<std::string>{
-                           R"([{"AUT_CONTA":212,"AUT_LOCAL":"001","AUT_SENHA":"visilog.demo.2024",)"
-                           R"("AUT_USUARIO":"visilog.demo"}])",
-                           "", "", "", "01/03/2026", "31/03/2026"}));
+    const std::string autenticacao =
+        R"([{"AUT_CONTA":212,"AUT_LOCAL":"001","AUT_SENHA":"visilog.demo.2024",)"
+        R"("AUT_USUARIO":"visilog.demo"}])";
+    EXPECT_EQ(valores,
+              (std::vector<std::string>{autenticacao, "", "", "", "01/03/2026", "31/03/2026"}));
 }
 
 TEST_F(ServicoVisilogTest, forcedAnswersOfTheService) {
@@ -507,6 +508,65 @@ TEST_F(ServicoVisilogTest, forcedAnswersOfTheService) {
     } catch (const integracao::ErroServicoVisilog& e) {
         EXPECT_STREQ(e.what(),
                      "O serviço de rotas Visilog recusou a consulta: Usuário ou senha inválidos");
+    }
+}
+
+TEST_F(ServicoVisilogTest, eachFailureSaysWhetherTheServiceAnsweredAndWhy) {
+    using Mode = sim::VisilogSimulator::Mode;
+    const std::string endpoint = servico_->endpoint();
+    const std::string ilegivel =
+        "O serviço de rotas Visilog respondeu, mas não foi possível ler a resposta: ";
+    const struct {
+        const char* caso;
+        Mode modo;
+        std::optional<sim::Reply> resposta;  // queued instead of the mode's answer
+        std::string erro;                    // the whole message
+        bool inicio = false;                 // ... or only its start
+    } casos[] = {
+        {"no result element", Mode::NoResult, std::nullopt,
+         ilegivel + "a resposta de getRotasPer não traz o elemento getRotasPerResult."},
+        {"malformed XML", Mode::BadXml, std::nullopt,
+         ilegivel + "a resposta não é um XML válido (erro na linha 1, coluna ", true},
+        {"empty reply", Mode::Normal, sim::Reply::xml(200, ""),
+         ilegivel + "a resposta veio vazia."},
+        {"SOAP fault", Mode::Fault, std::nullopt,
+         "O serviço de rotas Visilog respondeu com falha: soap:Server: Server was unable to "
+         "process request. ---> Falha simulada do serviço de rotas."},
+        {"HTTP 500", Mode::HttpError, std::nullopt,
+         "O serviço de rotas Visilog respondeu com o erro HTTP 500 Internal Server Error."},
+        {"HTTP 404", Mode::Normal, sim::Reply::htmlErrorPage(404),
+         "O serviço de rotas Visilog respondeu com o erro HTTP 404 Not Found."},
+        {"time-out", Mode::Slow, std::nullopt,
+         "O serviço de rotas Visilog não respondeu: o tempo de espera pela resposta de " +
+             endpoint + " se esgotou."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        servico_->setMode(c.modo);
+        if (c.resposta) {
+            servico_->queueReply(sim::demo::kVisilogPath, *c.resposta);
+        }
+        try {
+            busca(conta_, 500);
+            ADD_FAILURE() << "no error";
+        } catch (const integracao::ErroServicoVisilog& e) {
+            const std::string m = e.what();
+            if (c.inicio) {
+                EXPECT_EQ(m.rfind(c.erro, 0), 0u) << m;
+            } else {
+                EXPECT_EQ(m, c.erro);
+            }
+        }
+    }
+    // Nobody listens any more.
+    servico_->stop();
+    try {
+        busca(conta_, 500);
+        ADD_FAILURE() << "no error";
+    } catch (const integracao::ErroServicoVisilog& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "O serviço de rotas Visilog não respondeu: a conexão com " + endpoint +
+                      " foi recusada.");
     }
 }
 
