@@ -466,8 +466,8 @@ Reply VisilogSimulator::handleSoap(const Request& request) {
                 }));
         case Mode::BadXml: {
             // The envelope broken off inside the result.
-            const std::string inteiro = answer("T|[]").body;
-            return Reply::xml(200, inteiro.substr(0, inteiro.find("Result>") + 7) + "T|[<");
+            const std::string completa = answer("T|[]").body;
+            return Reply::xml(200, completa.substr(0, completa.find("Result>") + 7) + "T|[<");
         }
         case Mode::HttpError:
             return Reply::htmlErrorPage(500);

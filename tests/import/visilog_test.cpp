@@ -168,7 +168,7 @@ TEST_F(VisilogTest, stopSequencesOutsideOneToTheStopCountStillLinkEveryOrder) {
     }
     const ResultadoImportacao r = importaVisilog(json + "]");
     EXPECT_EQ(r.romaneios.size(), std::size(casos));
-    const std::vector<std::string> refusals = lista(r);
+    const std::vector<std::string> recusas = lista(r);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         for (const Parada& p : c.paradas) {
@@ -183,12 +183,12 @@ TEST_F(VisilogTest, stopSequencesOutsideOneToTheStopCountStillLinkEveryOrder) {
                             std::to_string(r.idRetorno) + " where p.sequencial_pedido = " + n),
                       aceito ? p.esperado + "," + p.esperado : "");
             if (!aceito) {
-                EXPECT_NE(std::find(refusals.begin(), refusals.end(), n + ";CAR0001;" + p.esperado),
-                          refusals.end());
+                EXPECT_NE(std::find(recusas.begin(), recusas.end(), n + ";CAR0001;" + p.esperado),
+                          recusas.end());
             }
         }
     }
-    EXPECT_EQ(refusals.size(), 6u);
+    EXPECT_EQ(recusas.size(), 6u);
     EXPECT_EQ(r.resultado, 0);
 }
 
