@@ -32,7 +32,7 @@ void usage(std::ostream& out) {
            "  --visilog-db CONNINFO  without a route list, Visilog plans routes of the pending\n"
            "                         orders of the account's company in this ERP database\n"
            "  Visilog's answer is forced with POST /controle/visilog modo=normal|vazio|t-vazio|\n"
-           "  sem-prefixo|falha|json-invalido|lenta\n"
+           "  sem-prefixo|falha|json-invalido|lenta|sem-resultado|xml-invalido|erro-http\n"
            "  --registry             print the API registry rows of the demo and exit\n"
            "NF-e registration query, by the customer CNPJ's last two digits: 00 not enabled,\n"
            "  99 two (2nd enabled), 98 not registered, 97 middleware error, 96 long reply\n"

@@ -340,7 +340,7 @@ VisilogSimulator::OrderSource VisilogSimulator::databaseSource(const std::string
 
 std::optional<VisilogSimulator::Mode> VisilogSimulator::modeNamed(const std::string& name) {
     for (Mode m : {Mode::Normal, Mode::Empty, Mode::TEmpty, Mode::NoPrefix, Mode::Fault,
-                   Mode::NotJson, Mode::Slow}) {
+                   Mode::NotJson, Mode::Slow, Mode::NoResult, Mode::BadXml, Mode::HttpError}) {
         if (name == modeName(m)) {
             return m;
         }
@@ -364,6 +364,12 @@ const char* VisilogSimulator::modeName(Mode mode) {
             return "json-invalido";
         case Mode::Slow:
             return "lenta";
+        case Mode::NoResult:
+            return "sem-resultado";
+        case Mode::BadXml:
+            return "xml-invalido";
+        case Mode::HttpError:
+            return "erro-http";
     }
     return "normal";
 }
@@ -451,6 +457,20 @@ Reply VisilogSimulator::handleSoap(const Request& request) {
                          "serviço de rotas.");
         case Mode::NotJson:
             return answer("T|{\"ROT_PLACA\": \"ABC1234\", rotas cortadas");
+        case Mode::NoResult:
+            return Reply::xml(
+                200, envelope([&](QXmlStreamWriter& xml) {
+                    xml.writeStartElement(QString::fromStdString(call.operation + "Response"));
+                    xml.writeDefaultNamespace(QString::fromStdString(options_.targetNamespace));
+                    xml.writeEndElement();
+                }));
+        case Mode::BadXml: {
+            // The envelope broken off inside the result.
+            const std::string completa = answer("T|[]").body;
+            return Reply::xml(200, completa.substr(0, completa.find("Result>") + 7) + "T|[<");
+        }
+        case Mode::HttpError:
+            return Reply::htmlErrorPage(500);
         default:
             break;
     }

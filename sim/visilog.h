@@ -46,8 +46,11 @@ namespace sim {
 // with modo=... as a form or query field; GET tells the mode): "normal",
 // "vazio" ("[]" without prefix), "t-vazio" ("T|[]"), "sem-prefixo" (the
 // routes without "T|"), "falha" (a soap:Fault), "json-invalido" ("T|" and a
-// text that is not JSON), "lenta" (the normal answer after slowReplyMs). The
-// mode stays until changed; reset() goes back to "normal".
+// text that is not JSON), "lenta" (the normal answer after slowReplyMs),
+// "sem-resultado" (a 200 envelope without getRotasPerResult), "xml-invalido"
+// (a 200 envelope cut off in the middle), "erro-http" (the 500 error page of
+// the web server, no soap:Fault). The mode stays until changed; reset() goes
+// back to "normal".
 class VisilogSimulator : public ServiceSimulator {
 public:
     struct Options {
@@ -60,7 +63,18 @@ public:
         int slowReplyMs = 15000;
     };
 
-    enum class Mode { Normal, Empty, TEmpty, NoPrefix, Fault, NotJson, Slow };
+    enum class Mode {
+        Normal,
+        Empty,
+        TEmpty,
+        NoPrefix,
+        Fault,
+        NotJson,
+        Slow,
+        NoResult,
+        BadXml,
+        HttpError
+    };
     // "normal", "vazio", ... as above; nullopt for another word.
     static std::optional<Mode> modeNamed(const std::string& name);
     static const char* modeName(Mode mode);

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -57,34 +59,47 @@ std::string membroTexto(const Json& objeto, const char* nome) {
     return it == objeto.end() ? std::string() : comoTexto(*it);
 }
 
-// A whole number above 0: a JSON integer, a number with no fraction, or
-// text of digits.
-std::optional<std::int64_t> inteiroPositivo(const Json& v) {
+// Bound of the whole numbers read: a number beyond it is kept at it.
+constexpr std::int64_t kLimiteInteiro = std::int64_t{1} << 62;
+
+// A whole number of either sign: a JSON integer, a number with no
+// fraction, or text of digits with an optional "-". One too large for any
+// loading position is kept at the bound, which no route turns into one.
+std::optional<std::int64_t> inteiro(const Json& v) {
     if (v.is_number_unsigned()) {
-        const auto n = v.get<std::uint64_t>();
-        return n > 0 && n < (std::uint64_t{1} << 62) ? std::optional<std::int64_t>(n)
-                                                     : std::nullopt;
+        return static_cast<std::int64_t>(
+            std::min<std::uint64_t>(v.get<std::uint64_t>(), kLimiteInteiro));
     }
     if (v.is_number_integer()) {
-        const auto n = v.get<std::int64_t>();
-        return n > 0 ? std::optional<std::int64_t>(n) : std::nullopt;
+        return std::clamp<std::int64_t>(v.get<std::int64_t>(), -kLimiteInteiro, kLimiteInteiro);
     }
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        if (d >= 1 && d < 4e18 && std::floor(d) == d) {
-            return static_cast<std::int64_t>(d);
+        if (!std::isfinite(d) || std::floor(d) != d) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        if (std::fabs(d) >= static_cast<double>(kLimiteInteiro)) {
+            return d < 0 ? -kLimiteInteiro : kLimiteInteiro;
+        }
+        return static_cast<std::int64_t>(d);
     }
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
-        if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos) {
+        const size_t inicio = !s.empty() && s[0] == '-' ? 1 : 0;
+        if (s.size() == inicio || s.find_first_not_of("0123456789", inicio) != std::string::npos) {
             return std::nullopt;
         }
-        const long long n = std::stoll(s);
-        return n > 0 ? std::optional<std::int64_t>(n) : std::nullopt;
+        const std::int64_t n =
+            s.size() - inicio > 18 ? kLimiteInteiro : std::stoll(s.substr(inicio));
+        return inicio == 1 ? -n : n;
     }
     return std::nullopt;
+}
+
+// A whole number above 0 and below the bound (an order number).
+std::optional<std::int64_t> inteiroPositivo(const Json& v) {
+    const auto n = inteiro(v);
+    return n && *n > 0 && *n < kLimiteInteiro ? n : std::nullopt;
 }
 
 constexpr qsizetype kTamanhoPlaca = 10;       // PLACA columns of loads, links and inconsistencies
@@ -155,7 +170,7 @@ std::vector<RotaVisilog> leRotasVisilog(std::string_view texto) {
                     parada.pedidoLido = comoTexto(*doc);
                 }
                 if (const auto seq = p.find("PED_ROTA_SEQ"); seq != p.end()) {
-                    parada.sequencia = inteiroPositivo(*seq);
+                    parada.sequencia = inteiro(*seq);
                     parada.sequenciaLida = comoTexto(*seq);
                 }
                 parada.codigoRota = membroTexto(p, "PED_ROTA");
@@ -355,9 +370,25 @@ void ImportacaoVisilog::Execucao::importaRota(const RotaVisilog& rota) {
             continue;
         }
         const std::int64_t pedido = *p.pedido;
-        // The last stop delivered is loaded first.
-        if (!p.sequencia || *p.sequencia > total) {
-            achados.push_back({pedido, traduz(kSequenciaInvalida)
+        if (!p.sequencia) {
+            achados.push_back(
+                {pedido, p.sequenciaLida.empty()
+                             ? traduz(kSemSequencia).arg(q(rota.codigoRota)).toStdString()
+                             : traduz(kSequenciaInvalida)
+                                   .arg(q(rota.codigoRota), q(p.sequenciaLida))
+                                   .toStdString()});
+            continue;
+        }
+        // The last stop delivered is loaded first. Visilog may number the
+        // stops in a plan that counts stops this list leaves out, so a
+        // sequence beyond the count (a position of 0 or less) is kept: the
+        // position only orders the load (its list, cross docking, the trip
+        // services' delivery numbering). Only a position the column cannot
+        // hold is refused.
+        const std::int64_t posicao = total - *p.sequencia + 1;
+        if (posicao < std::numeric_limits<std::int32_t>::min() ||
+            posicao > std::numeric_limits<std::int32_t>::max()) {
+            achados.push_back({pedido, traduz(kSequenciaForaDoLimite)
                                            .arg(q(rota.codigoRota), q(p.sequenciaLida))
                                            .arg(total)
                                            .toStdString()});
@@ -376,7 +407,7 @@ void ImportacaoVisilog::Execucao::importaRota(const RotaVisilog& rota) {
             continue;
         }
         ligados.emplace(pedido, romaneio);
-        aceitos.push_back({pedido, total - *p.sequencia + 1, &p.codigoRota});
+        aceitos.push_back({pedido, posicao, &p.codigoRota});
     }
 
     if (!aceitos.empty()) {

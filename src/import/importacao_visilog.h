@@ -28,7 +28,8 @@ struct ParadaVisilog {
     // (`pedidoLido` says what was there).
     std::optional<std::int64_t> pedido;
     std::string pedidoLido;
-    // PED_ROTA_SEQ: the delivery sequence; nothing when absent or not whole.
+    // PED_ROTA_SEQ: the delivery sequence, of either sign; nothing when
+    // absent or not whole.
     std::optional<std::int64_t> sequencia;
     std::string sequenciaLida;
     // PED_ROTA, as text: the route code stored with the link row.
@@ -134,9 +135,15 @@ inline const char* const kParadaSemPedido =
     QT_TRANSLATE_NOOP("ImportacaoVisilog", "A parada %1 da rota %2 não tem número de pedido.");
 inline const char* const kPedidoInvalido = QT_TRANSLATE_NOOP(
     "ImportacaoVisilog", "A parada %1 da rota %2 tem um número de pedido inválido: %3");
+inline const char* const kSemSequencia =
+    QT_TRANSLATE_NOOP("ImportacaoVisilog", "O pedido na rota %1 não tem sequência de entrega.");
 inline const char* const kSequenciaInvalida = QT_TRANSLATE_NOOP(
     "ImportacaoVisilog",
-    "A sequência de entrega do pedido na rota %1 é inválida: \"%2\" (a rota tem %3 paradas).");
+    "A sequência de entrega do pedido na rota %1 não é um número inteiro: \"%2\".");
+inline const char* const kSequenciaForaDoLimite = QT_TRANSLATE_NOOP(
+    "ImportacaoVisilog",
+    "A sequência de entrega do pedido na rota %1 está fora do limite aceito: %2 (a rota tem %3 "
+    "paradas).");
 inline const char* const kCodigoRotaLongo = QT_TRANSLATE_NOOP(
     "ImportacaoVisilog", "O código de rota \"%1\" do pedido tem mais de 20 caracteres.");
 inline const char* const kRespostaNaoLista = QT_TRANSLATE_NOOP(

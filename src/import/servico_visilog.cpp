@@ -34,6 +34,65 @@ std::string substitui(std::string texto, const std::string& antigo, const std::s
     return texto;
 }
 
+// "500 Internal Server Error": the status and the reason the server gave.
+QString statusHttp(int status, const std::string& motivo) {
+    return QString::number(status) +
+           (motivo.empty() ? QString() : QLatin1Char(' ') + QString::fromStdString(motivo));
+}
+
+// Why a call that raised `e` got nothing usable, in the user's language:
+// the service answered with an error or with a reply that cannot be read,
+// or it really did not answer.
+QString motivoFalha(const platform::net::HttpError& e) {
+    using platform::net::HttpError;
+    using platform::net::SoapReplyError;
+    const QString url = QString::fromStdString(e.url());
+    const auto ilegivel = [](const QString& motivo) {
+        return traduz(kServicoVisilogIlegivel).arg(motivo);
+    };
+    const auto semResposta = [&url](const char* motivo) {
+        return traduz(kServicoVisilogSemResposta).arg(traduz(motivo).arg(url));
+    };
+    if (const auto* r = dynamic_cast<const SoapReplyError*>(&e)) {
+        switch (r->problem()) {
+            case SoapReplyError::Problem::Status:
+                break;
+            case SoapReplyError::Problem::Empty:
+                return ilegivel(traduz(kRespostaVisilogVazia));
+            case SoapReplyError::Problem::NotXml:
+                return ilegivel(traduz(kRespostaVisilogNaoXml).arg(r->line()).arg(r->column()));
+            case SoapReplyError::Problem::NoResult:
+                return ilegivel(traduz(kRespostaVisilogSemResultado)
+                                    .arg(QString::fromStdString(r->operation()),
+                                         QString::fromStdString(r->operation() + "Result")));
+        }
+        return traduz(kServicoVisilogErroHttp).arg(statusHttp(r->status(), r->reason()));
+    }
+    if (const auto* s = dynamic_cast<const platform::net::HttpServerError*>(&e)) {
+        return traduz(kServicoVisilogErroHttp).arg(statusHttp(s->status(), s->response().reason));
+    }
+    switch (e.cause()) {
+        case HttpError::Cause::BadReply:
+            return ilegivel(traduz(kRespostaVisilogNaoHttp));
+        case HttpError::Cause::TooLarge:
+            return ilegivel(traduz(kRespostaVisilogGrande));
+        case HttpError::Cause::InvalidUrl:
+            return traduz(kServicoVisilogEnderecoInvalido).arg(url);
+        case HttpError::Cause::Timeout:
+            return semResposta(kSemRespostaTempo);
+        case HttpError::Cause::ConnectionRefused:
+            return semResposta(kSemRespostaRecusada);
+        case HttpError::Cause::ConnectionClosed:
+            return semResposta(kSemRespostaFechada);
+        case HttpError::Cause::HostNotFound:
+            return semResposta(kSemRespostaHost);
+        case HttpError::Cause::Tls:
+            return semResposta(kSemRespostaTls);
+        default:
+            return semResposta(kSemRespostaRede);
+    }
+}
+
 }  // namespace
 
 EnderecoVisilog enderecoVisilog(platform::db::Connection& db) {
@@ -106,9 +165,7 @@ std::string buscaRotasVisilog(platform::net::HttpTransport& http, const Endereco
             traduz(kServicoVisilogFalhou).arg(QString::fromStdString(motivo)).toStdString(),
             conta.senha));
     } catch (const platform::net::HttpError& e) {
-        throw ErroServicoVisilog(semSenha(
-            traduz(kServicoVisilogSemResposta).arg(QString::fromUtf8(e.what())).toStdString(),
-            conta.senha));
+        throw ErroServicoVisilog(semSenha(motivoFalha(e).toStdString(), conta.senha));
     }
     if (!resposta.empty() && resposta[0] == 'T') {
         return resposta.size() <= 2 ? std::string() : resposta.substr(2);

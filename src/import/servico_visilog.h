@@ -65,9 +65,9 @@ public:
 // the period (dates as the workspace shows them, "dd/mm/yyyy"). A reply that
 // starts with "T" loses its first two characters ("T|" and the route list);
 // any other reply is returned whole, except a refusal "F|reason", which is
-// raised. Throws ErroServicoVisilog for a refusal, a SOAP fault or a
-// transport failure (time-out included); `tempoLimiteMs` 0 takes the
-// transport's.
+// raised. Throws ErroServicoVisilog for a refusal, a SOAP fault, an HTTP
+// error status, a reply that cannot be read or no reply at all (time-out
+// included), each said apart; `tempoLimiteMs` 0 takes the transport's.
 std::string buscaRotasVisilog(platform::net::HttpTransport& http, const EnderecoVisilog& endereco,
                               const ContaVisilog& conta, const std::string& dataInicial,
                               const std::string& dataFinal, int tempoLimiteMs = 0);
@@ -88,7 +88,40 @@ inline const char* const kServicoVisilogRecusou =
     QT_TRANSLATE_NOOP("ServicoVisilog", "O serviço de rotas Visilog recusou a consulta: %1");
 inline const char* const kServicoVisilogFalhou =
     QT_TRANSLATE_NOOP("ServicoVisilog", "O serviço de rotas Visilog respondeu com falha: %1");
+inline const char* const kServicoVisilogErroHttp =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "O serviço de rotas Visilog respondeu com o erro HTTP %1.");
+// The service answered, but its reply is not the operation's answer; %1 is
+// one of the reasons below.
+inline const char* const kServicoVisilogIlegivel = QT_TRANSLATE_NOOP(
+    "ServicoVisilog",
+    "O serviço de rotas Visilog respondeu, mas não foi possível ler a resposta: %1");
+inline const char* const kRespostaVisilogVazia =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "a resposta veio vazia.");
+inline const char* const kRespostaVisilogNaoXml = QT_TRANSLATE_NOOP(
+    "ServicoVisilog", "a resposta não é um XML válido (erro na linha %1, coluna %2).");
+inline const char* const kRespostaVisilogSemResultado =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "a resposta de %1 não traz o elemento %2.");
+inline const char* const kRespostaVisilogGrande =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "a resposta passa do tamanho máximo aceito.");
+inline const char* const kRespostaVisilogNaoHttp =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "a resposta não é uma resposta HTTP válida.");
+// No reply came; %1 is one of the reasons below, each naming the address.
 inline const char* const kServicoVisilogSemResposta =
     QT_TRANSLATE_NOOP("ServicoVisilog", "O serviço de rotas Visilog não respondeu: %1");
+inline const char* const kSemRespostaTempo =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "o tempo de espera pela resposta de %1 se esgotou.");
+inline const char* const kSemRespostaRecusada =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "a conexão com %1 foi recusada.");
+inline const char* const kSemRespostaFechada =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "%1 fechou a conexão antes de responder por completo.");
+inline const char* const kSemRespostaHost =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "o servidor de %1 não foi encontrado.");
+inline const char* const kSemRespostaTls =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "a conexão segura (TLS) com %1 falhou.");
+inline const char* const kSemRespostaRede =
+    QT_TRANSLATE_NOOP("ServicoVisilog", "falha de rede ao chamar %1.");
+inline const char* const kServicoVisilogEnderecoInvalido = QT_TRANSLATE_NOOP(
+    "ServicoVisilog",
+    "O endereço do serviço de rotas Visilog não é uma URL http ou https válida: %1");
 
 }  // namespace integracao

@@ -108,6 +108,15 @@ TEST_F(RetornoVisilogCliTest, failuresAndBadWords) {
         const char* erro;
     } falhas[] = {
         {Mode::Fault, "erro: O serviço de rotas Visilog respondeu com falha: soap:Server"},
+        {Mode::NoResult,
+         "erro: O serviço de rotas Visilog respondeu, mas não foi possível ler a resposta: a "
+         "resposta de getRotasPer não traz o elemento getRotasPerResult.\n"},
+        {Mode::BadXml,
+         "erro: O serviço de rotas Visilog respondeu, mas não foi possível ler a resposta: a "
+         "resposta não é um XML válido (erro na linha 1, coluna "},
+        {Mode::HttpError,
+         "erro: O serviço de rotas Visilog respondeu com o erro HTTP 500 Internal Server "
+         "Error.\n"},
         {Mode::NotJson,
          "Não foi possível importar o arquivo. Ocorreu o seguinte erro: A resposta do serviço "
          "de rotas não é uma lista de rotas em JSON"},

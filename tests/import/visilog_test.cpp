@@ -110,6 +110,88 @@ TEST_F(VisilogTest, eachRouteBecomesALoadLoadedInReversedDeliveryOrder) {
               "1005,1002,1,0,t,2026-03-31 10:00:00,ABC 1234,1,72");
 }
 
+TEST_F(VisilogTest, stopSequencesOutsideOneToTheStopCountStillLinkEveryOrder) {
+    // Visilog may number a route's stops in a plan that counts stops this
+    // list leaves out: the position is stops - sequence + 1 whatever the
+    // sequence, as long as the integer position column holds it.
+    banco_->exec(
+        "insert into nimbo_ven.pedido (sequencial_pedido, codigo_empresa, numero_pedido, "
+        "codigo_cliente, codigo_representante, sequencial_categoria_pedido, situacao, "
+        "data_emissao) select 3000 + g, 1, 3000 + g, 4711, 12, 1, 'L', '2026-03-30' "
+        "from generate_series(1, 20) g");
+    struct Parada {
+        long long pedido;
+        std::string sequencia;  // as the JSON carries it
+        std::string esperado;   // the loading position, or the inconsistency (with blanks)
+    };
+    const struct {
+        const char* caso;
+        std::vector<Parada> paradas;
+    } casos[] = {
+        {"skips numbers", {{3001, "1", "3"}, {3002, "3", "1"}, {3003, "5", "-1"}}},
+        {"numbered after other routes' stops", {{3004, "7", "-4"}, {3005, "8", "-5"}}},
+        {"starts at zero", {{3006, "0", "3"}, {3007, "1", "2"}}},
+        {"negative", {{3008, "-2", "4"}}},
+        {"text and a whole float", {{3009, R"("12")", "-9"}, {3010, "2.0", "1"}}},
+        {"the column's edges",
+         {{3011, "-2147483644", "2147483647"}, {3012, "2147483651", "-2147483648"}}},
+        {"beyond the column",
+         {{3013, "-2147483646",
+           "A sequência de entrega do pedido na rota 7 está fora do limite aceito: -2147483646 "
+           "(a rota tem 4 paradas)."},
+          {3014, "2147483654",
+           "A sequência de entrega do pedido na rota 7 está fora do limite aceito: 2147483654 "
+           "(a rota tem 4 paradas)."},
+          {3015, "1e30",
+           "A sequência de entrega do pedido na rota 7 está fora do limite aceito: 1e+30 (a rota "
+           "tem 4 paradas)."},
+          {3016, "1", "4"}}},
+        {"not a whole number",
+         {{3017, "2.5",
+           "A sequência de entrega do pedido na rota 8 não é um número inteiro: \"2.5\"."},
+          {3018, R"("x")",
+           "A sequência de entrega do pedido na rota 8 não é um número inteiro: \"x\"."},
+          {3019, "", "O pedido na rota 8 não tem sequência de entrega."},
+          {3020, "1", "4"}}},
+    };
+    std::string json = "[";
+    int codigo = 0;
+    for (const auto& c : casos) {
+        json += std::string(codigo > 0 ? "," : "") + R"({"ROT_CODROTA":)";
+        json += std::to_string(++codigo) + R"(,"ROT_PLACA":"CAR0001","ROT_LISTPED":[)";
+        for (size_t i = 0; i < c.paradas.size(); ++i) {
+            const Parada& p = c.paradas[i];
+            json += std::string(i ? "," : "") + R"({"PED_DOC":)" + std::to_string(p.pedido) +
+                    (p.sequencia.empty() ? "" : R"(,"PED_ROTA_SEQ":)" + p.sequencia) + "}";
+        }
+        json += "]}";
+    }
+    const ResultadoImportacao r = importaVisilog(json + "]");
+    EXPECT_EQ(r.romaneios.size(), std::size(casos));
+    const std::vector<std::string> recusas = lista(r);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const Parada& p : c.paradas) {
+            SCOPED_TRACE(p.pedido);
+            const std::string n = std::to_string(p.pedido);
+            const bool aceito = p.esperado.find(' ') == std::string::npos;
+            // The order and its link row carry the same position.
+            EXPECT_EQ(valor("select concat_ws(',', p.ordem_carregamento, l.ordem_carregamento) "
+                            "from nimbo_ven.pedido p join nimbo_ven.retorno_roteirizador_pedido l "
+                            "on l.sequencial_pedido = p.sequencial_pedido "
+                            "and l.id_retorno_roteirizador = " +
+                            std::to_string(r.idRetorno) + " where p.sequencial_pedido = " + n),
+                      aceito ? p.esperado + "," + p.esperado : "");
+            if (!aceito) {
+                EXPECT_NE(std::find(recusas.begin(), recusas.end(), n + ";CAR0001;" + p.esperado),
+                          recusas.end());
+            }
+        }
+    }
+    EXPECT_EQ(recusas.size(), 6u);
+    EXPECT_EQ(r.resultado, 0);
+}
+
 TEST_F(VisilogTest, unregisteredPlateGivesVehicleZeroAndOnlyAStoredRow) {
     // An inactive vehicle is not one; an empty default freight stays empty.
     const ResultadoImportacao r =
@@ -142,32 +224,30 @@ TEST_F(VisilogTest, problemsAreStoredAtOnceAndWhatPassedIsImported) {
         rota("\"" + placa40 + "\"", "2", {{"1006", "1"}}) + "," +
         R"({"ROT_CODROTA":3,"ROT_PLACA":"ABC-1234","ROT_LISTPED":[{"PED_ROTA_SEQ":1,"PED_ROTA":3},)"
         R"({"PED_DOC":"abc","PED_ROTA_SEQ":2},{"PED_DOC":1001,"PED_ROTA_SEQ":3,"PED_ROTA":3},)"
-        R"({"PED_DOC":1004,"PED_ROTA_SEQ":9},{"PED_DOC":1002,"PED_ROTA_SEQ":0}]},)" +
+        R"({"PED_DOC":1004,"PED_ROTA_SEQ":2.5},{"PED_DOC":1002}]},)" +
         rota(R"("XYZ9876")", "4",
              {{"2001", "1"}, {"1011", "2"}, {"1012", "3"}, {"1013", "4"}, {"1001", "5"}}) +
         "," + rota(R"("XYZ9876")", "5", {{"1004", "1"}, {"1004", "2"}}) + "," +
         R"({"ROT_CODROTA":6,"ROT_PLACA":"XYZ9876"}])");
     EXPECT_EQ(r.resultado, 0);
     EXPECT_EQ(mensagens(r), std::vector<std::string>{kComInconsistencias});
-    EXPECT_EQ(lista(r),
-              (std::vector<std::string>{
-                  "0;;Placa não Cadastrada para a Rota: R-VAZIA",
-                  "0;;A placa \"" + placa40 + "\" da rota 2 tem mais de 10 caracteres.",
-                  "0;ABC-1234;A parada 1 da rota 3 não tem número de pedido.",
-                  "0;ABC-1234;A parada 2 da rota 3 tem um número de pedido inválido: abc",
-                  "1002;ABC-1234;A sequência de entrega do pedido na rota 3 é inválida: \"0\" (a "
-                  "rota tem 5 paradas).",
-                  "2001;XYZ9876;O pedido não é da empresa selecionada.",
-                  "1011;XYZ9876;O pedido está cancelado ou reprovado.",
-                  "1012;XYZ9876;O pedido está cancelado ou reprovado.",
-                  "1013;XYZ9876;O pedido já está vinculado ao romaneio 900.",
-                  "1001;XYZ9876;O pedido já está vinculado ao romaneio 1003.",
-                  "1004;XYZ9876;O pedido já está vinculado ao romaneio 1005.",
-              }));
+    EXPECT_EQ(lista(r), (std::vector<std::string>{
+                            "0;;Placa não Cadastrada para a Rota: R-VAZIA",
+                            "0;;A placa \"" + placa40 + "\" da rota 2 tem mais de 10 caracteres.",
+                            "0;ABC-1234;A parada 1 da rota 3 não tem número de pedido.",
+                            "0;ABC-1234;A parada 2 da rota 3 tem um número de pedido inválido: abc",
+                            "1002;ABC-1234;O pedido na rota 3 não tem sequência de entrega.",
+                            "2001;XYZ9876;O pedido não é da empresa selecionada.",
+                            "1011;XYZ9876;O pedido está cancelado ou reprovado.",
+                            "1012;XYZ9876;O pedido está cancelado ou reprovado.",
+                            "1013;XYZ9876;O pedido já está vinculado ao romaneio 900.",
+                            "1001;XYZ9876;O pedido já está vinculado ao romaneio 1003.",
+                            "1004;XYZ9876;O pedido já está vinculado ao romaneio 1005.",
+                        }));
     // Loads: route 3 (only 1001 passed) and route 5 (1004, once); the empty
     // plate, the long plate, the route whose orders all failed and the one
     // without stops leave none, though each took a load id. Route 3's row of
-    // 1004 (a sequence beyond its stops) gave way to route 5's.
+    // 1004 (a sequence that is not whole) gave way to route 5's.
     EXPECT_EQ(r.romaneios, (std::vector<std::int64_t>{1003, 1005}));
     EXPECT_EQ(valor("select string_agg(sequencial_romaneio::text, ',' order by 1) "
                     "from nimbo_ven.romaneio where sequencial_romaneio > 1000"),
@@ -378,10 +458,11 @@ TEST_F(ServicoVisilogTest, getRotasPerSendsTheAccountAndPeriodAndDropsThePrefix)
     }
     EXPECT_EQ(nomes,
               (std::vector<std::string>{"SeacAut", "Lote", "status", "codRota", "dateI", "dateF"}));
-    EXPECT_EQ(valores, (std::vector<std::string>{
-                           R"([{"AUT_CONTA":212,"AUT_LOCAL":"001","AUT_SENHA":"visilog.demo.2024",)"
-                           R"("AUT_USUARIO":"visilog.demo"}])",
-                           "", "", "", "01/03/2026", "31/03/2026"}));
+    const std::string autenticacao =
+        R"([{"AUT_CONTA":212,"AUT_LOCAL":"001","AUT_SENHA":"visilog.demo.2024",)"
+        R"("AUT_USUARIO":"visilog.demo"}])";
+    EXPECT_EQ(valores,
+              (std::vector<std::string>{autenticacao, "", "", "", "01/03/2026", "31/03/2026"}));
 }
 
 TEST_F(ServicoVisilogTest, forcedAnswersOfTheService) {
@@ -427,6 +508,65 @@ TEST_F(ServicoVisilogTest, forcedAnswersOfTheService) {
     } catch (const integracao::ErroServicoVisilog& e) {
         EXPECT_STREQ(e.what(),
                      "O serviço de rotas Visilog recusou a consulta: Usuário ou senha inválidos");
+    }
+}
+
+TEST_F(ServicoVisilogTest, eachFailureSaysWhetherTheServiceAnsweredAndWhy) {
+    using Mode = sim::VisilogSimulator::Mode;
+    const std::string endpoint = servico_->endpoint();
+    const std::string ilegivel =
+        "O serviço de rotas Visilog respondeu, mas não foi possível ler a resposta: ";
+    const struct {
+        const char* caso;
+        Mode modo;
+        std::optional<sim::Reply> resposta;  // queued instead of the mode's answer
+        std::string erro;                    // the whole message
+        bool inicio = false;                 // ... or only its start
+    } casos[] = {
+        {"no result element", Mode::NoResult, std::nullopt,
+         ilegivel + "a resposta de getRotasPer não traz o elemento getRotasPerResult."},
+        {"malformed XML", Mode::BadXml, std::nullopt,
+         ilegivel + "a resposta não é um XML válido (erro na linha 1, coluna ", true},
+        {"empty reply", Mode::Normal, sim::Reply::xml(200, ""),
+         ilegivel + "a resposta veio vazia."},
+        {"SOAP fault", Mode::Fault, std::nullopt,
+         "O serviço de rotas Visilog respondeu com falha: soap:Server: Server was unable to "
+         "process request. ---> Falha simulada do serviço de rotas."},
+        {"HTTP 500", Mode::HttpError, std::nullopt,
+         "O serviço de rotas Visilog respondeu com o erro HTTP 500 Internal Server Error."},
+        {"HTTP 404", Mode::Normal, sim::Reply::htmlErrorPage(404),
+         "O serviço de rotas Visilog respondeu com o erro HTTP 404 Not Found."},
+        {"time-out", Mode::Slow, std::nullopt,
+         "O serviço de rotas Visilog não respondeu: o tempo de espera pela resposta de " +
+             endpoint + " se esgotou."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        servico_->setMode(c.modo);
+        if (c.resposta) {
+            servico_->queueReply(sim::demo::kVisilogPath, *c.resposta);
+        }
+        try {
+            busca(conta_, 500);
+            ADD_FAILURE() << "no error";
+        } catch (const integracao::ErroServicoVisilog& e) {
+            const std::string m = e.what();
+            if (c.inicio) {
+                EXPECT_EQ(m.rfind(c.erro, 0), 0u) << m;
+            } else {
+                EXPECT_EQ(m, c.erro);
+            }
+        }
+    }
+    // Nobody listens any more.
+    servico_->stop();
+    try {
+        busca(conta_, 500);
+        ADD_FAILURE() << "no error";
+    } catch (const integracao::ErroServicoVisilog& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "O serviço de rotas Visilog não respondeu: a conexão com " + endpoint +
+                      " foi recusada.");
     }
 }
 

@@ -98,3 +98,42 @@ TEST(SoapClientEnvelope, readResultFindsTheOperationResultOnly) {
     EXPECT_EQ(SoapClient::readResult(reply, "getRotas"), std::nullopt);
     EXPECT_EQ(SoapClient::readResult("not xml", "getRotasPer"), std::nullopt);
 }
+
+TEST_F(SoapClientTest, aReplyThatIsNotTheAnswerSaysWhichPartFailed) {
+    using P = SoapReplyError::Problem;
+    const std::string envelope =
+        R"(<?xml version="1.0"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/">)"
+        "\n<soap:Body><getRotasPerResponse xmlns=\"http://tempuri.org/\">";
+    const struct {
+        const char* caso;
+        sim::Reply reply;
+        P problem;
+        long long line;  // of a reply that is not XML
+    } cases[] = {
+        {"no result element",
+         sim::Reply::xml(200, envelope + "</getRotasPerResponse></soap:Body>"
+                                         "</soap:Envelope>"),
+         P::NoResult, 0},
+        {"cut off inside the result", sim::Reply::xml(200, envelope + "<getRotasPerResult>T|[<"),
+         P::NotXml, 2},
+        {"not XML at all", sim::Reply::text(200, "OK"), P::NotXml, 1},
+        {"empty", sim::Reply::xml(200, ""), P::Empty, 0},
+        {"status 404 without a fault", sim::Reply::htmlErrorPage(404), P::Status, 0},
+    };
+    SoapClient soap(http_, service_.endpoint(), sim::demo::kVisilogNamespace);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caso);
+        service_.queueReply(sim::demo::kVisilogPath, c.reply);
+        try {
+            soap.call("getRotasPer", period(demoAccount(), "", "01/01/2024", "02/01/2024"));
+            ADD_FAILURE() << "no SoapReplyError";
+        } catch (const SoapReplyError& e) {
+            EXPECT_EQ(e.cause(), HttpError::Cause::BadReply);
+            EXPECT_EQ(e.problem(), c.problem);
+            EXPECT_EQ(e.operation(), "getRotasPer");
+            EXPECT_EQ(e.status(), c.reply.status);
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.column() > 0, c.line > 0);
+        }
+    }
+}

@@ -120,22 +120,35 @@ TEST_F(RetornoVisilogTest, routesBecomeLoadsAndRefusedOrdersAreListed) {
 }
 
 TEST_F(RetornoVisilogTest, aFailingServiceReachesTheErrorReportingWithoutThePassword) {
-    servico_.setMode(sim::VisilogSimulator::Mode::Fault);
+    using Mode = sim::VisilogSimulator::Mode;
     const std::string antes = valor("select count(*) from nimbo_ven.retorno_roteirizador");
     auto& j = abre(5);
     periodo("01/03/2026", "31/03/2026");
-    dialogs_.expectConfirm(true, kConfirma);
-    std::string tecnica;
-    modais_.then([&](QDialog& d) {
-        EXPECT_EQ(d.metaObject()->className(), std::string("integracao::TF_Erro"));
-        tecnica = modulo_->F_Erro->sMensagemTecnica.toStdString();
-        d.reject();
-    });
-    j.B_ProcessarRetorno->click();
-    EXPECT_TRUE(modais_.verifyDone());
-    EXPECT_NE(tecnica.find("O serviço de rotas Visilog respondeu com falha"), std::string::npos)
-        << tecnica;
-    EXPECT_EQ(tecnica.find("visilog.demo.2024"), std::string::npos) << tecnica;
+    const struct {
+        Mode modo;
+        const char* erro;
+    } casos[] = {
+        {Mode::Fault, "O serviço de rotas Visilog respondeu com falha"},
+        // It did answer: the planner is not sent to look for a service that is down.
+        {Mode::NoResult,
+         "O serviço de rotas Visilog respondeu, mas não foi possível ler a resposta: a resposta "
+         "de getRotasPer não traz o elemento getRotasPerResult."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(sim::VisilogSimulator::modeName(c.modo));
+        servico_.setMode(c.modo);
+        dialogs_.expectConfirm(true, kConfirma);
+        std::string tecnica;
+        modais_.then([&](QDialog& d) {
+            EXPECT_EQ(d.metaObject()->className(), std::string("integracao::TF_Erro"));
+            tecnica = modulo_->F_Erro->sMensagemTecnica.toStdString();
+            d.reject();
+        });
+        j.B_ProcessarRetorno->click();
+        EXPECT_TRUE(modais_.verifyDone());
+        EXPECT_NE(tecnica.find(c.erro), std::string::npos) << tecnica;
+        EXPECT_EQ(tecnica.find("visilog.demo.2024"), std::string::npos) << tecnica;
+    }
     EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador"), antes);
 }
 

@@ -38,7 +38,75 @@ std::optional<Fault> readFault(const std::string& envelope) {
     return std::nullopt;
 }
 
+// What a reply envelope holds for an operation: its result, or why there
+// is none.
+struct Read {
+    std::optional<std::string> result;
+    bool malformed = false;
+    long long line = 0;
+    long long column = 0;
+};
+
+Read read(const std::string& envelope, const std::string& operation) {
+    const QString responseName = QString::fromStdString(operation + "Response");
+    const QString resultName = QString::fromStdString(operation + "Result");
+    QXmlStreamReader xml(QByteArray::fromStdString(envelope));
+    Read r;
+    const auto broken = [&] {
+        r.malformed = true;
+        r.line = xml.lineNumber();
+        r.column = xml.columnNumber() + 1;  // counted from 1, like the line
+        return r;
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != responseName) {
+            continue;
+        }
+        while (xml.readNextStartElement()) {
+            if (xml.name() == resultName) {
+                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (xml.hasError()) {
+                    return broken();
+                }
+                r.result = text.toStdString();
+                return r;
+            }
+            xml.skipCurrentElement();
+        }
+        break;
+    }
+    return xml.hasError() ? broken() : r;
+}
+
+std::string replyProblem(SoapReplyError::Problem problem, const std::string& operation,
+                         const HttpResponse& response, long long line, long long column) {
+    using P = SoapReplyError::Problem;
+    switch (problem) {
+        case P::Status:
+            return "the service answered HTTP " + std::to_string(response.status) +
+                   (response.reason.empty() ? "" : " " + response.reason) + " to " + operation;
+        case P::Empty:
+            return "the reply to " + operation + " is empty";
+        case P::NotXml:
+            return "the reply to " + operation + " is not well-formed XML (line " +
+                   std::to_string(line) + ", column " + std::to_string(column) + ")";
+        case P::NoResult:
+            break;
+    }
+    return "the reply to " + operation + " has no " + operation + "Result element";
+}
+
 }  // namespace
+
+SoapReplyError::SoapReplyError(const std::string& safeUrl, Problem problem, std::string operation,
+                               const HttpResponse& response, long long line, long long column)
+    : HttpError(Cause::BadReply, safeUrl, replyProblem(problem, operation, response, line, column)),
+      problem_(problem),
+      operation_(std::move(operation)),
+      status_(response.status),
+      reason_(response.reason),
+      line_(line),
+      column_(column) {}
 
 SoapFault::SoapFault(const std::string& safeUrl, HttpResponse response, std::string faultCode,
                      std::string faultString)
@@ -73,26 +141,7 @@ std::string SoapClient::buildEnvelope(const std::string& operation, const Params
 
 std::optional<std::string> SoapClient::readResult(const std::string& envelope,
                                                   const std::string& operation) {
-    const QString responseName = QString::fromStdString(operation + "Response");
-    const QString resultName = QString::fromStdString(operation + "Result");
-    QXmlStreamReader xml(QByteArray::fromStdString(envelope));
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != responseName) {
-            continue;
-        }
-        while (xml.readNextStartElement()) {
-            if (xml.name() == resultName) {
-                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                if (xml.hasError()) {
-                    return std::nullopt;
-                }
-                return text.toStdString();
-            }
-            xml.skipCurrentElement();
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return read(envelope, operation).result;
 }
 
 std::string SoapClient::call(const std::string& operation, const Params& params) {
@@ -111,21 +160,25 @@ std::string SoapClient::call(const std::string& operation, const Params& params)
         }
         throw;
     }
+    using P = SoapReplyError::Problem;
     const std::string shown = safeUrl(endpoint_);
     if (!response.isSuccess()) {
         if (auto fault = readFault(response.body)) {
             throw SoapFault(shown, response, fault->code, fault->text);
         }
-        throw HttpError(HttpError::Cause::BadReply, shown,
-                        "the service answered HTTP " + std::to_string(response.status) + " " +
-                            response.reason + " to " + operation);
+        throw SoapReplyError(shown, P::Status, operation, response);
     }
-    auto result = readResult(response.body, operation);
-    if (!result) {
-        throw HttpError(HttpError::Cause::BadReply, shown,
-                        "the reply to " + operation + " has no " + operation + "Result element");
+    if (response.body.empty()) {
+        throw SoapReplyError(shown, P::Empty, operation, response);
     }
-    return *result;
+    Read r = read(response.body, operation);
+    if (r.malformed) {
+        throw SoapReplyError(shown, P::NotXml, operation, response, r.line, r.column);
+    }
+    if (!r.result) {
+        throw SoapReplyError(shown, P::NoResult, operation, response);
+    }
+    return std::move(*r.result);
 }
 
 }  // namespace platform::net
