@@ -128,8 +128,8 @@ inline const char* const kMsgPedidoRecusado =
     QT_TRANSLATE_NOOP("RetornoRavex", "Pedido %1 recusado: %2");
 inline const char* const kMsgPedidosRecusados = QT_TRANSLATE_NOOP(
     "RetornoRavex",
-    "Atenção! %1 pedido(s) recusado(s) não foram vinculados: as rotas foram importadas sem "
-    "eles, que estão nas inconsistências dos seus retornos (aba Roteirizados).");
+    "Atenção! %1 pedido(s) recusado(s) ficaram fora dos romaneios: veja as inconsistências dos "
+    "retornos na aba Roteirizados.");
 inline const char* const kMsgRotaSemPedidos = QT_TRANSLATE_NOOP(
     "RetornoRavex", "Nenhum pedido da rota %1 pôde ser vinculado: o romaneio não foi criado.");
 inline const char* const kMsgRotasNaoImportadas = QT_TRANSLATE_NOOP(

@@ -326,9 +326,8 @@ TEST_F(RetornoRavexTest, refusedOrder_theRouteGoesWithTheOthers_theRefusedIsAnIn
         EXPECT_EQ(vermelhas,
                   (std::vector<std::string>{
                       "Pedido " + std::to_string(c.recusado) + " recusado: " + motivo,
-                      "Atenção! 1 pedido(s) recusado(s) não foram vinculados: as rotas foram "
-                      "importadas sem eles, que estão nas inconsistências dos seus retornos "
-                      "(aba Roteirizados)."}));
+                      "Atenção! 1 pedido(s) recusado(s) ficaram fora dos romaneios: veja as "
+                      "inconsistências dos retornos na aba Roteirizados."}));
         EXPECT_EQ(linhas(*m, Cor::Verde),
                   std::vector<std::string>{"Roteirização id: R1 concluída..."});
         EXPECT_EQ(identificadores("obterItensRota"),
