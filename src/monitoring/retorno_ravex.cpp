@@ -465,16 +465,34 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, st
         // Nothing to keep (no item, or every order cancelled): no return.
         transacao.rollback();
         gravaLogs();
+    } else {
+        // The route is imported with the orders that passed; the refused
+        // ones are the inconsistencies of its return. A route with none that
+        // passed has its return and no load.
+        gravaRota(romaneio, codigoVeiculo, placa, km, frete, aceitos, recusas);
+        gravaLogs();
+        transacao.commit();
+        pedidosRecusados_ += static_cast<int>(recusas.size());
+    }
+    if (aceitos.empty()) {
         m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRotaSemPedidos)
                          .arg(QString::fromStdString(m_.vIdRota))
                          .toStdString(),
                      Cor::Destaque);
-        return Desfecho::Importada;
+    } else {
+        m_.exibirLog(QCoreApplication::translate("RetornoRavex", "Roteirização id: %1 concluída...")
+                         .arg(QString::fromStdString(m_.vIdRota))
+                         .toStdString(),
+                     Cor::Verde);
     }
+    return Desfecho::Importada;
+}
 
-    // The route is imported with the orders that passed; the refused ones
-    // are the inconsistencies of its return. A route with none that passed
-    // has its return and no load.
+void RetornoRavex::gravaRota(std::int64_t romaneio, std::int64_t codigoVeiculo,
+                             const std::string& placa, double km, const std::string& frete,
+                             const std::vector<const ItemRota*>& aceitos,
+                             const std::vector<std::pair<std::int64_t, std::string>>& recusas) {
+    Connection& db = m_.db();
     const auto idRetorno =
         static_cast<std::int64_t>(ProximoValorSequence(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR"));
     executa(db, kSqlInsereRetorno,
@@ -507,21 +525,6 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, st
     for (const auto& [pedido, motivo] : recusas) {
         registraInconsistencia(romaneio, pedido, motivo, placa, idRetorno);
     }
-    gravaLogs();
-    transacao.commit();
-    pedidosRecusados_ += static_cast<int>(recusas.size());
-    if (aceitos.empty()) {
-        m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRotaSemPedidos)
-                         .arg(QString::fromStdString(m_.vIdRota))
-                         .toStdString(),
-                     Cor::Destaque);
-    } else {
-        m_.exibirLog(QCoreApplication::translate("RetornoRavex", "Roteirização id: %1 concluída...")
-                         .arg(QString::fromStdString(m_.vIdRota))
-                         .toStdString(),
-                     Cor::Verde);
-    }
-    return Desfecho::Importada;
 }
 
 std::vector<RetornoRavex::ItemRota> RetornoRavex::obterItensRota(const std::string& ARecurso,

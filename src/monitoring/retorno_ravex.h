@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/datetime.h"
@@ -94,6 +95,11 @@ private:
     std::optional<std::string> motivoRecusa(std::int64_t pedido,
                                             const std::set<std::int64_t>& daRota,
                                             std::int64_t romaneio);
+    // The route's return, its load (when an order passed) with the links and
+    // order updates, and the inconsistencies of the refused orders.
+    void gravaRota(std::int64_t romaneio, std::int64_t codigoVeiculo, const std::string& placa,
+                   double km, const std::string& frete, const std::vector<const ItemRota*>& aceitos,
+                   const std::vector<std::pair<std::int64_t, std::string>>& recusas);
     void registraInconsistencia(std::int64_t romaneio, std::int64_t pedido,
                                 const std::string& descricao, const std::string& placa,
                                 std::int64_t idRetorno);
