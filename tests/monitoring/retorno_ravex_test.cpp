@@ -272,21 +272,25 @@ TEST_F(RetornoRavexTest, refusedOrder_theRouteGoesWithTheOthers_theRefusedIsAnIn
     struct Caso {
         const char* nome;
         std::vector<std::pair<long long, Json>> itens;
-        long long recusado;
-        std::string motivo;  // "<load>" stands for the route's own load
+        size_t itemRecusado;               // its index in itens
+        std::vector<std::string> ligados;  // order@position on the load
+        std::string motivo;                // "<load>" stands for the route's own load
     };
     const Caso casos[] = {
         {"order on another load",
          {{30031, 1}, {30011, 2}, {30032, 3}},
-         30011,
+         1,
+         {"30031@1", "30032@3"},
          "O pedido já está vinculado ao romaneio 3001."},
         {"order of another company",
          {{30031, 1}, {20011, 2}, {30032, 3}},
-         20011,
+         1,
+         {"30031@1", "30032@3"},
          "O pedido não é da empresa selecionada."},
         {"order twice in the route",
          {{30031, 1}, {30032, 2}, {30031, 3}},
-         30031,
+         2,
+         {"30031@1", "30032@2"},
          "O pedido se repete na rota e já foi vinculado ao romaneio <load>."},
     };
     bool primeiro = true;
@@ -302,11 +306,14 @@ TEST_F(RetornoRavexTest, refusedOrder_theRouteGoesWithTheOthers_theRefusedIsAnIn
         itensDe("R1", c.itens);
         auto m = processaRetorno();
 
+        const long long recusado = c.itens[c.itemRecusado].first;
+        std::string ligados;
+        for (const std::string& l : c.ligados) {
+            ligados += (ligados.empty() ? "" : ",") + l + "@RAV1A11";
+        }
         EXPECT_EQ(
             semNumero(cargas()),
-            std::vector<std::string>{"R1;43;1.000;Retorno Integração RAVEX;F;PRE1L;0;"
-                                     "30031@1@RAV1A11,30032@" +
-                                     std::string(c.recusado == 30031 ? "2" : "3") + "@RAV1A11"});
+            std::vector<std::string>{"R1;43;1.000;Retorno Integração RAVEX;F;PRE1L;0;" + ligados});
         const std::string romaneio = scalar(
             "select sequencial_romaneio from nimbo_ven.romaneio where "
             "id_integracao_ravex = 'R1'");
@@ -320,23 +327,23 @@ TEST_F(RetornoRavexTest, refusedOrder_theRouteGoesWithTheOthers_theRefusedIsAnIn
                          "(i.id_retorno_roteirizador = r.id_retorno_roteirizador), ',') from "
                          "nimbo_ven.retorno_roteirizador_inconsis i, nimbo_ven.romaneio r "
                          "where r.id_integracao_ravex = 'R1'"),
-                  std::to_string(c.recusado) + ";RAV1A11;" + motivo + ";" + romaneio + ";true");
+                  std::to_string(recusado) + ";RAV1A11;" + motivo + ";" + romaneio + ";true");
         // The log says what was refused, and promises no second attempt.
         const auto vermelhas = linhas(*m, Cor::Vermelho);
         EXPECT_EQ(vermelhas,
                   (std::vector<std::string>{
-                      "Pedido " + std::to_string(c.recusado) + " recusado: " + motivo,
+                      "Pedido " + std::to_string(recusado) + " recusado: " + motivo,
                       "Atenção! 1 pedido(s) recusado(s) ficaram fora dos romaneios: veja as "
                       "inconsistências dos retornos na aba Roteirizados."}));
         EXPECT_EQ(linhas(*m, Cor::Verde),
                   std::vector<std::string>{"Roteirização id: R1 concluída..."});
-        EXPECT_EQ(identificadores("obterItensRota"),
-                  (std::vector<std::string>{
-                      "Atualização de Ítens Rotas Concluído INCLUSÃO",
-                      c.recusado == 30031 ? "Atualização de Ítens Rotas Concluído INCLUSÃO"
-                                          : "Atualização de Ítens Rotas Pendente INCLUSÃO",
-                      c.recusado == 30031 ? "Atualização de Ítens Rotas Pendente INCLUSÃO"
-                                          : "Atualização de Ítens Rotas Concluído INCLUSÃO"}));
+        std::vector<std::string> linhasItens;
+        for (size_t k = 0; k < c.itens.size(); ++k) {
+            linhasItens.push_back(k == c.itemRecusado
+                                      ? "Atualização de Ítens Rotas Pendente INCLUSÃO"
+                                      : "Atualização de Ítens Rotas Concluído INCLUSÃO");
+        }
+        EXPECT_EQ(identificadores("obterItensRota"), linhasItens);
         EXPECT_EQ(identificadores("obterRotas"),
                   std::vector<std::string>{"Roteirização id: R1 concluída... INCLUSÃO"});
         EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
