@@ -1404,7 +1404,9 @@ const std::map<std::string, Command>& commands() {
         {"retornos",
          {"retornos --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA",
           "lista os retornos importados no período, como a aba Roteirizados: uma linha "
-          "\"id;data;situação;arquivo;inconsistências\" cada",
+          "\"id;data;situação;arquivo;inconsistências\" cada (inconsistências: por que o "
+          "retorno não pôde ser desfeito e o que a importação deixou de fora, \"pedido - placa "
+          "- mensagem\")",
           {{"--empresa", true, true}, {"--de", true, true}, {"--ate", true, true}},
           preparaRetornos}},
         {"desfazer",
