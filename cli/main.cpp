@@ -1129,9 +1129,11 @@ int retornoVisilog(Connection& db, long long empresa, const QDate& de, const QDa
 // "Processar Retorno" does, through the monitoring core with the module's
 // chains: its log on standard output, one "[cor] texto" line each, and the
 // loads made on standard error. Exit 0: every route of the window imported
-// (or none there); 1: some route could not be (its red lines say why; the
-// window is asked for again by the next run); 3: the run failed (a request,
-// the registry, the pointer); 2 (ErroDeUso): a company of another layout.
+// whole (or none there); 1: an order was refused (the route went without it,
+// which is an inconsistency of its return) or a route could not be imported
+// (an unknown plate; the window is asked for again by the next run), the red
+// lines say which; 3: the run failed (a request, the registry, the pointer);
+// 2 (ErroDeUso): a company of another layout.
 int retornoRavex(Connection& db, long long empresa) {
     Query parametros(db, "Q_Parametros");
     abreEmpresa(db, empresa, parametros);
@@ -1392,7 +1394,8 @@ const std::map<std::string, Command>& commands() {
           "nenhuma rota; 1: \"retorno ID\" do que passou e uma linha por pedido não importado; "
           "3: erro); sem --arquivo nem --de/--ate, numa empresa Ravex (layout 4), busca as rotas "
           "planejadas no serviço e as importa, mostrando o log (saída 0: todas importadas; 1: "
-          "alguma rota não pôde ser; 3: erro)",
+          "algum pedido recusado, que fica nas inconsistências do retorno da sua rota, ou "
+          "alguma rota não pôde ser importada; 3: erro)",
           {{"--empresa", true, true},
            {"--arquivo", true, false},
            {"--de", true, false},
@@ -1401,7 +1404,9 @@ const std::map<std::string, Command>& commands() {
         {"retornos",
          {"retornos --empresa N --de DD/MM/AAAA --ate DD/MM/AAAA",
           "lista os retornos importados no período, como a aba Roteirizados: uma linha "
-          "\"id;data;situação;arquivo;inconsistências\" cada",
+          "\"id;data;situação;arquivo;inconsistências\" cada (inconsistências: por que o "
+          "retorno não pôde ser desfeito e o que a importação deixou de fora, \"pedido - placa "
+          "- mensagem\")",
           {{"--empresa", true, true}, {"--de", true, true}, {"--ate", true, true}},
           preparaRetornos}},
         {"desfazer",

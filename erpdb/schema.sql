@@ -683,12 +683,18 @@ create table nimbo_ven.retorno_roteirizador (
     nome_arquivo        varchar(255),
     arquivo             bytea,
     inconsistencias     text,
+    id_integracao_ravex varchar(40),
     constraint retorno_roteirizador_pk primary key (id_retorno_roteirizador),
     constraint retorno_roteirizador_situacao_ck check (situacao in ('P', 'F')),
     constraint retorno_roteirizador_empresa_fk foreign key (codigo_empresa) references nimbo_fis.empresa (codigo_empresa)
 );
 comment on table nimbo_ven.retorno_roteirizador is 'Retornos importados dos roteirizadores (um por importação)';
 comment on column nimbo_ven.retorno_roteirizador.inconsistencias is 'motivo por que o retorno não pôde ser desfeito';
+-- A Ravex route whose orders were all refused has a return but no load: the
+-- return carries the route, so that the route is not imported twice.
+comment on column nimbo_ven.retorno_roteirizador.id_integracao_ravex is 'rota Ravex de que o retorno foi feito';
+create index retorno_roteirizador_rota_ravex_ix on nimbo_ven.retorno_roteirizador
+    (codigo_empresa, id_integracao_ravex) where id_integracao_ravex is not null;
 create index retorno_roteirizador_empresa_data_ix on nimbo_ven.retorno_roteirizador (codigo_empresa, data_importacao);
 
 create sequence nimbo_ven.sq_romaneio;

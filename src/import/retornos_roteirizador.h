@@ -23,7 +23,10 @@ namespace integracao {
 // The imported route returns of a company, as the "Roteirizados" tab lists
 // them: parameters DATA_INICIAL and DATA_FINAL (whole days of the import
 // date) and CODIGO_EMPRESA. The stored files are not read: TAMANHO_ARQUIVO
-// gives the size of each (0 when there is none).
+// gives the size of each (0 when there is none). INCONSISTENCIAS: why the
+// last undo was refused, then the inconsistencies stored by the import (the
+// orders a web-service import left out), one "order - plate - message" line
+// each.
 extern const char* const kSqlRetornosRoteirizador;
 
 // One imported return.
@@ -35,7 +38,7 @@ struct RetornoImportado {
     std::string situacaoDescricao;  // "Pendente", "Finalizado"
     std::string nomeArquivo;
     bool temArquivo = false;
-    std::string inconsistencias;  // why the last undo was refused
+    std::string inconsistencias;  // why the last undo was refused, what the import left out
 };
 
 // The returns of `empresa` imported from `de` to `ate` (whole days), in

@@ -95,16 +95,23 @@ select e.codigo_equipamento
  order by e.codigo_equipamento
  limit 1)";
 
-constexpr const char* kSqlRomaneioDaRota =
-    "select r.sequencial_romaneio from nimbo_ven.romaneio r "
+// The load that carries the route or, for a route whose orders were all
+// refused, its return; loads of returns made before returns carried their
+// route are found by the load alone.
+constexpr const char* kSqlImportacaoDaRota =
+    "select x.sequencial_romaneio, x.id_retorno_roteirizador from ("
+    "select r.sequencial_romaneio, r.id_retorno_roteirizador from nimbo_ven.romaneio r "
     "where r.codigo_empresa = :codigo_empresa and r.id_integracao_ravex = :id_integracao_ravex "
-    "order by r.sequencial_romaneio limit 1";
+    "union all "
+    "select null, rr.id_retorno_roteirizador from nimbo_ven.retorno_roteirizador rr "
+    "where rr.codigo_empresa = :codigo_empresa and rr.id_integracao_ravex = :id_integracao_ravex"
+    ") x order by x.sequencial_romaneio nulls last, x.id_retorno_roteirizador limit 1";
 
 constexpr const char* kSqlInsereRetorno =
     "insert into nimbo_ven.retorno_roteirizador (id_retorno_roteirizador, codigo_empresa, "
-    "data_importacao, nome_arquivo, situacao) "
+    "data_importacao, nome_arquivo, situacao, id_integracao_ravex) "
     "values (:id_retorno_roteirizador, :codigo_empresa, nimbo.sysdate(), "
-    "'Retorno Integração RAVEX', 'F')";
+    "'Retorno Integração RAVEX', 'F', :id_integracao_ravex)";
 
 constexpr const char* kSqlInsereRomaneio =
     "insert into nimbo_ven.romaneio (id_integracao_ravex, id_retorno_roteirizador, "
@@ -133,9 +140,10 @@ constexpr const char* kSqlAtualizaPedido =
 constexpr const char* kSqlInsereInconsistencia =
     "insert into nimbo_ven.retorno_roteirizador_inconsis (id_inconsistencia, "
     "sequencial_romaneio, descricao_inconsistencia, codigo_empresa, data_importacao, "
-    "sequencial_pedido, placa) "
+    "sequencial_pedido, placa, id_retorno_roteirizador) "
     "values (nextval('nimbo_ven.sq_retorno_roteirizador_incon'), :sequencial_romaneio, "
-    ":descricao_inconsistencia, :codigo_empresa, nimbo.sysdate(), 0, :placa)";
+    ":descricao_inconsistencia, :codigo_empresa, nimbo.sysdate(), :sequencial_pedido, :placa, "
+    ":id_retorno_roteirizador::bigint)";
 
 constexpr const char* kSqlMovePonteiro =
     "update nimbo_mat.integracao_recurso set ponteiro_integracao = :ponteiro_integracao "
@@ -238,6 +246,7 @@ bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inic
         }
         const std::string chave = r.campo("id");
         int falhas = 0;
+        pedidosRecusados_ = 0;
         m_.vIdRota.clear();
         if (rotas.empty()) {
             m_.exibirLog(
@@ -252,9 +261,17 @@ bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inic
                 }
             }
         }
+        if (pedidosRecusados_ > 0) {
+            // Those routes are imported: what was refused is for the planner
+            // to see, not for another run.
+            m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgPedidosRecusados)
+                             .arg(pedidosRecusados_)
+                             .toStdString(),
+                         Cor::Vermelho);
+        }
         if (falhas > 0) {
             // The window is asked for again by the next run: the routes
-            // imported meanwhile are then found on their loads and skipped.
+            // imported meanwhile are then found in the ERP and skipped.
             m_.exibirLog(
                 traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Atenção! Falha na Atualização de Rotas")),
                 Cor::Vermelho);
@@ -295,13 +312,46 @@ bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inic
     }
 }
 
-std::int64_t RetornoRavex::romaneioDaRota() {
-    Query q(m_.db(), "Q_RomaneioDaRota");
-    q.setSql(kSqlRomaneioDaRota);
+bool RetornoRavex::rotaJaImportada() {
+    Query q(m_.db(), "Q_ImportacaoDaRota");
+    q.setSql(kSqlImportacaoDaRota);
     q.setParam("codigo_empresa", inteiro(m_.vCodigoEmpresa));
     q.setParam("id_integracao_ravex", Value(m_.vIdRota));
     q.open();
-    return q.isEmpty() ? 0 : q.fieldByName("sequencial_romaneio").toInt();
+    if (q.isEmpty()) {
+        return false;
+    }
+    const QString rota = QString::fromStdString(m_.vIdRota);
+    const Value romaneio = q.fieldByName("sequencial_romaneio");
+    const QString texto =
+        romaneio.isNull()
+            ? QCoreApplication::translate("RetornoRavex", kMsgRotaJaImportadaSemRomaneio)
+                  .arg(rota)
+                  .arg(q.fieldByName("id_retorno_roteirizador").toInt())
+            : QCoreApplication::translate("RetornoRavex", kMsgRotaJaImportada)
+                  .arg(rota)
+                  .arg(romaneio.toInt());
+    m_.exibirLog(texto.toStdString(), Cor::Destaque);
+    return true;
+}
+
+std::optional<std::string> RetornoRavex::motivoRecusa(std::int64_t pedido,
+                                                      const std::set<std::int64_t>& daRota,
+                                                      std::int64_t romaneio) {
+    if (pedidoNaoEhEmpresaCorrente(m_.vCodigoEmpresa, pedido)) {
+        return traduz(kMsgPedidoOutraEmpresa);
+    }
+    if (daRota.count(pedido) > 0) {
+        return QCoreApplication::translate("RetornoRavex", kMsgPedidoRepetido)
+            .arg(romaneio)
+            .toStdString();
+    }
+    if (const std::int64_t outro = pedidoTemRomaneio(m_.vCodigoEmpresa, pedido); outro > 0) {
+        return QCoreApplication::translate("RetornoRavex", kMsgPedidoEmOutroRomaneio)
+            .arg(outro)
+            .toStdString();
+    }
+    return std::nullopt;
 }
 
 RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, std::int64_t AIdAPI) {
@@ -323,13 +373,8 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, st
         throw std::runtime_error("Rota sem id");
     }
 
-    // A route fetched again (a retried run) is already a load.
-    if (const std::int64_t romaneio = romaneioDaRota(); romaneio > 0) {
-        m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRotaJaImportada)
-                         .arg(QString::fromStdString(m_.vIdRota))
-                         .arg(romaneio)
-                         .toStdString(),
-                     Cor::Destaque);
+    // A route fetched again (a retried run) is already in the ERP.
+    if (rotaJaImportada()) {
         return Desfecho::JaImportada;
     }
 
@@ -359,17 +404,13 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, st
         trava.open();
     }
     // Another planner may have imported it while this one asked for its items.
-    if (const std::int64_t outro = romaneioDaRota(); outro > 0) {
+    if (rotaJaImportada()) {
         transacao.rollback();
-        m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRotaJaImportada)
-                         .arg(QString::fromStdString(m_.vIdRota))
-                         .arg(outro)
-                         .toStdString(),
-                     Cor::Destaque);
         return Desfecho::JaImportada;
     }
     // The route's orders, in ascending order: two imports sharing orders
-    // queue up on the first shared row.
+    // queue up on the first shared row, and the checks below read what the
+    // other one committed.
     if (!itens.empty()) {
         std::set<std::int64_t> numeros;
         for (const ItemRota& i : itens) {
@@ -388,81 +429,102 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, st
         q.open();
     }
 
-    const auto idRetorno =
-        static_cast<std::int64_t>(ProximoValorSequence(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR"));
-    executa(db, kSqlInsereRetorno,
-            {{"id_retorno_roteirizador", inteiro(idRetorno)},
-             {"codigo_empresa", inteiro(m_.vCodigoEmpresa)}});
-    executa(db, kSqlInsereRomaneio,
-            {{"id_integracao_ravex", Value(m_.vIdRota)},
-             {"id_retorno_roteirizador", inteiro(idRetorno)},
-             {"sequencial_romaneio", inteiro(romaneio)},
-             {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
-             {"codigo_modalidade_frete", Value(frete)},
-             {"km_final", Value(km)},
-             {"usuario_visto", Value(usuario_)},
-             {"codigo_veiculo", inteiro(codigoVeiculo)}});
-
-    // The log rows of the items: written with the route when it is kept,
-    // after its rollback when it is not.
+    // Each item checked in the route's order; the log row of each.
+    std::vector<const ItemRota*> aceitos;
+    std::vector<std::pair<std::int64_t, std::string>> recusas;  // order, why
+    std::set<std::int64_t> daRota;
     std::vector<std::string> descricoes;
-    std::vector<std::string> descricoesRecusa;  // those that stay when the route does not
-    bool recusada = false;
-    int vinculados = 0;
     for (const ItemRota& item : itens) {
-        if (pedidoNaoEhEmpresaCorrente(m_.vCodigoEmpresa, item.pedido) ||
-            pedidoTemRomaneio(m_.vCodigoEmpresa, item.pedido)) {
-            recusada = true;
+        if (std::optional<std::string> motivo = motivoRecusa(item.pedido, daRota, romaneio)) {
+            m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgPedidoRecusado)
+                             .arg(item.pedido)
+                             .arg(QString::fromStdString(*motivo))
+                             .toStdString(),
+                         Cor::Vermelho);
+            recusas.emplace_back(item.pedido, std::move(*motivo));
             descricoes.emplace_back("Atualização de Ítens Rotas Pendente");
-            descricoesRecusa.push_back(descricoes.back());
             continue;
         }
         if (pedidoCancelado(m_.vCodigoEmpresa, item.pedido, romaneio)) {
             descricoes.push_back("O Pedido " + std::to_string(item.pedido) +
                                  " está cancelado e não será vinculado ao Romaneio " +
                                  std::to_string(romaneio));
-            descricoesRecusa.push_back(descricoes.back());
             continue;
         }
-        executa(db, kSqlInsereVinculo,
-                {{"id_retorno_roteirizador", inteiro(idRetorno)},
-                 {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
-                 {"placa", Value(placa.substr(0, 10))},
-                 {"ordem_carregamento", inteiro(item.posicao)},
-                 {"sequencial_pedido", inteiro(item.pedido)}});
-        executa(db, kSqlAtualizaPedido,
-                {{"sequencial_romaneio", inteiro(romaneio)},
-                 {"usuario_inclusao_romaneio", Value(usuario_)},
-                 {"sequencial_pedido", inteiro(item.pedido)}});
+        daRota.insert(item.pedido);
+        aceitos.push_back(&item);
         descricoes.emplace_back("Atualização de Ítens Rotas Concluído");
-        ++vinculados;
     }
-    const auto gravaLogs = [&](const std::vector<std::string>& lista) {
-        for (const std::string& d : lista) {
+    const auto gravaLogs = [&] {
+        for (const std::string& d : descricoes) {
             m_.gravaLogIntegracao("obterItensRota", 0, d, resposta, "{}", chave, status, AIdAPI);
         }
     };
 
-    if (recusada || vinculados == 0) {
-        // Nothing of the route stays: no return record, load or link.
+    if (aceitos.empty() && recusas.empty()) {
+        // Nothing to keep (no item, or every order cancelled): no return.
         transacao.rollback();
-        gravaLogs(descricoesRecusa);
-        if (recusada) {
-            return Desfecho::Falhou;
-        }
+        gravaLogs();
+    } else {
+        // The route is imported with the orders that passed; the refused
+        // ones are the inconsistencies of its return. A route with none that
+        // passed has its return and no load.
+        gravaRota(romaneio, codigoVeiculo, placa, km, frete, aceitos, recusas);
+        gravaLogs();
+        transacao.commit();
+        pedidosRecusados_ += static_cast<int>(recusas.size());
+    }
+    if (aceitos.empty()) {
         m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRotaSemPedidos)
                          .arg(QString::fromStdString(m_.vIdRota))
                          .toStdString(),
                      Cor::Destaque);
-        return Desfecho::Importada;
+    } else {
+        m_.exibirLog(QCoreApplication::translate("RetornoRavex", "Roteirização id: %1 concluída...")
+                         .arg(QString::fromStdString(m_.vIdRota))
+                         .toStdString(),
+                     Cor::Verde);
     }
-    gravaLogs(descricoes);
-    transacao.commit();
-    m_.exibirLog(QCoreApplication::translate("RetornoRavex", "Roteirização id: %1 concluída...")
-                     .arg(QString::fromStdString(m_.vIdRota))
-                     .toStdString(),
-                 Cor::Verde);
     return Desfecho::Importada;
+}
+
+void RetornoRavex::gravaRota(std::int64_t romaneio, std::int64_t codigoVeiculo,
+                             const std::string& placa, double km, const std::string& frete,
+                             const std::vector<const ItemRota*>& aceitos,
+                             const std::vector<std::pair<std::int64_t, std::string>>& recusas) {
+    Connection& db = m_.db();
+    const auto idRetorno =
+        static_cast<std::int64_t>(ProximoValorSequence(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR"));
+    executa(db, kSqlInsereRetorno,
+            {{"id_retorno_roteirizador", inteiro(idRetorno)},
+             {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
+             {"id_integracao_ravex", Value(m_.vIdRota)}});
+    if (!aceitos.empty()) {
+        executa(db, kSqlInsereRomaneio,
+                {{"id_integracao_ravex", Value(m_.vIdRota)},
+                 {"id_retorno_roteirizador", inteiro(idRetorno)},
+                 {"sequencial_romaneio", inteiro(romaneio)},
+                 {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
+                 {"codigo_modalidade_frete", Value(frete)},
+                 {"km_final", Value(km)},
+                 {"usuario_visto", Value(usuario_)},
+                 {"codigo_veiculo", inteiro(codigoVeiculo)}});
+    }
+    for (const ItemRota* item : aceitos) {
+        executa(db, kSqlInsereVinculo,
+                {{"id_retorno_roteirizador", inteiro(idRetorno)},
+                 {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
+                 {"placa", Value(placa.substr(0, 10))},
+                 {"ordem_carregamento", inteiro(item->posicao)},
+                 {"sequencial_pedido", inteiro(item->pedido)}});
+        executa(db, kSqlAtualizaPedido,
+                {{"sequencial_romaneio", inteiro(romaneio)},
+                 {"usuario_inclusao_romaneio", Value(usuario_)},
+                 {"sequencial_pedido", inteiro(item->pedido)}});
+    }
+    for (const auto& [pedido, motivo] : recusas) {
+        registraInconsistencia(romaneio, pedido, motivo, placa, idRetorno);
+    }
 }
 
 std::vector<RetornoRavex::ItemRota> RetornoRavex::obterItensRota(const std::string& ARecurso,
@@ -541,15 +603,23 @@ std::int64_t RetornoRavex::codigoVeiculoPorPlaca(const std::string& placa) {
     return q.isEmpty() ? 0 : q.fieldByName("codigo_equipamento").toInt();
 }
 
+void RetornoRavex::registraInconsistencia(std::int64_t romaneio, std::int64_t pedido,
+                                          const std::string& descricao, const std::string& placa,
+                                          std::int64_t idRetorno) {
+    executa(m_.db(), kSqlInsereInconsistencia,
+            {{"sequencial_romaneio", inteiro(romaneio)},
+             {"descricao_inconsistencia", Value(descricao)},
+             {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
+             {"sequencial_pedido", inteiro(pedido)},
+             {"placa", Value(placa.substr(0, 10))},
+             {"id_retorno_roteirizador", idRetorno > 0 ? inteiro(idRetorno) : Value()}});
+}
+
 void RetornoRavex::registraVeiculoNaoCadastrado(const std::string& placa, std::int64_t romaneio) {
     // Stored at once (no route transaction is open here): it stays whatever
     // happens to the rest of the run. A transaction of the caller's is left
     // to the caller.
-    executa(m_.db(), kSqlInsereInconsistencia,
-            {{"sequencial_romaneio", inteiro(romaneio)},
-             {"descricao_inconsistencia", Value("Veículo não cadastrado.")},
-             {"codigo_empresa", inteiro(m_.vCodigoEmpresa)},
-             {"placa", Value(placa.substr(0, 10))}});
+    registraInconsistencia(romaneio, 0, "Veículo não cadastrado.", placa, 0);
     m_.exibirLog(
         traduz(QT_TRANSLATE_NOOP(
             "RetornoRavex", "Atenção! Veículo não cadastrado, verifique no console de integração")),
@@ -564,15 +634,10 @@ bool RetornoRavex::pedidoNaoEhEmpresaCorrente(std::int64_t empresa, std::int64_t
     q.setParam("sequencial_pedido", inteiro(pedido));
     q.setParam("codigo_empresa", inteiro(empresa));
     q.open();
-    if (!q.isEmpty()) {
-        return false;
-    }
-    m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Pedido não é da empresa corrente")),
-                 Cor::Vermelho);
-    return true;
+    return q.isEmpty();
 }
 
-bool RetornoRavex::pedidoTemRomaneio(std::int64_t empresa, std::int64_t pedido) {
+std::int64_t RetornoRavex::pedidoTemRomaneio(std::int64_t empresa, std::int64_t pedido) {
     Query q(m_.db(), "Q_PedidoRomaneio");
     q.setSql(
         "select r.sequencial_romaneio from nimbo_ven.romaneio r "
@@ -581,13 +646,7 @@ bool RetornoRavex::pedidoTemRomaneio(std::int64_t empresa, std::int64_t pedido) 
     q.setParam("sequencial_pedido", inteiro(pedido));
     q.setParam("codigo_empresa", inteiro(empresa));
     q.open();
-    if (q.isEmpty()) {
-        return false;
-    }
-    m_.exibirLog(
-        traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Pedido já está vinculado a um romaneio")),
-        Cor::Vermelho);
-    return true;
+    return q.isEmpty() ? 0 : q.fieldByName("sequencial_romaneio").toInt();
 }
 
 bool RetornoRavex::pedidoCancelado(std::int64_t empresa, std::int64_t pedido,

@@ -1,8 +1,11 @@
 // `cli retorno --empresa N` for the demo's Ravex company (4): the vehicles
 // and orders sent, the routes the route planner's simulator made of them
 // brought back as loads with the log printed, a second run that makes none,
-// the exit statuses of a route that fails and of a run that fails, and a
-// company of another layout.
+// the exit statuses of a route that fails and of a run that fails, a route
+// with an order already on another load (imported without it, the order
+// listed by `cli retornos`), and a company of another layout.
+
+#include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
 #include "platform/text/dateformat.h"
@@ -132,6 +135,95 @@ TEST_F(RetornoRavexCliTest, aRouteThatFails_exit1AndThePointerStays_aRunThatFail
         r.saida.contains(QStringLiteral("[vermelho] Atenção! Falha na Atualização de Rotas")))
         << r.saida.toStdString();
     EXPECT_EQ(ponteiro(), antes);
+}
+
+TEST_F(RetornoRavexCliTest, anOrderAlreadyOnAnotherLoad_isLeftOutAndListed_thePointerMoves) {
+    // A route of two orders of the company, the second already on another
+    // of its loads.
+    const auto pedido = [this](const char* ordem) {
+        return conta(std::string("select sequencial_pedido from nimbo_ven.pedido where "
+                                 "codigo_empresa = 4 and sequencial_romaneio is null and "
+                                 "situacao not in ('C', 'R') order by sequencial_pedido ") +
+                     ordem + " limit 1");
+    };
+    const QStringList pedidos{QString::number(pedido("asc")), QString::number(pedido("desc"))};
+    ASSERT_NE(pedidos[0], pedidos[1]);
+    const long long outro =
+        conta("select max(sequencial_romaneio) from nimbo_ven.romaneio where codigo_empresa = 4");
+    ASSERT_GT(outro, 0);
+    db_->exec("update nimbo_ven.pedido set sequencial_romaneio = " + std::to_string(outro) +
+              " where sequencial_pedido = " + pedidos[1].toStdString());
+    Query q(conexao_);
+    q.setSql(
+        "select min(numero_placa) from nimbo_fro.equipamento where ativo_inativo = 'A' and "
+        "numero_placa is not null");
+    q.open();
+    const std::string placa = q.field(0).toString();
+    const auto rotaNoServico = [&] {
+        const nlohmann::ordered_json rotas = {{"success", true},
+                                              {"data",
+                                               {{{"id", "T1"},
+                                                 {"distanciaAjustadaemMetros", 9000},
+                                                 {"veiculo", {{"id", 1}, {"Placa", placa}}}}}}};
+        nlohmann::ordered_json itens = {{"success", true},
+                                        {"data", nlohmann::ordered_json::array()}};
+        for (int k = 0; k < 2; ++k) {
+            itens["data"].push_back(
+                {{"id", k + 1},
+                 {"pedido", {{"numero", pedidos[k].toLongLong()}, {"ordemCarregamento", k + 1}}}});
+        }
+        ravex_.queueReply("GET", "/api/roteirizacao/rotas", sim::Reply::json(200, rotas.dump()));
+        ravex_.queueReply("GET", "/api/roteirizacao/rotas/T1/itens",
+                          sim::Reply::json(200, itens.dump()));
+    };
+    rotaNoServico();
+    const std::string antes = ponteiro();
+    const long long cargasAntes = conta(kCargasRavex);
+
+    // The route is imported without it: exit 1, it is named with the reason.
+    Execucao r = cli({"retorno", "--empresa", "4"});
+    EXPECT_EQ(r.status, 1) << r.erros.toStdString() << r.saida.toStdString();
+    const QString motivo = QStringLiteral("O pedido já está vinculado ao romaneio %1.").arg(outro);
+    EXPECT_TRUE(r.saida.contains(
+        QStringLiteral("[vermelho] Pedido %1 recusado: %2\n").arg(pedidos[1], motivo)))
+        << r.saida.toStdString();
+    EXPECT_FALSE(r.saida.contains(QStringLiteral("próxima execução"))) << r.saida.toStdString();
+    EXPECT_FALSE(r.saida.contains(QStringLiteral("Falha na Atualização de Rotas")))
+        << r.saida.toStdString();
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("romaneios criados: 1"))) << r.erros.toStdString();
+    EXPECT_EQ(conta(kCargasRavex), cargasAntes + 1);
+    q.setSql(
+        "select r.id_retorno_roteirizador from nimbo_ven.pedido p join nimbo_ven.romaneio r on "
+        "r.sequencial_romaneio = p.sequencial_romaneio where p.sequencial_pedido = :P and "
+        "r.id_integracao_ravex = 'T1'");
+    q.setParam("P", Value(pedidos[0].toLongLong()));
+    q.open();
+    ASSERT_FALSE(q.isEmpty()) << "the first order is not on a Ravex load";
+    const long long retorno = q.field(0).toInt();
+    EXPECT_NE(ponteiro(), antes);
+
+    // The return of the route lists the order left out, as Roteirizados does.
+    r = cli({"retornos", "--empresa", "4", "--de", "31/03/2026", "--ate", "31/03/2026"});
+    EXPECT_EQ(r.status, 0) << r.erros.toStdString();
+    QString linha;
+    for (const QString& l : r.saida.split('\n')) {
+        if (l.startsWith(QString::number(retorno) + QLatin1Char(';'))) {
+            linha = l;
+        }
+    }
+    EXPECT_TRUE(linha.endsWith(QStringLiteral(";%1 - ").arg(pedidos[1]) +
+                               QString::fromStdString(placa) + QStringLiteral(" - ") + motivo))
+        << r.saida.toStdString();
+
+    // A second run, with the route listed again, imports nothing and has
+    // nothing to report.
+    rotaNoServico();
+    r = cli({"retorno", "--empresa", "4"});
+    EXPECT_EQ(r.status, 0) << r.erros.toStdString() << r.saida.toStdString();
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("romaneios criados: 0"))) << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("[destaque] Rota T1 já importada no romaneio ")))
+        << r.saida.toStdString();
+    EXPECT_EQ(conta(kCargasRavex), cargasAntes + 1);
 }
 
 TEST_F(RetornoRavexCliTest, aCompanyOfAnotherLayoutWithoutAFile_isABadArgument) {

@@ -267,30 +267,138 @@ TEST_F(RetornoRavexTest, unknownOrInactivePlate_inconsistencyRowNoLoad_otherRout
     EXPECT_TRUE(identificadores("obterRotas").empty());
 }
 
-TEST_F(RetornoRavexTest, rejectedOrders_theRouteLeavesNothingBehind_andThePointerStays) {
-    // 20011 is of another company, 30011 already on a load.
+TEST_F(RetornoRavexTest, refusedOrder_theRouteGoesWithTheOthers_theRefusedIsAnInconsistency) {
+    // 30011 is on load 3001, 20011 of another company.
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<long long, Json>> itens;
+        size_t itemRecusado;               // its index in itens
+        std::vector<std::string> ligados;  // order@position on the load
+        std::string motivo;                // "<load>" stands for the route's own load
+    };
+    const Caso casos[] = {
+        {"order on another load",
+         {{30031, 1}, {30011, 2}, {30032, 3}},
+         1,
+         {"30031@1", "30032@3"},
+         "O pedido já está vinculado ao romaneio 3001."},
+        {"order of another company",
+         {{30031, 1}, {20011, 2}, {30032, 3}},
+         1,
+         {"30031@1", "30032@3"},
+         "O pedido não é da empresa selecionada."},
+        {"order twice in the route",
+         {{30031, 1}, {30032, 2}, {30031, 3}},
+         2,
+         {"30031@1", "30032@2"},
+         "O pedido se repete na rota e já foi vinculado ao romaneio <load>."},
+    };
+    bool primeiro = true;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!primeiro) {
+            TearDown();
+            SetUp();
+        }
+        primeiro = false;
+        const Json lista = Json::array({rota("R1", 1000, "RAV1A11")});
+        rotas(lista);
+        itensDe("R1", c.itens);
+        auto m = processaRetorno();
+
+        const long long recusado = c.itens[c.itemRecusado].first;
+        std::string ligados;
+        for (const std::string& l : c.ligados) {
+            ligados += (ligados.empty() ? "" : ",") + l + "@RAV1A11";
+        }
+        EXPECT_EQ(
+            semNumero(cargas()),
+            std::vector<std::string>{"R1;43;1.000;Retorno Integração RAVEX;F;PRE1L;0;" + ligados});
+        const std::string romaneio = scalar(
+            "select sequencial_romaneio from nimbo_ven.romaneio where "
+            "id_integracao_ravex = 'R1'");
+        std::string motivo = c.motivo;
+        if (const auto k = motivo.find("<load>"); k != std::string::npos) {
+            motivo.replace(k, 6, romaneio);
+        }
+        // The refused order is an inconsistency of the route's return.
+        EXPECT_EQ(scalar("select string_agg(i.sequencial_pedido || ';' || i.placa || ';' || "
+                         "i.descricao_inconsistencia || ';' || i.sequencial_romaneio || ';' || "
+                         "(i.id_retorno_roteirizador = r.id_retorno_roteirizador), ',') from "
+                         "nimbo_ven.retorno_roteirizador_inconsis i, nimbo_ven.romaneio r "
+                         "where r.id_integracao_ravex = 'R1'"),
+                  std::to_string(recusado) + ";RAV1A11;" + motivo + ";" + romaneio + ";true");
+        // The log says what was refused, and promises no second attempt.
+        const auto vermelhas = linhas(*m, Cor::Vermelho);
+        EXPECT_EQ(vermelhas,
+                  (std::vector<std::string>{
+                      "Pedido " + std::to_string(recusado) + " recusado: " + motivo,
+                      "Atenção! 1 pedido(s) recusado(s) ficaram fora dos romaneios: veja as "
+                      "inconsistências dos retornos na aba Roteirizados."}));
+        EXPECT_EQ(linhas(*m, Cor::Verde),
+                  std::vector<std::string>{"Roteirização id: R1 concluída..."});
+        std::vector<std::string> linhasItens;
+        for (size_t k = 0; k < c.itens.size(); ++k) {
+            linhasItens.push_back(k == c.itemRecusado
+                                      ? "Atualização de Ítens Rotas Pendente INCLUSÃO"
+                                      : "Atualização de Ítens Rotas Concluído INCLUSÃO");
+        }
+        EXPECT_EQ(identificadores("obterItensRota"), linhasItens);
+        EXPECT_EQ(identificadores("obterRotas"),
+                  std::vector<std::string>{"Roteirização id: R1 concluída... INCLUSÃO"});
+        EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+        EXPECT_FALSE(conn_.inTransaction());
+
+        // The same route listed again: nothing more is imported or refused.
+        const auto antes = cargas();
+        rotas(lista);
+        auto segundo = processaRetorno();
+        EXPECT_EQ(cargas(), antes);
+        EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), 1);
+        EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador_inconsis"), 1);
+        EXPECT_TRUE(linhas(*segundo, Cor::Vermelho).empty());
+        EXPECT_TRUE(contem(linhas(*segundo, Cor::Destaque),
+                           "Rota R1 já importada no romaneio " + romaneio + "."));
+    }
+}
+
+TEST_F(RetornoRavexTest, everyOrderRefused_aReturnWithTheInconsistenciesAndNoLoad) {
     rotas(Json::array({rota("R1", 1000, "RAV1A11"), rota("R2", 1000, "RAV2B22")}));
-    itensDe("R1", {{30031, 1}, {20011, 2}, {30011, 3}, {30032, 4}});
+    itensDe("R1", {{20011, 1}, {30011, 2}});
     itensDe("R2", {{30033, 1}});
     auto m = processaRetorno();
 
+    // No load without orders; the route's return holds what was refused.
     EXPECT_EQ(
         semNumero(cargas()),
         std::vector<std::string>{"R2;44;1.000;Retorno Integração RAVEX;F;PRE1L;0;30033@1@RAV2B22"});
-    EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), 1);
-    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido where sequencial_pedido in (30031, "
-                     "30032) and sequencial_romaneio is null"),
-              "2");
-    const auto vermelhas = linhas(*m, Cor::Vermelho);
-    EXPECT_TRUE(contem(vermelhas, "Pedido não é da empresa corrente"));
-    EXPECT_TRUE(contem(vermelhas, "Pedido já está vinculado a um romaneio"));
-    // The failure rows stay; the rows of the orders that would have gone do not.
-    EXPECT_EQ(identificadores("obterItensRota"),
-              (std::vector<std::string>{"Atualização de Ítens Rotas Pendente INCLUSÃO",
-                                        "Atualização de Ítens Rotas Pendente INCLUSÃO",
-                                        "Atualização de Ítens Rotas Concluído INCLUSÃO"}));
-    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 09:00:00");
-    EXPECT_FALSE(conn_.inTransaction());
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.romaneio where id_integracao_ravex = 'R1'"),
+              "0");
+    const std::string retorno = scalar(
+        "select id_retorno_roteirizador from nimbo_ven.retorno_roteirizador where "
+        "id_integracao_ravex = 'R1'");
+    EXPECT_EQ(scalar("select string_agg(i.sequencial_pedido || ';' || i.placa || ';' || "
+                     "i.descricao_inconsistencia, ',' order by i.id_inconsistencia) from "
+                     "nimbo_ven.retorno_roteirizador_inconsis i where "
+                     "i.id_retorno_roteirizador = " +
+                     retorno),
+              "20011;RAV1A11;O pedido não é da empresa selecionada.,30011;RAV1A11;O pedido já "
+              "está vinculado ao romaneio 3001.");
+    EXPECT_TRUE(contem(linhas(*m, Cor::Destaque), "Nenhum pedido da rota R1 pôde ser vinculado"));
+    EXPECT_TRUE(contem(linhas(*m, Cor::Vermelho), "Atenção! 2 pedido(s) recusado(s)"));
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+
+    // Listed again, the route is found by its return.
+    ravex_->clearRequests();
+    rotas(Json::array({rota("R1", 1000, "RAV1A11")}));
+    auto segundo = processaRetorno();
+    EXPECT_TRUE(ravex_->requestsTo(kItens).empty());
+    EXPECT_EQ(linhas(*segundo, Cor::Destaque),
+              std::vector<std::string>{"Rota R1 já importada no retorno " + retorno +
+                                       ", sem romaneio: nenhum pedido passou."});
+    EXPECT_TRUE(linhas(*segundo, Cor::Vermelho).empty());
+    EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), 2);
+    EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador_inconsis"), 2);
 }
 
 TEST_F(RetornoRavexTest, cancelledOrders_skippedWithTheirMessage_theRunEndsNormally) {
@@ -368,47 +476,73 @@ TEST_F(RetornoRavexTest, routeListRefused_logsRotasPendente) {
     EXPECT_EQ(rotasLog.front(), "Rotas Pendente INCLUSÃO");
 }
 
-TEST_F(RetornoRavexTest, twoConnections_aRouteTheOtherPlannerIsImportingIsWaitedForAndSkipped) {
-    rotas(Json::array({rota("R1", 1000, "RAV1A11")}));
-    itensDe("R1", {{30031, 1}});
-    PGconn* outro = PQconnectdb(banco_->conninfo().c_str());
-    ASSERT_EQ(PQstatus(outro), CONNECTION_OK);
-    auto roda = [outro](const char* texto) {
-        PGresult* r = PQexec(outro, texto);
+// Another planner on a connection of its own: it runs statements in a
+// transaction, and commits once this planner's run waits for one of its
+// locks (or after some seconds, so that a run that does not wait ends).
+class OutroPlanejador {
+public:
+    explicit OutroPlanejador(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {}
+    ~OutroPlanejador() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        PQfinish(conn_);
+    }
+    OutroPlanejador(const OutroPlanejador&) = delete;
+    OutroPlanejador& operator=(const OutroPlanejador&) = delete;
+
+    bool conectado() const { return PQstatus(conn_) == CONNECTION_OK; }
+    bool roda(const std::string& texto) {
+        PGresult* r = PQexec(conn_, texto.c_str());
         const bool ok =
             PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
         return ok;
-    };
-    // The other planner holds route R1 of company 3 while it imports it.
-    ASSERT_TRUE(roda("begin"));
-    ASSERT_TRUE(roda("select pg_advisory_xact_lock(1383465216, hashtext('3/R1'))"));
-    ASSERT_TRUE(
-        roda("insert into nimbo_ven.retorno_roteirizador values (990001, 3, now(), 'F', "
-             "'Retorno Integração RAVEX', null, null)"));
-    ASSERT_TRUE(
-        roda("insert into nimbo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, "
-             "tipo_transporte, id_integracao_ravex, id_retorno_roteirizador) values "
-             "(990001, 3, now(), 'PR', 'R1', 990001)"));
-    bool esperou = false;
-    std::thread outroPlanejador([&] {
-        for (int i = 0; i < 600 && !esperou; ++i) {
-            PGresult* r = PQexec(outro,
-                                 "select count(*) from pg_locks where locktype = 'advisory' "
-                                 "and not granted");
-            esperou = std::string(PQgetvalue(r, 0, 0)) != "0";
-            PQclear(r);
-            if (!esperou) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    void confirmaQuandoEsperarem() {
+        thread_ = std::thread([this] {
+            for (int i = 0; i < 600 && !esperou_; ++i) {
+                PGresult* r = PQexec(conn_, "select count(*) from pg_locks where not granted");
+                esperou_ = std::string(PQgetvalue(r, 0, 0)) != "0";
+                PQclear(r);
+                if (!esperou_) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
             }
-        }
-        roda("commit");
-    });
-    auto m = processaRetorno();
-    outroPlanejador.join();
-    PQfinish(outro);
+            roda("commit");
+        });
+    }
+    // Whether the run waited for it; after the commit.
+    bool esperaram() {
+        thread_.join();
+        return esperou_;
+    }
 
-    EXPECT_TRUE(esperou);
+private:
+    PGconn* conn_;
+    std::thread thread_;
+    bool esperou_ = false;
+};
+
+TEST_F(RetornoRavexTest, twoConnections_aRouteTheOtherPlannerIsImportingIsWaitedForAndSkipped) {
+    rotas(Json::array({rota("R1", 1000, "RAV1A11")}));
+    itensDe("R1", {{30031, 1}});
+    OutroPlanejador outro(banco_->conninfo());
+    ASSERT_TRUE(outro.conectado());
+    // The other planner holds route R1 of company 3 while it imports it.
+    ASSERT_TRUE(outro.roda("begin"));
+    ASSERT_TRUE(outro.roda("select pg_advisory_xact_lock(1383465216, hashtext('3/R1'))"));
+    ASSERT_TRUE(
+        outro.roda("insert into nimbo_ven.retorno_roteirizador values (990001, 3, now(), 'F', "
+                   "'Retorno Integração RAVEX', null, null)"));
+    ASSERT_TRUE(
+        outro.roda("insert into nimbo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, "
+                   "tipo_transporte, id_integracao_ravex, id_retorno_roteirizador) values "
+                   "(990001, 3, now(), 'PR', 'R1', 990001)"));
+    outro.confirmaQuandoEsperarem();
+    auto m = processaRetorno();
+
+    EXPECT_TRUE(outro.esperaram());
     EXPECT_EQ(scalar("select string_agg(sequencial_romaneio::text, ',') from nimbo_ven.romaneio "
                      "where id_integracao_ravex = 'R1'"),
               "990001");
@@ -418,6 +552,68 @@ TEST_F(RetornoRavexTest, twoConnections_aRouteTheOtherPlannerIsImportingIsWaited
               "<null>");
     EXPECT_TRUE(contem(linhas(*m, Cor::Destaque), "Rota R1 já importada no romaneio 990001."));
     EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+}
+
+TEST_F(RetornoRavexTest, twoConnections_aRouteTheOtherPlannerImportedWithoutLoadIsSkipped) {
+    rotas(Json::array({rota("R1", 1000, "RAV1A11")}));
+    itensDe("R1", {{20011, 1}});
+    OutroPlanejador outro(banco_->conninfo());
+    ASSERT_TRUE(outro.conectado());
+    // The other planner imports R1, whose only order it refused: a return,
+    // its inconsistency, no load.
+    ASSERT_TRUE(outro.roda("begin"));
+    ASSERT_TRUE(outro.roda("select pg_advisory_xact_lock(1383465216, hashtext('3/R1'))"));
+    ASSERT_TRUE(outro.roda(
+        "insert into nimbo_ven.retorno_roteirizador (id_retorno_roteirizador, codigo_empresa, "
+        "data_importacao, situacao, nome_arquivo, id_integracao_ravex) values (990002, 3, now(), "
+        "'F', 'Retorno Integração RAVEX', 'R1')"));
+    ASSERT_TRUE(outro.roda(
+        "insert into nimbo_ven.retorno_roteirizador_inconsis (id_inconsistencia, "
+        "sequencial_romaneio, sequencial_pedido, descricao_inconsistencia, codigo_empresa, "
+        "data_importacao, placa, id_retorno_roteirizador) values (990002, 990002, 20011, "
+        "'O pedido não é da empresa selecionada.', 3, now(), 'RAV1A11', 990002)"));
+    outro.confirmaQuandoEsperarem();
+    auto m = processaRetorno();
+
+    EXPECT_TRUE(outro.esperaram());
+    EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), 1);
+    EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador_inconsis"), 1);
+    EXPECT_EQ(linhas(*m, Cor::Destaque),
+              std::vector<std::string>{
+                  "Rota R1 já importada no retorno 990002, sem romaneio: nenhum pedido passou."});
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+}
+
+TEST_F(RetornoRavexTest, twoConnections_anOrderTheOtherPlannerPutsOnItsLoad_isRefusedWithThatLoad) {
+    rotas(Json::array({rota("R1", 1000, "RAV1A11")}));
+    itensDe("R1", {{30031, 1}, {30032, 2}});
+    OutroPlanejador outro(banco_->conninfo());
+    ASSERT_TRUE(outro.conectado());
+    // The other planner is putting 30032 on a load of its own.
+    ASSERT_TRUE(outro.roda("begin"));
+    ASSERT_TRUE(
+        outro.roda("select 1 from nimbo_ven.pedido where sequencial_pedido = 30032 for update"));
+    ASSERT_TRUE(
+        outro.roda("insert into nimbo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, "
+                   "tipo_transporte) values (990003, 3, now(), 'PR')"));
+    ASSERT_TRUE(outro.roda(
+        "update nimbo_ven.pedido set sequencial_romaneio = 990003 where sequencial_pedido = "
+        "30032"));
+    outro.confirmaQuandoEsperarem();
+    auto m = processaRetorno();
+
+    EXPECT_TRUE(outro.esperaram());
+    EXPECT_EQ(
+        semNumero(cargas()),
+        std::vector<std::string>{"R1;43;1.000;Retorno Integração RAVEX;F;PRE1L;0;30031@1@RAV1A11"});
+    EXPECT_EQ(scalar("select sequencial_romaneio from nimbo_ven.pedido where sequencial_pedido = "
+                     "30032"),
+              "990003");
+    EXPECT_EQ(scalar("select i.sequencial_pedido || ';' || i.descricao_inconsistencia from "
+                     "nimbo_ven.retorno_roteirizador_inconsis i"),
+              "30032;O pedido já está vinculado ao romaneio 990003.");
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
 }
 
 // ------------------------------------------------------- end to end --

@@ -83,49 +83,61 @@ protected:
         return q.isEmpty() || q.field(0).isNull() ? "<null>" : q.field(0).toString();
     }
 
+    // The service's plan: route W1 on the vehicle ABC-1D23 with these items
+    // ({order, loading position}).
+    void planejaRota(const std::vector<std::pair<Json, int>>& pedidos) {
+        const Json rotas = {
+            {"success", true},
+            {"data", Json::array({Json{{"id", "W1"},
+                                       {"distanciaAjustadaemMetros", 15300},
+                                       {"veiculo", Json{{"id", 5}, {"Placa", "ABC-1D23"}}}}})}};
+        Json itens = {{"success", true}, {"data", Json::array()}};
+        for (const auto& [numero, ordem] : pedidos) {
+            itens["data"].push_back(
+                Json{{"id", itens["data"].size() + 1},
+                     {"pedido", Json{{"numero", numero}, {"ordemCarregamento", ordem}}}});
+        }
+        ravex_.queueReply("GET", "/api/roteirizacao/rotas", sim::Reply::json(200, rotas.dump()));
+        ravex_.queueReply("GET", "/api/roteirizacao/rotas/W1/itens",
+                          sim::Reply::json(200, itens.dump()));
+        executa(
+            "update nimbo_ven.pedido set sequencial_romaneio = null where sequencial_pedido in "
+            "(201, 202)",
+            {});
+    }
+
+    // Processar Retorno, the monitoring window's log read and closed.
+    std::vector<integracao::LinhaLog> processaRetorno(TF_IntegracaoPedidosRoteirizacao& j) {
+        std::vector<integracao::LinhaLog> log;
+        platform::ui::ModalInterceptor modal;
+        modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        modal.then([&log](QDialog& d) {
+            auto& janela = static_cast<integracao::TF_IntegracaoMonitoramentoViagens&>(d);
+            EXPECT_FALSE(janela.pnlRomaneio->isVisible());
+            EXPECT_FALSE(janela.pnlOperacoes->isVisible());
+            log = janela.monitoramento().linhasLog();
+            d.accept();
+        });
+        dialogs_.expectConfirm(true, kConfirma);
+        j.B_ProcessarRetorno->click();
+        EXPECT_TRUE(dialogs_.verifyDone());
+        EXPECT_TRUE(modal.verifyDone());
+        EXPECT_EQ(modal.shown().size(), 1u);
+        if (!modal.shown().empty()) {
+            EXPECT_EQ(modal.shown()[0].title.toStdString(), "Integração Monitoramento de Viagens");
+        }
+        return log;
+    }
+
     sim::RavexSimulator ravex_;
 };
 
 TEST_F(RetornoRavexJanelaTest, routesBecomeLoadsInTheMonitoringWindow_andTheListsAreReadAgain) {
-    const Json rotas = {
-        {"success", true},
-        {"data", Json::array({Json{{"id", "W1"},
-                                   {"distanciaAjustadaemMetros", 15300},
-                                   {"veiculo", Json{{"id", 5}, {"Placa", "ABC-1D23"}}}}})}};
-    const Json itens = {
-        {"success", true},
-        {"data",
-         Json::array(
-             {Json{{"id", 1}, {"pedido", Json{{"numero", 202}, {"ordemCarregamento", 2}}}},
-              Json{{"id", 2}, {"pedido", Json{{"numero", "201"}, {"ordemCarregamento", 1}}}}})}};
-    ravex_.queueReply("GET", "/api/roteirizacao/rotas", sim::Reply::json(200, rotas.dump()));
-    ravex_.queueReply("GET", "/api/roteirizacao/rotas/W1/itens",
-                      sim::Reply::json(200, itens.dump()));
-    executa(
-        "update nimbo_ven.pedido set sequencial_romaneio = null where sequencial_pedido in "
-        "(201, 202)",
-        {});
-
+    planejaRota({{202, 2}, {"201", 1}});
     auto& j = abre(2);
     periodo("01/03/2026", "31/03/2026");
     localiza(j.tabPedidoRoteirizado);
-    std::vector<integracao::LinhaLog> log;
-    platform::ui::ModalInterceptor modal;
-    modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    modal.then([&log](QDialog& d) {
-        auto& janela = static_cast<integracao::TF_IntegracaoMonitoramentoViagens&>(d);
-        EXPECT_FALSE(janela.pnlRomaneio->isVisible());
-        EXPECT_FALSE(janela.pnlOperacoes->isVisible());
-        log = janela.monitoramento().linhasLog();
-        d.accept();
-    });
-    dialogs_.expectConfirm(true, kConfirma);
-    j.B_ProcessarRetorno->click();
-    EXPECT_TRUE(dialogs_.verifyDone());
-    EXPECT_TRUE(modal.verifyDone());
-    ASSERT_EQ(modal.shown().size(), 1u);
-    EXPECT_EQ(modal.shown()[0].title.toStdString(), "Integração Monitoramento de Viagens");
-    for (const auto& l : log) {
+    for (const auto& l : processaRetorno(j)) {
         EXPECT_NE(l.cor, integracao::Cor::Vermelho) << l.texto;
     }
 
@@ -147,6 +159,34 @@ TEST_F(RetornoRavexJanelaTest, routesBecomeLoadsInTheMonitoringWindow_andTheList
         romaneio);
     EXPECT_TRUE(j.tabPedidoRoteirizado->qryRetorno.locate(
         "ID_RETORNO_ROTEIRIZADOR", platform::Value(static_cast<long long>(std::stoll(retorno)))));
+}
+
+TEST_F(RetornoRavexJanelaTest, aRefusedOrder_isListedWithItsReturnInRoteirizados) {
+    // 101 is of company 1.
+    planejaRota({{201, 1}, {101, 2}});
+    auto& j = abre(2);
+    periodo("01/03/2026", "31/03/2026");
+    localiza(j.tabPedidoRoteirizado);
+    const auto log = processaRetorno(j);
+    std::vector<std::string> vermelhas;
+    for (const auto& l : log) {
+        if (l.cor == integracao::Cor::Vermelho) {
+            vermelhas.push_back(l.texto);
+        }
+    }
+    ASSERT_FALSE(vermelhas.empty());
+    EXPECT_EQ(vermelhas.front(), "Pedido 101 recusado: O pedido não é da empresa selecionada.");
+
+    const std::string retorno = valor(
+        "select r.id_retorno_roteirizador from nimbo_ven.romaneio r join nimbo_ven.pedido p on "
+        "p.sequencial_romaneio = r.sequencial_romaneio where r.id_integracao_ravex = 'W1' and "
+        "p.sequencial_pedido = 201");
+    ASSERT_NE(retorno, "<null>");
+    platform::db::Query& lista = j.tabPedidoRoteirizado->qryRetorno;
+    ASSERT_TRUE(lista.locate("ID_RETORNO_ROTEIRIZADOR",
+                             platform::Value(static_cast<long long>(std::stoll(retorno)))));
+    EXPECT_EQ(lista.fieldByName("INCONSISTENCIAS").toString(),
+              "101 - ABC-1D23 - O pedido não é da empresa selecionada.");
 }
 
 }  // namespace
