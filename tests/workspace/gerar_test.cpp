@@ -236,6 +236,7 @@ TEST_F(GerarTest, integrationRowFails_keepsTheRowsBeforeItAndShowsTheError) {
     ASSERT_GE(linhas.size(), 3u);
     marca(grade, 3);
     std::vector<long long> naOrdem;  // as the grid shows them
+    naOrdem.reserve(3);
     for (int i = 0; i < 3; ++i) {
         naOrdem.push_back(lista.value(linhas[i], lista.fieldIndex("SEQUENCIAL_PEDIDO")).toInt());
     }
