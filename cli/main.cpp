@@ -1442,7 +1442,7 @@ constexpr int kSaidaConexaoPerdida = 4;
 
 // The command was cut by the loss of its database connection: one message
 // that says so and names the command.
-int conexaoPerdida(const std::string& comando) {
+int saidaConexaoPerdida(const std::string& comando) {
     std::fprintf(
         stderr, "erro: %s\n",
         integracao::MensagemConexaoPerdida(QString::fromStdString(comando)).toUtf8().constData());
@@ -1545,12 +1545,12 @@ int main(int argc, char** argv) {
         // when it connects).
         integracao::LimpaSessoesEncerradas(db);
         const int status = executa(db);
-        return db.lost() ? conexaoPerdida(rest[0]) : status;
+        return db.lost() ? saidaConexaoPerdida(rest[0]) : status;
     } catch (const ErroDeUso& e) {
         return erroDoComando(comando, e.what());
     } catch (const std::exception& e) {
         if (db.lost() || integracao::ConexaoPerdida(std::current_exception())) {
-            return conexaoPerdida(rest[0]);
+            return saidaConexaoPerdida(rest[0]);
         }
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
