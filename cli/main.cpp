@@ -325,8 +325,12 @@ private:
     }
 };
 
-// An error a command core returned, on standard error.
+// An error a command core returned, on standard error. A lost connection is
+// left to main(), which names it once for every command.
 void escreveErro(const std::exception_ptr& erro) {
+    if (integracao::ConexaoPerdida(erro)) {
+        return;
+    }
     try {
         std::rethrow_exception(erro);
     } catch (const std::exception& e) {
@@ -1436,11 +1440,27 @@ const std::map<std::string, Command>& commands() {
 
 const char* const kUsoGeral = "uso: cli --db CONNINFO COMANDO [OPÇÕES]";
 
+// The exit status of every command whose database connection was lost while
+// it ran: a script can tell it from the command's own failures (1, 3) and
+// from bad arguments (2), and run the command again.
+constexpr int kSaidaConexaoPerdida = 4;
+
+// The command was cut by the loss of its database connection: one message
+// that says so and names the command.
+int saidaConexaoPerdida(const std::string& comando) {
+    std::fprintf(
+        stderr, "erro: %s\n",
+        integracao::MensagemConexaoPerdida(QString::fromStdString(comando)).toUtf8().constData());
+    return kSaidaConexaoPerdida;
+}
+
 void usage(FILE* out) {
     std::fprintf(out,
                  "%s\n\nSaída 2 e a mensagem em erro padrão, nomeando o argumento, quando um "
-                 "argumento é inválido.\n\ncomandos:\n",
-                 kUsoGeral);
+                 "argumento é inválido. Saída %d, em qualquer comando, quando a conexão com o "
+                 "banco de dados se perde durante a execução; a mensagem em erro padrão diz "
+                 "durante qual comando.\n\ncomandos:\n",
+                 kUsoGeral, kSaidaConexaoPerdida);
     for (const auto& [name, c] : commands()) {
         std::fprintf(out, "  %s\n      %s\n", c.usage, c.help);
     }
@@ -1529,10 +1549,14 @@ int main(int argc, char** argv) {
         // Scratch rows left by sessions that ended (the module does the same
         // when it connects).
         integracao::LimpaSessoesEncerradas(db);
-        return executa(db);
+        const int status = executa(db);
+        return db.lost() ? saidaConexaoPerdida(rest[0]) : status;
     } catch (const ErroDeUso& e) {
         return erroDoComando(comando, e.what());
     } catch (const std::exception& e) {
+        if (db.lost() || integracao::ConexaoPerdida(std::current_exception())) {
+            return saidaConexaoPerdida(rest[0]);
+        }
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }

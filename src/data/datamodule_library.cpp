@@ -51,6 +51,24 @@ void exigeIdentificador(const std::string& nome) {
     }
 }
 
+// The server answered that no sequence has the name: no such relation or
+// schema, a name that cannot be one (the statement is the code's own, so a
+// syntax error is the name's), a relation that is not a sequence. Anything
+// else (a lost connection, no privilege) is what it is and travels on.
+bool sequenceAusente(const platform::db::DbError& e) {
+    if (e.connectionLost()) {
+        return false;
+    }
+    const auto& estados = {"42P01", "3F000", "42602", "42601", "42809"};
+    return std::find(estados.begin(), estados.end(), e.sqlstate()) != estados.end();
+}
+
+std::string SequenceNaoExiste(const std::string& nome) {
+    return QCoreApplication::translate("TDataModule_Library", "Sequence %1 não existe!")
+        .arg(QString::fromStdString(nome))
+        .toStdString();
+}
+
 std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(' ');
     if (b == std::string::npos) {
@@ -320,11 +338,11 @@ double ProximoValorSequence(Connection& db, const std::string& nome) {
         q.setParam("seq", Value(limpo));
         q.open();
         return q.fieldByName("SEQUENCIAL").toDouble();
-    } catch (const std::exception&) {
-        throw std::runtime_error(
-            QCoreApplication::translate("TDataModule_Library", "Sequence %1 não existe!")
-                .arg(QString::fromStdString(limpo))
-                .toStdString());
+    } catch (const platform::db::DbError& e) {
+        if (sequenceAusente(e)) {
+            throw std::runtime_error(SequenceNaoExiste(limpo));
+        }
+        throw;
     }
 }
 
@@ -347,11 +365,11 @@ std::vector<std::int64_t> ProximosValoresSequence(Connection& db, const std::str
         for (int i = 0; i < q.recordCount(); ++i) {
             valores.push_back(q.value(i, 0).toInt());
         }
-    } catch (const std::exception&) {
-        throw std::runtime_error(
-            QCoreApplication::translate("TDataModule_Library", "Sequence %1 não existe!")
-                .arg(QString::fromStdString(limpo))
-                .toStdString());
+    } catch (const platform::db::DbError& e) {
+        if (sequenceAusente(e)) {
+            throw std::runtime_error(SequenceNaoExiste(limpo));
+        }
+        throw;
     }
     std::sort(valores.begin(), valores.end());
     return valores;
@@ -431,6 +449,29 @@ void InsereClausulaIn(Connection& db, int chave, const Value& valor) {
             return;
         default:
             TipoDeDadoInvalido();
+    }
+}
+
+QString MensagemConexaoPerdida(const QString& etapa) {
+    if (etapa.isEmpty()) {
+        return QCoreApplication::translate("TDataModule_Library",
+                                           "A conexão com o banco de dados foi perdida.");
+    }
+    return QCoreApplication::translate("TDataModule_Library",
+                                       "A conexão com o banco de dados foi perdida durante \"%1\".")
+        .arg(etapa);
+}
+
+bool ConexaoPerdida(const std::exception_ptr& erro) {
+    if (!erro) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(erro);
+    } catch (const platform::db::DbError& e) {
+        return e.connectionLost();
+    } catch (...) {
+        return false;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -112,7 +113,9 @@ Value BuscaValorCampo(Connection& db, const std::string& tabela, const std::stri
 // A column of the configuration row; Null when the table has no row.
 Value ValorConfiguracao(Connection& db, const std::string& campo);
 std::int64_t EmpresaAtual(Connection& db);
-// Next value of a sequence; any failure gives "Sequence <name> não existe!".
+// Next value of a sequence. "Sequence <name> não existe!" when the server
+// answers that no sequence has the name; any other failure (a lost
+// connection, no privilege) is raised as the database gave it.
 double ProximoValorSequence(Connection& db, const std::string& nome);
 // The next `quantidade` values of a sequence in one statement, ascending;
 // fails as ProximoValorSequence does.
@@ -156,6 +159,13 @@ void InsereClausulaIn(Connection& db, int chave, const T& valor) {
 // A Value: integers that fit in 32 bits and floats go to NUMERO, date-times to
 // DATA, texts to CARACTER; Null, bytes and wider integers are invalid.
 void InsereClausulaIn(Connection& db, int chave, const Value& valor);
+
+// What the planner reads when the database connection was lost while
+// `etapa` ran (the caption of the command, the name of a command-line
+// command); without a step, the loss alone.
+QString MensagemConexaoPerdida(const QString& etapa);
+// Whether an error is a database error that the loss of its connection caused.
+bool ConexaoPerdida(const std::exception_ptr& erro);
 
 // Non-overlapping left-to-right replacement; an empty `antigo` leaves the text.
 QString SubstituiTexto(const QString& texto, const QString& antigo, const QString& novo);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -235,6 +236,7 @@ void MolduraRemessa::depoisDaLinha() {
 std::string MolduraRemessa::executa(const std::function<void(MolduraRemessa&)>& corpo,
                                     const Final& final,
                                     std::initializer_list<platform::db::Query*> consultas) {
+    std::exception_ptr perdida;
     try {
         corpo(*this);
         for (auto& a : arquivos_) {
@@ -250,12 +252,21 @@ std::string MolduraRemessa::executa(const std::function<void(MolduraRemessa&)>& 
             ambiente_.dialogs.information(final.mensagem);
         }
     } catch (const std::exception& e) {
-        ambiente_.dialogs.error(MensagemFalhaRemessa(assunto_, QString::fromUtf8(e.what())));
+        // A lost connection is not this file's failure: nothing after it can
+        // run, so it ends the run, whose caller says so.
+        if (ConexaoPerdida(std::current_exception())) {
+            perdida = std::current_exception();
+        } else {
+            ambiente_.dialogs.error(MensagemFalhaRemessa(assunto_, QString::fromUtf8(e.what())));
+        }
     }
     // Only what was opened is closed; a file already closed is left alone.
     arquivos_.clear();
     for (platform::db::Query* q : consultas) {
         q->close();
+    }
+    if (perdida) {
+        std::rethrow_exception(perdida);
     }
     return caminho_;
 }

@@ -129,7 +129,8 @@ private:
 // in any step shows the failure message of the writer's subject instead; in
 // every case the files opened and the queries given are closed, and the path
 // of the first file is returned (empty when the failure came before it was
-// named).
+// named). A lost database connection is no writer's failure: it is raised,
+// after the same closing, to end the run.
 class MolduraRemessa {
 public:
     // assunto: "clientes", "produtos", "pedidos" or "veículos".

@@ -1,5 +1,6 @@
 #include "forms/erro.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -12,11 +13,14 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <memory>
 
+#include "data/datamodule_library.h"
 #include "forms/global_form5.h"
 #include "forms/processar_contabilizacao_inconsistencia.h"
 #include "platform/ui/modal.h"
@@ -54,6 +58,31 @@ QString normalizaQuebras(QString texto) {
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return texto;
+}
+
+// A caption without its shortcut marker ("&Gerar" reads "Gerar").
+QString semAtalho(QString texto) {
+    static const QRegularExpression marcador(QStringLiteral("&(.)"));
+    return texto.replace(marcador, QStringLiteral("\\1"));
+}
+
+// What the planner was doing when the error came: the caption of the button
+// or menu item that started it, the tab being opened, else the title of the
+// window it came from.
+QString etapaDe(const QObject* sender) {
+    if (const auto* botao = qobject_cast<const QAbstractButton*>(sender)) {
+        return semAtalho(botao->text());
+    }
+    if (const auto* acao = qobject_cast<const QAction*>(sender)) {
+        return semAtalho(acao->text());
+    }
+    if (const auto* abas = qobject_cast<const QTabWidget*>(sender)) {
+        return semAtalho(abas->tabText(abas->currentIndex()));
+    }
+    if (const auto* janela = qobject_cast<const QWidget*>(sender)) {
+        return janela->window()->windowTitle();
+    }
+    return {};
 }
 
 }  // namespace
@@ -151,30 +180,36 @@ TratadorErro TF_Erro::tratador() {
     };
 }
 
-void TF_Erro::Translate(QObject* /*sender*/, const QString& mensagem) {
+void TF_Erro::Translate(QObject* sender, const QString& mensagem) {
     if (mensagem.contains(QStringLiteral("CTB_ONLINE"), Qt::CaseSensitive)) {
         trataContabilizacao();
         return;
     }
     sMensagemTecnica = mensagem;
-    // When the database cannot translate (connection lost, aborted
-    // transaction, function missing) or has no message for the error, the
-    // window shows the technical text itself: an error is never lost, and the
-    // user still has something to report.
+    // When the database cannot translate (aborted transaction, function
+    // missing) or has no message for the error, the window shows the
+    // technical text itself: an error is never lost, and the user still has
+    // something to report. A session that is gone is not asked at all: the
+    // planner reads that the connection was lost, and where.
     QString mensagemUsuario;
-    try {
-        Q_MensagemErro.close();
-        Q_MensagemErro.setSql(kSqlMensagemErro);
-        Q_MensagemErro.setParam("1", platform::Value(mensagem.toStdString()));
-        Q_MensagemErro.open();
-        if (!Q_MensagemErro.isEmpty()) {
-            mensagemUsuario =
-                QString::fromStdString(Q_MensagemErro.fieldByName("mensagem").toString());
+    if (!db_.lost()) {
+        try {
+            Q_MensagemErro.close();
+            Q_MensagemErro.setSql(kSqlMensagemErro);
+            Q_MensagemErro.setParam("1", platform::Value(mensagem.toStdString()));
+            Q_MensagemErro.open();
+            if (!Q_MensagemErro.isEmpty()) {
+                mensagemUsuario =
+                    QString::fromStdString(Q_MensagemErro.fieldByName("mensagem").toString());
+            }
+            Q_MensagemErro.close();
+        } catch (const std::exception&) {
+            Q_MensagemErro.close();
+            mensagemUsuario.clear();
         }
-        Q_MensagemErro.close();
-    } catch (const std::exception&) {
-        Q_MensagemErro.close();
-        mensagemUsuario.clear();
+    }
+    if (db_.lost()) {
+        mensagemUsuario = MensagemConexaoPerdida(etapaDe(sender));
     }
     traduzTextos();
     mostraMensagem(mensagemUsuario.isEmpty() ? mensagem : mensagemUsuario);

@@ -43,8 +43,11 @@ public:
     // "CTB_ONLINE" (case-sensitive, anywhere) is an error of the online
     // accounting: the session's inconsistencies are written, listed when
     // there are any, and always cleared afterwards. Any other text is
-    // translated by the database and shown modally. Database failures of the
-    // accounting path are raised to the caller (the guard then shows them).
+    // translated by the database and shown modally; when the module's
+    // session is gone, nothing is asked of it and the window says that the
+    // connection was lost during the command `sender` started (its caption).
+    // Database failures of the accounting path are raised to the caller (the
+    // guard then shows them).
     void Translate(QObject* sender, const QString& mensagem);
     // The handler to install with instalaTratadorErro(): Translate on this
     // window while it exists.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <optional>
 #include <set>
@@ -232,7 +233,13 @@ void ImportacaoRetorno::Execucao::executa() {
         }
         resultado.resultado = -1;
         resultado.romaneios.clear();
-        dialogos.error(traduz(kErroImportacao) + QString::fromStdString(e.what()));
+        // A lost connection is not the file's failure: it goes to whoever
+        // reports the module's errors, which says so.
+        if (ConexaoPerdida(std::current_exception())) {
+            resultado.erro = std::current_exception();
+        } else {
+            dialogos.error(traduz(kErroImportacao) + QString::fromStdString(e.what()));
+        }
     }
 }
 

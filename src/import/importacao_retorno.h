@@ -58,8 +58,9 @@ struct ResultadoImportacao {
     std::int64_t idRetorno = 0;
     // Every message the import showed, in order.
     std::vector<platform::ui::DialogCall> mensagens;
-    // A Roadnet file that could not be read at all: not reported by the
-    // import, left for the module's error reporting.
+    // A Roadnet file that could not be read at all, or the database
+    // connection lost: not reported by the import, left for the module's
+    // error reporting.
     std::exception_ptr erro;
 };
 

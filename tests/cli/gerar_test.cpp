@@ -694,6 +694,67 @@ TEST_F(GerarCliTest, gerarIntoAFolderThatCannotBeMade_failsRecordsNothingAndKeep
     EXPECT_EQ(QFileInfo(bloqueio.fileName()).size(), 1);
 }
 
+// The server ends the command line's session from another connection while a
+// command runs: exit 4 and one message that says the connection was lost and
+// during which command, for every command; never "Sequence ... não existe!",
+// nor libpq's own English, nor a writer's failure.
+TEST_F(GerarCliTest, sessionEndedWhileACommandRuns_exits4NamingTheLostConnectionAndTheCommand) {
+    const long long kTrava = 7302;
+    db_->exec(testsupport::SessionCutter::blockingTrigger("nimbo_ven.pedido_integracao",
+                                                          "espera_gerar", kTrava));
+    const std::vector<long long> antes = pendentes(5);
+    ASSERT_GE(antes.size(), 2u);
+    const struct {
+        const char* nome;
+        std::string travas;  // held by the other connection; the command waits for them
+        QStringList argumentos;
+        const char* comando;
+        bool gravouArquivos;
+    } casos[] = {
+        {"gerar cut while it records its rows",
+         "select pg_advisory_lock(" + std::to_string(kTrava) + ")", gerar(5, {antes[0], antes[1]}),
+         "gerar", true},
+        {"gerar cut while the first writer reads the clients",
+         "begin; lock table nimbo_fin.tipo_cadastro in access exclusive mode",
+         gerar(5, {antes[0], antes[1]}), "gerar", false},
+        {"retornos cut while it reads the returns",
+         "begin; lock table nimbo_ven.retorno_roteirizador in access exclusive mode",
+         {QStringLiteral("retornos"), QStringLiteral("--empresa"), QStringLiteral("5"),
+          QStringLiteral("--de"), kDe, QStringLiteral("--ate"), kAte},
+         "retornos",
+         false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const long long linhas = linhasIntegracao();
+        Execucao r;
+        int cortada = 0;
+        {
+            testsupport::SessionCutter corte(db_->conninfo(), caso.travas);
+            r = cli(caso.argumentos);
+            cortada = corte.finish();
+        }
+        EXPECT_NE(cortada, 0);
+        EXPECT_EQ(r.status, 4) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(
+            QStringLiteral("erro: A conexão com o banco de dados foi perdida durante \"%1\".\n")
+                .arg(QString::fromUtf8(caso.comando))))
+            << r.erros.toStdString();
+        for (const char* texto : {"não existe", "Não foi possível gerar", "server closed",
+                                  "no connection", "terminating connection"}) {
+            EXPECT_FALSE(r.erros.contains(QString::fromUtf8(texto)))
+                << texto << " in " << r.erros.toStdString();
+        }
+        // Only the files finished before the cut are listed; no order was recorded.
+        EXPECT_EQ(!r.arquivos().isEmpty(), caso.gravouArquivos) << r.saida.toStdString();
+        for (const QString& a : r.arquivos()) {
+            EXPECT_TRUE(QFileInfo::exists(a)) << a.toStdString();
+        }
+        EXPECT_EQ(linhasIntegracao(), linhas);
+        EXPECT_EQ(pendentes(5), antes);
+    }
+}
+
 using DemoDataCliTest = CliTest;
 
 TEST_F(DemoDataCliTest, demoData_fillsTheDatabaseAndMakesTheExportFolders) {

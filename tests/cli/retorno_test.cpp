@@ -164,6 +164,38 @@ TEST_F(RetornoCliTest, refusedFileListsWhyEvenWithoutAFailedOrderCheck) {
               antes);
 }
 
+// The server ends the session from another connection while the import
+// writes the loads: exit 4 and the message that the connection was lost
+// during "retorno", not the import's own failure with libpq's text; the
+// import's transaction left nothing behind.
+TEST_F(RetornoCliTest, sessionEndedWhileImporting_exits4NamingTheLostConnection) {
+    sim::planejador::OpcoesRoadnet o;
+    o.placas = placas(2);
+    o.data = "2026-03-31";
+    const QString arquivo =
+        grava("retorno_cortado.txt",
+              sim::planejador::planejaRoadnet(exporta(5, QStringLiteral("Pedido")), o));
+    const std::string estado =
+        "select (select count(*) from nimbo_ven.retorno_roteirizador) || '|' || "
+        "(select count(*) from nimbo_ven.romaneio) || '|' || count(sequencial_romaneio) "
+        "from nimbo_ven.pedido";
+    const std::string antes = valor(estado);
+    Execucao r;
+    int cortada = 0;
+    {
+        testsupport::SessionCutter corte(
+            db_->conninfo(), "begin; lock table nimbo_ven.romaneio in access exclusive mode");
+        r = retorno(5, arquivo);
+        cortada = corte.finish();
+    }
+    EXPECT_NE(cortada, 0);
+    EXPECT_EQ(r.status, 4) << r.erros.toStdString();
+    EXPECT_EQ(r.erros.toStdString(),
+              "erro: A conexão com o banco de dados foi perdida durante \"retorno\".\n");
+    EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    EXPECT_EQ(valor(estado), antes);
+}
+
 TEST_F(RetornoCliTest, failuresAndBadArguments) {
     struct Caso {
         QStringList argumentos;

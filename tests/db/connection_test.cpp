@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "testdb.h"
@@ -147,4 +150,122 @@ TEST_F(ConnectionTest, serverErrorCarriesMessageStateAndStatementName) {
         EXPECT_NE(e.serverMessage().find("duplicate key"), std::string::npos);
     }
     PQfinish(c.detach());
+}
+
+namespace {
+
+// Ends the session of `c` from another connection and waits until its
+// server process is gone.
+void terminateFromOutside(Connection& c, const std::string& conninfo) {
+    const int pid = PQbackendPID(c.handle());
+    PGconn* other = PQconnectdb(conninfo.c_str());
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK) << PQerrorMessage(other);
+    const std::string sql = "select pg_terminate_backend(" + std::to_string(pid) + ", 30000)";
+    PGresult* r = PQexec(other, sql.c_str());
+    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(other);
+    EXPECT_STREQ(PQgetvalue(r, 0, 0), "t");
+    PQclear(r);
+    PQfinish(other);
+}
+
+}  // namespace
+
+TEST_F(ConnectionTest, terminatedSessionIsConnectionLostAndARefusalIsNot) {
+    // Every way a statement reaches the server, each on a session that another
+    // connection has just terminated.
+    const struct {
+        const char* name;
+        std::function<void(Connection&)> warmUp;  // before the session ends
+        std::function<void(Connection&)> run;     // after it ended: must fail
+    } cases[] = {
+        {"query", [](Connection&) {},
+         [](Connection& c) {
+             Query q(c, "Q_Probe");
+             q.setSql("select 1 as n");
+             q.open();
+         }},
+        {"prepared statement (run before)",
+         [](Connection& c) {
+             for (int i = 0; i < 2; ++i) {
+                 Query q(c, "UPD_Probe");
+                 q.setSql("select :n::int as n");
+                 q.setParam("n", i);
+                 q.open();
+             }
+             ASSERT_EQ(c.preparedCount(), 1u);
+         },
+         [](Connection& c) {
+             Query q(c, "UPD_Probe");
+             q.setSql("select :n::int as n");
+             q.setParam("n", 3);
+             q.execSql();
+         }},
+        {"plain exec", [](Connection&) {}, [](Connection& c) { c.exec("select 1"); }},
+        {"statement sent without waiting", [](Connection&) {},
+         [](Connection& c) {
+             Query q(c, "UPD_Deferred");
+             q.setSql("select :n::int");
+             q.setParam("n", 1);
+             q.execSqlDeferred();
+             c.finishDeferred();
+         }},
+        {"queries opened together", [](Connection&) {},
+         [](Connection& c) {
+             Query a(c), b(c);
+             a.setSql("select 1 as n");
+             b.setSql("select 2 as n");
+             Query::openTogether({&a, &b});
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Connection c;
+        c.setParams({"SERVER NAME=" + db_->conninfo()});
+        c.open();
+        k.warmUp(c);
+        terminateFromOutside(c, db_->conninfo());
+        for (int attempt = 1; attempt <= 2; ++attempt) {  // and stays lost
+            SCOPED_TRACE(attempt);
+            try {
+                k.run(c);
+                ADD_FAILURE() << "a statement ran on a terminated session";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.connectionLost()) << e.sqlstate() << " " << e.what();
+            }
+            EXPECT_TRUE(c.lost());
+        }
+    }
+
+    // A refusal of the server: the session stays and says so.
+    Connection c;
+    c.setParams({"SERVER NAME=" + db_->conninfo()});
+    c.open();
+    c.exec("create table if not exists lost_probe (id int primary key)");
+    c.exec("insert into lost_probe values (1) on conflict do nothing");
+    Query ins(c, "UPD_Probe");
+    ins.setSql("insert into lost_probe values (:id)");
+    ins.setParam("id", 1);
+    try {
+        ins.execSql();
+        FAIL() << "duplicate key accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlstate(), "23505");
+        EXPECT_FALSE(e.connectionLost());
+    }
+    EXPECT_FALSE(c.lost());
+    Query q(c);
+    q.setSql("select count(*) from lost_probe");
+    q.open();
+    EXPECT_EQ(q.field(0).toInt(), 1);
+
+    // A login that never got through lost nothing.
+    Connection never;
+    never.setParams({"SERVER NAME=" + db_->conninfo() + "_missing"});
+    try {
+        never.open();
+        FAIL() << "login to a missing database succeeded";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.connectionLost()) << e.what();
+    }
+    EXPECT_FALSE(never.lost());
 }

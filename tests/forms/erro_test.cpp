@@ -1,13 +1,16 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -199,6 +202,51 @@ TEST_F(ErroTest, translationFailing_stillShowsTheTechnicalText) {
     modal.then([&](QDialog&) { noMemo = semBanco.Memo1->toPlainText(); });
     semBanco.Translate(nullptr, "server closed the connection unexpectedly");
     EXPECT_EQ(noMemo, "server closed the connection unexpectedly");
+}
+
+// The module's session ended by the server: the window asks it nothing and
+// says that the connection was lost during what the sender started.
+TEST_F(ErroTest, sessionGone_saysTheConnectionWasLostDuringTheSendersCommand) {
+    QAction acao(QStringLiteral("&Exportar && Enviar"));
+    QTabWidget abas;
+    abas.addTab(new QWidget, QStringLiteral("Pe&ndentes"));
+    QWidget janela;
+    janela.setWindowTitle(QStringLiteral("Integração Roteirização"));
+    auto* campo = new QLineEdit(&janela);
+    QToolButton botao;
+    botao.setText(QStringLiteral("&Gerar"));
+    const struct {
+        QObject* sender;
+        const char* mensagem;
+    } casos[] = {
+        {&botao, "A conexão com o banco de dados foi perdida durante \"Gerar\"."},
+        {&acao, "A conexão com o banco de dados foi perdida durante \"Exportar & Enviar\"."},
+        {&abas, "A conexão com o banco de dados foi perdida durante \"Pendentes\"."},
+        {campo, "A conexão com o banco de dados foi perdida durante \"Integração Roteirização\"."},
+        {nullptr, "A conexão com o banco de dados foi perdida."},
+    };
+    const int sessao = PQbackendPID(conn.handle());
+    PGconn* outra = PQconnectdb(banco().conninfo().c_str());
+    ASSERT_EQ(PQstatus(outra), CONNECTION_OK);
+    PQclear(PQexec(outra,
+                   ("select pg_terminate_backend(" + std::to_string(sessao) + ", 30000)").c_str()));
+    PQfinish(outra);
+    std::string tecnica;
+    try {
+        exec("select 1");
+    } catch (const DbError& e) {
+        tecnica = e.what();
+    }
+    ASSERT_TRUE(conn.lost()) << tecnica;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        QString noMemo;
+        modal.then([&](QDialog&) { noMemo = F_Erro->Memo1->toPlainText(); });
+        F_Erro->Translate(caso.sender, QString::fromStdString(tecnica));
+        EXPECT_EQ(noMemo.toStdString(), caso.mensagem);
+        EXPECT_EQ(F_Erro->sMensagemTecnica.toStdString(), tecnica);
+    }
+    EXPECT_EQ(modal.shown().size(), std::size(casos));
 }
 
 TEST_F(ErroTest, ctbOnlineAnywhereCaseSensitive_takesTheAccountingPathOnly) {

@@ -3,6 +3,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+
 #include "data/datamodule_library.h"
 #include "fixture.h"
 #include "platform/ui/data_grid.h"
@@ -73,7 +77,7 @@ TEST_F(HelpersTest, valorConfiguracao_nullOnAnEmptyTable) {
     EXPECT_EQ(ValorConfiguracao(conn_, "VERSAO_BANCO").toString(), "15.2");
 }
 
-TEST_F(HelpersTest, proximoValorSequence_trimsTheNameAndReplacesEveryFailure) {
+TEST_F(HelpersTest, proximoValorSequence_trimsTheNameInTheStatementAndTheMessage) {
     db_->exec("create sequence nimbo.seq_teste start 41");
     EXPECT_DOUBLE_EQ(ProximoValorSequence(conn_, "  nimbo.seq_teste "), 41.0);
     EXPECT_DOUBLE_EQ(ProximoValorSequence(conn_, "NIMBO.SEQ_TESTE"), 42.0);
@@ -86,6 +90,61 @@ TEST_F(HelpersTest, proximoValorSequence_trimsTheNameAndReplacesEveryFailure) {
             EXPECT_EQ(std::string(e.what()), "Sequence " + limpo + " não existe!");
         }
     }
+}
+
+// "não existe" is the server's answer about the name only: a session that is
+// gone, or a sequence the user may not use, is reported as what it is.
+TEST_F(HelpersTest, proximoValorSequence_saysNaoExisteOnlyWhenTheServerSaysSo) {
+    db_->exec(
+        "create sequence nimbo.seq_privada;"
+        "do $$ begin create role teste_sem_direito_seq; "
+        "exception when duplicate_object then null; end $$;"
+        "grant usage on schema nimbo to teste_sem_direito_seq");
+    const std::function<void(const std::string&)> sorteios[] = {
+        [this](const std::string& n) { ProximoValorSequence(conn_, n); },
+        [this](const std::string& n) { ProximosValoresSequence(conn_, n, 3); },
+    };
+    for (const auto& sorteia : sorteios) {
+        // A sequence that is not there, in a schema that is, or not.
+        for (const char* nome : {"nimbo_ven.sq_nao_existe", "esquema_ausente.sq_pedido"}) {
+            try {
+                sorteia(nome);
+                ADD_FAILURE() << nome;
+            } catch (const platform::db::DbError& e) {
+                ADD_FAILURE() << nome << ": " << e.what();
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(std::string(e.what()), std::string("Sequence ") + nome + " não existe!");
+            }
+        }
+        // A sequence the session's user may not use.
+        scalar("select set_config('role', 'teste_sem_direito_seq', false)");
+        try {
+            sorteia("nimbo.seq_privada");
+            ADD_FAILURE() << "nextval without the privilege";
+        } catch (const platform::db::DbError& e) {
+            EXPECT_EQ(e.sqlstate(), "42501") << e.what();
+            EXPECT_FALSE(e.connectionLost());
+        }
+        scalar("select set_config('role', 'none', false)");
+    }
+    db_->exec("drop owned by teste_sem_direito_seq; drop role teste_sem_direito_seq");
+
+    // The session ended from another connection: the loss, not a missing sequence.
+    PGconn* outra = PQconnectdb(db_->conninfo().c_str());
+    ASSERT_EQ(PQstatus(outra), CONNECTION_OK);
+    PQclear(PQexec(
+        outra, ("select pg_terminate_backend(" + std::to_string(PQbackendPID(host_)) + ", 30000)")
+                   .c_str()));
+    PQfinish(outra);
+    for (const auto& sorteia : sorteios) {
+        try {
+            sorteia("NIMBO_VEN.SQ_PEDIDO_INTEGRACAO");
+            ADD_FAILURE() << "nextval on a terminated session";
+        } catch (const platform::db::DbError& e) {
+            EXPECT_TRUE(e.connectionLost()) << e.what();
+        }
+    }
+    EXPECT_TRUE(conn_.lost());
 }
 
 TEST_F(HelpersTest, clausulaIn_choosesTheColumnByKindAndRefusesOthersBeforeWriting) {

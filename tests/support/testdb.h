@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct pg_conn;
+
 namespace testsupport {
 
 // Conninfo of a database on the test cluster (from the ERP_TEST_PG* variables
@@ -25,6 +27,35 @@ public:
 private:
     std::string name_;
     std::string conninfo_;
+};
+
+// Ends a session in the middle of a statement, from a connection of its
+// own, as an administrator (pg_terminate_backend) would: the object runs
+// `takeLocks` (an advisory lock, a table locked in an open transaction) and
+// has the server watch for the first other session that waits for one of
+// them; that session is terminated, and its end waited for. Nothing runs on
+// the client meanwhile: the watch runs on the server while the test runs the
+// code under test, which is cut inside the statement that waited.
+class SessionCutter {
+public:
+    SessionCutter(const std::string& conninfo, const std::string& takeLocks);
+    ~SessionCutter();
+    SessionCutter(const SessionCutter&) = delete;
+    SessionCutter& operator=(const SessionCutter&) = delete;
+
+    // Waits for the watch to end; the server process id of the session it
+    // terminated, 0 when none waited within a minute.
+    int finish();
+
+    // SQL that makes every row inserted into `table` wait for the advisory
+    // lock `key` first; `name` names the trigger and its function (public).
+    static std::string blockingTrigger(const std::string& table, const std::string& name,
+                                       long long key);
+
+private:
+    ::pg_conn* conn_ = nullptr;
+    bool watching_ = false;
+    int cut_ = 0;
 };
 
 }  // namespace testsupport

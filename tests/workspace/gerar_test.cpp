@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -235,6 +236,7 @@ TEST_F(GerarTest, integrationRowFails_keepsTheRowsBeforeItAndShowsTheError) {
     ASSERT_GE(linhas.size(), 3u);
     marca(grade, 3);
     std::vector<long long> naOrdem;  // as the grid shows them
+    naOrdem.reserve(3);
     for (int i = 0; i < 3; ++i) {
         naOrdem.push_back(lista.value(linhas[i], lista.fieldIndex("SEQUENCIAL_PEDIDO")).toInt());
     }
@@ -271,6 +273,77 @@ TEST_F(GerarTest, integrationRowFails_keepsTheRowsBeforeItAndShowsTheError) {
     EXPECT_EQ(linhaDe(j.Q_Pedidos(), naOrdem[0]), -1);
     EXPECT_GE(linhaDe(j.Q_Pedidos(), naOrdem[1]), 0);
     EXPECT_GE(linhaDe(j.Q_Pedidos(), naOrdem[2]), 0);
+}
+
+// The server ends the module's session while a command runs (here from
+// another connection, as an administrator or a restart would): the error
+// window says that the connection was lost and during which command, never
+// that a sequence is missing, and the technical text keeps what libpq said.
+TEST_F(GerarTest, sessionEndedDuringACommand_errorWindowSaysTheConnectionWasLostAndWhere) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    configura(5, pasta.path());
+    const long long kTrava = 7301;
+    const struct {
+        const char* comando;
+        std::string travas;  // held by the other connection; the command waits for them
+        std::function<void(TF_IntegracaoPedidosRoteirizacao&)> executa;
+    } casos[] = {
+        // Gerar cut while it records its rows (a trigger makes them wait).
+        {"Gerar", "select pg_advisory_lock(" + std::to_string(kTrava) + ")",
+         [&](TF_IntegracaoPedidosRoteirizacao& j) {
+             marca(*j.cxGridPendentes, 2);
+             dialogs_.expectConfirm(true, contem(integracao::kConfirmaPendentes));
+             dialogs_.expectWarning(contem(integracao::kNenhumPedidoRegistrado));
+             j.B_Gerar->click();
+         }},
+        // Localizar cut while it reads the lists.
+        {"Localizar", "begin; lock table nimbo_ven.pedido_integracao in access exclusive mode",
+         [&](TF_IntegracaoPedidosRoteirizacao& j) { localiza(j.tabPedidoPendente); }},
+    };
+    banco_->exec(testsupport::SessionCutter::blockingTrigger("nimbo_ven.pedido_integracao",
+                                                             "espera_gerar", kTrava));
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.comando);
+        TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&pendentes);
+        platform::ui::ModalInterceptor modal;
+        modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        QString noMemo;
+        modal.then([&](QDialog&) { noMemo = modulo_->F_Erro->Memo1->toPlainText(); });
+        const int sessao = PQbackendPID(host_);
+        int cortada = 0;
+        {
+            testsupport::SessionCutter corte(banco_->conninfo(), caso.travas);
+            caso.executa(j);
+            cortada = corte.finish();
+        }
+        EXPECT_EQ(cortada, sessao);
+        EXPECT_TRUE(dialogs_.verifyDone());
+        ASSERT_EQ(modal.shown().size(), 1u);
+        EXPECT_EQ(modal.shown()[0].className, "integracao::TF_Erro");
+        EXPECT_EQ(noMemo.toStdString(), std::string("A conexão com o banco de dados foi perdida "
+                                                    "durante \"") +
+                                            caso.comando + "\".");
+        const QString tecnica = modulo_->F_Erro->sMensagemTecnica;
+        EXPECT_FALSE(tecnica.isEmpty());
+        EXPECT_FALSE(tecnica.contains(QStringLiteral("não existe"))) << tecnica.toStdString();
+        EXPECT_FALSE(j.pnlProgressBar->isVisible());
+
+        // The host hands a new session over; nothing of the cut run was recorded.
+        PGconn* nova = PQconnectdb(banco_->conninfo().c_str());
+        ASSERT_EQ(PQstatus(nova), CONNECTION_OK) << PQerrorMessage(nova);
+        modulo_->DBSync(nova);
+        PQfinish(host_);
+        host_ = nova;
+        EXPECT_TRUE(integrados().empty());
+        TearDown();
+        SetUp();
+    }
+    banco_->exec(
+        "drop trigger espera_gerar on nimbo_ven.pedido_integracao;"
+        "drop function public.espera_gerar()");
+    // The files written before the cut stay, and say so in the warning.
+    EXPECT_FALSE(arquivosEm(pasta).empty());
 }
 
 // Inside a transaction the host keeps open, a failed attempt to write all the

@@ -64,14 +64,25 @@ bool stalePrepared(const PGresult* r) {
     return state && (std::string_view(state) == "26000" || std::string_view(state) == "0A000");
 }
 
+// SQLSTATEs of a session that is gone: connection exceptions (but a login
+// that never got through, 08001 and 08004: nothing was lost), and the server
+// ending the session (terminated by an administrator, crash, shutdown).
+bool sessionEnded(std::string_view state) {
+    if (state.size() == 5 && state.substr(0, 2) == "08") {
+        return state != "08001" && state != "08004";
+    }
+    return state == "57P01" || state == "57P02" || state == "57P03";
+}
+
 }  // namespace
 
 DbError::DbError(const std::string& text, std::string sqlstate, std::string primary,
-                 std::string statementName)
+                 std::string statementName, bool connectionLost)
     : std::runtime_error(text),
       sqlstate_(std::move(sqlstate)),
       primary_(std::move(primary)),
-      statementName_(std::move(statementName)) {
+      statementName_(std::move(statementName)),
+      connectionLost_(connectionLost || sessionEnded(sqlstate_)) {
     if (primary_.empty()) {
         primary_ = text;
     }
@@ -88,7 +99,10 @@ void throwResultError(PGconn* conn, const PGresult* res, const std::string& stat
     }
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    throw DbError(text, state ? state : "", primary ? primary : "", statementName);
+    // libpq's own errors of a broken link carry no SQLSTATE: what tells them
+    // is the state of the session after the failure.
+    const bool lost = res == nullptr || (conn != nullptr && PQstatus(conn) == CONNECTION_BAD);
+    throw DbError(text, state ? state : "", primary ? primary : "", statementName, lost);
 }
 
 Connection::Connection(std::string name) : name_(std::move(name)) {}
@@ -336,7 +350,7 @@ std::vector<PGresult*> Connection::execTogether(const std::vector<Statement>& st
     PGconn* c = handle();
     raiseDeferred();
     if (PQenterPipelineMode(c) != 1) {
-        throw DbError(trimRight(PQerrorMessage(c)));
+        throw DbError(trimRight(PQerrorMessage(c)), {}, {}, {}, PQstatus(c) == CONNECTION_BAD);
     }
     // Each statement, with its preparation when it is prepared now, then a
     // sync point of its own.
@@ -491,7 +505,8 @@ void Connection::sendDeferred(const std::string& sql, int nParams, const Oid* ty
                               const std::string& statementName) {
     PGconn* c = handle();
     if (PQpipelineStatus(c) == PQ_PIPELINE_OFF && PQenterPipelineMode(c) != 1) {
-        throw DbError(trimRight(PQerrorMessage(c)), {}, {}, statementName);
+        throw DbError(trimRight(PQerrorMessage(c)), {}, {}, statementName,
+                      PQstatus(c) == CONNECTION_BAD);
     }
     const Plan p = plan(sql, nParams, types);
     bool sent = false;
@@ -513,7 +528,8 @@ void Connection::sendDeferred(const std::string& sql, int nParams, const Oid* ty
         }
         collectDeferred();
         deferredError_.reset();
-        throw DbError(text.empty() ? "could not send the statement" : text, {}, {}, statementName);
+        throw DbError(text.empty() ? "could not send the statement" : text, {}, {}, statementName,
+                      PQstatus(c) == CONNECTION_BAD);
     }
     deferred_.push_back({statementName, p.prepare ? p.key : std::string()});
 }

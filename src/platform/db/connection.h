@@ -21,16 +21,25 @@ class Query;
 // libpq prints it) is what(); the parts are kept apart for callers that need them.
 class DbError : public std::runtime_error {
 public:
+    // `connectionLost`: the session itself is gone (see connectionLost()); an
+    // error whose SQLSTATE says so is taken as such without it.
     DbError(const std::string& text, std::string sqlstate = {}, std::string primary = {},
-            std::string statementName = {});
+            std::string statementName = {}, bool connectionLost = false);
     const std::string& sqlstate() const { return sqlstate_; }
     // The server's primary message alone ("duplicate key value violates ...").
     const std::string& serverMessage() const { return primary_; }
     // The name of the query object that ran the statement, when it had one.
     const std::string& statementName() const { return statementName_; }
+    // The session is gone, not the statement refused: the link broke or the
+    // server ended the session (class 08 but a login that never got through,
+    // 57P01 to 57P03: terminated, crashed, shutting down). Nothing more runs
+    // on that session; whatever the statement was, it did not fail on its
+    // own account.
+    bool connectionLost() const { return connectionLost_; }
 
 private:
     std::string sqlstate_, primary_, statementName_;
+    bool connectionLost_ = false;
 };
 
 // The shared database connection. It either adopts a PGconn* that somebody
@@ -71,6 +80,9 @@ public:
     void close();
 
     bool connected() const { return conn_ != nullptr; }
+    // The session was open and is gone (libpq found the link broken): every
+    // statement from now on fails, and asking the server anything is useless.
+    bool lost() const { return conn_ != nullptr && PQstatus(conn_) == CONNECTION_BAD; }
     bool adopted() const { return conn_ != nullptr && adopted_; }
     // The open handle; opens the connection by itself first when needed.
     PGconn* handle();
@@ -231,7 +243,9 @@ private:
     bool done_ = false;
 };
 
-// Raises a DbError from a failed result (the result is not freed).
+// Raises a DbError from a failed result (the result is not freed): one that
+// says the connection was lost when the session is gone after it, when there
+// is no result at all, or when its SQLSTATE says so.
 [[noreturn]] void throwResultError(PGconn* conn, const PGresult* res,
                                    const std::string& statementName);
 
