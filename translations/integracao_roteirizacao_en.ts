@@ -467,6 +467,14 @@
         <source>Atenção, todos os pedidos devem ter o mesmo idRoute.</source>
         <translation>Attention, all orders must have the same idRoute.</translation>
     </message>
+    <message>
+        <source>Linha %1: o pedido não pertence a nenhuma rota; a rota 0 no início do arquivo não abre carga.</source>
+        <translation>Line %1: the order belongs to no route; route 0 at the start of the file does not open a load.</translation>
+    </message>
+    <message>
+        <source>Linha %1: o idRoute &apos;%2&apos; é diferente do idRoute &apos;%3&apos; do arquivo; todos os pedidos devem ter o mesmo idRoute.</source>
+        <translation>Line %1: idRoute &apos;%2&apos; differs from the file&apos;s idRoute &apos;%3&apos;; all orders must have the same idRoute.</translation>
+    </message>
 </context>
 <context>
     <name>ImportacaoVisilog</name>
@@ -489,10 +497,6 @@
     <message>
         <source>A parada %1 da rota %2 tem um número de pedido inválido: %3</source>
         <translation>Stop %1 of route %2 has an invalid order number: %3</translation>
-    </message>
-    <message>
-        <source>A sequência de entrega do pedido na rota %1 é inválida: &quot;%2&quot; (a rota tem %3 paradas).</source>
-        <translation>The delivery sequence of the order in route %1 is invalid: &quot;%2&quot; (the route has %3 stops).</translation>
     </message>
     <message>
         <source>O código de rota &quot;%1&quot; do pedido tem mais de 20 caracteres.</source>
@@ -521,6 +525,18 @@
     <message>
         <source>As rotas lidas antes do erro ficaram importadas no retorno %1.</source>
         <translation>The routes read before the error remain imported in return %1.</translation>
+    </message>
+    <message>
+        <source>O pedido na rota %1 não tem sequência de entrega.</source>
+        <translation>The order in route %1 has no delivery sequence.</translation>
+    </message>
+    <message>
+        <source>A sequência de entrega do pedido na rota %1 não é um número inteiro: &quot;%2&quot;.</source>
+        <translation>The delivery sequence of the order in route %1 is not a whole number: &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>A sequência de entrega do pedido na rota %1 está fora do limite aceito: %2 (a rota tem %3 paradas).</source>
+        <translation>The delivery sequence of the order in route %1 is outside the accepted range: %2 (the route has %3 stops).</translation>
     </message>
 </context>
 <context>
@@ -599,6 +615,38 @@
     <message>
         <source>O arquivo não tem nenhuma linha de rota.</source>
         <translation>The file has no route line.</translation>
+    </message>
+    <message>
+        <source>placa</source>
+        <translation>plate</translation>
+    </message>
+    <message>
+        <source>Linha %1, campo %2: o texto tem um caractere nulo (byte 0x00), que não pode ser gravado.</source>
+        <translation>Line %1, field %2: the text has a null character (byte 0x00), which cannot be stored.</translation>
+    </message>
+    <message>
+        <source>polyline</source>
+        <translation>polyline</translation>
+    </message>
+    <message>
+        <source>código da rota</source>
+        <translation>route code</translation>
+    </message>
+    <message>
+        <source>idRoute</source>
+        <translation>idRoute</translation>
+    </message>
+    <message>
+        <source>ponto de interesse</source>
+        <translation>point of interest</translation>
+    </message>
+    <message>
+        <source>latitude</source>
+        <translation>latitude</translation>
+    </message>
+    <message>
+        <source>longitude</source>
+        <translation>longitude</translation>
     </message>
 </context>
 <context>
@@ -1087,14 +1135,6 @@ The following error occurred: %2</translation>
         <translation>Attention! Vehicle not registered, check the integration console</translation>
     </message>
     <message>
-        <source>Pedido não é da empresa corrente</source>
-        <translation>The order does not belong to the current company</translation>
-    </message>
-    <message>
-        <source>Pedido já está vinculado a um romaneio</source>
-        <translation>The order is already linked to a load</translation>
-    </message>
-    <message>
         <source>O Pedido %1 está cancelado e não será vinculado ao Romaneio %2</source>
         <translation>Order %1 is cancelled and will not be linked to load %2</translation>
     </message>
@@ -1134,6 +1174,30 @@ The following error occurred: %2</translation>
         <source>Atenção! O retorno %1 não tem rota Ravex na empresa %2.</source>
         <translation>Attention! Return %1 has no Ravex route in company %2.</translation>
     </message>
+    <message>
+        <source>Rota %1 já importada no retorno %2, sem romaneio: nenhum pedido passou.</source>
+        <translation>Route %1 already imported in return %2, without a load: no order passed.</translation>
+    </message>
+    <message>
+        <source>O pedido não é da empresa selecionada.</source>
+        <translation>The order does not belong to the selected company.</translation>
+    </message>
+    <message>
+        <source>O pedido já está vinculado ao romaneio %1.</source>
+        <translation>The order is already linked to load %1.</translation>
+    </message>
+    <message>
+        <source>O pedido se repete na rota e já foi vinculado ao romaneio %1.</source>
+        <translation>The order appears more than once in the route and was already linked to load %1.</translation>
+    </message>
+    <message>
+        <source>Pedido %1 recusado: %2</source>
+        <translation>Order %1 refused: %2</translation>
+    </message>
+    <message>
+        <source>Atenção! %1 pedido(s) recusado(s) ficaram fora dos romaneios: veja as inconsistências dos retornos na aba Roteirizados.</source>
+        <translation>Attention! %1 refused order(s) were left out of the loads: see the inconsistencies of the returns in the Roteirizados tab.</translation>
+    </message>
 </context>
 <context>
     <name>RetornosRoteirizador</name>
@@ -1159,6 +1223,62 @@ The following error occurred: %2</translation>
     <message>
         <source>O serviço de rotas Visilog não respondeu: %1</source>
         <translation>The Visilog route service did not answer: %1</translation>
+    </message>
+    <message>
+        <source>O serviço de rotas Visilog respondeu com o erro HTTP %1.</source>
+        <translation>The Visilog route service answered with HTTP error %1.</translation>
+    </message>
+    <message>
+        <source>O serviço de rotas Visilog respondeu, mas não foi possível ler a resposta: %1</source>
+        <translation>The Visilog route service answered, but its reply could not be read: %1</translation>
+    </message>
+    <message>
+        <source>a resposta veio vazia.</source>
+        <translation>the reply was empty.</translation>
+    </message>
+    <message>
+        <source>a resposta não é um XML válido (erro na linha %1, coluna %2).</source>
+        <translation>the reply is not valid XML (error at line %1, column %2).</translation>
+    </message>
+    <message>
+        <source>a resposta de %1 não traz o elemento %2.</source>
+        <translation>the reply to %1 has no %2 element.</translation>
+    </message>
+    <message>
+        <source>a resposta passa do tamanho máximo aceito.</source>
+        <translation>the reply is larger than the accepted maximum.</translation>
+    </message>
+    <message>
+        <source>a resposta não é uma resposta HTTP válida.</source>
+        <translation>the reply is not a valid HTTP reply.</translation>
+    </message>
+    <message>
+        <source>o tempo de espera pela resposta de %1 se esgotou.</source>
+        <translation>the wait for the reply of %1 timed out.</translation>
+    </message>
+    <message>
+        <source>a conexão com %1 foi recusada.</source>
+        <translation>the connection to %1 was refused.</translation>
+    </message>
+    <message>
+        <source>%1 fechou a conexão antes de responder por completo.</source>
+        <translation>%1 closed the connection before a complete reply.</translation>
+    </message>
+    <message>
+        <source>o servidor de %1 não foi encontrado.</source>
+        <translation>the server of %1 was not found.</translation>
+    </message>
+    <message>
+        <source>a conexão segura (TLS) com %1 falhou.</source>
+        <translation>the secure (TLS) connection to %1 failed.</translation>
+    </message>
+    <message>
+        <source>falha de rede ao chamar %1.</source>
+        <translation>network failure calling %1.</translation>
+    </message>
+    <message>
+        <source>O endereço do serviço de rotas Visilog não é uma URL http ou https válida: %1</source>
+        <translation>The address of the Visilog route service is not a valid http or https URL: %1</translation>
     </message>
 </context>
 <context>
@@ -1241,6 +1361,14 @@ The following error occurred: %2</translation>
     <message>
         <source>Exportação do grid concluída.</source>
         <translation>Grid export completed.</translation>
+    </message>
+    <message>
+        <source>A conexão com o banco de dados foi perdida.</source>
+        <translation>The connection to the database was lost.</translation>
+    </message>
+    <message>
+        <source>A conexão com o banco de dados foi perdida durante &quot;%1&quot;.</source>
+        <translation>The connection to the database was lost during &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1661,6 +1789,13 @@ The following error occurred: %2</translation>
     <message>
         <source>Fechar a tela</source>
         <translation>Close the window</translation>
+    </message>
+</context>
+<context>
+    <name>TravaRomaneio</name>
+    <message>
+        <source>Atenção! O romaneio %1 está em uso por outro planejador (outra sessão); nada foi enviado. Tente novamente quando ele terminar.</source>
+        <translation>Attention! Load %1 is in use by another planner (another session); nothing was sent. Try again when they are done.</translation>
     </message>
 </context>
 <context>

@@ -467,6 +467,14 @@
         <source>Atenção, todos os pedidos devem ter o mesmo idRoute.</source>
         <translation>Atención, todos los pedidos deben tener el mismo idRoute.</translation>
     </message>
+    <message>
+        <source>Linha %1: o pedido não pertence a nenhuma rota; a rota 0 no início do arquivo não abre carga.</source>
+        <translation>Línea %1: el pedido no pertenece a ninguna ruta; la ruta 0 al inicio del archivo no abre carga.</translation>
+    </message>
+    <message>
+        <source>Linha %1: o idRoute &apos;%2&apos; é diferente do idRoute &apos;%3&apos; do arquivo; todos os pedidos devem ter o mesmo idRoute.</source>
+        <translation>Línea %1: el idRoute &apos;%2&apos; es distinto del idRoute &apos;%3&apos; del archivo; todos los pedidos deben tener el mismo idRoute.</translation>
+    </message>
 </context>
 <context>
     <name>ImportacaoVisilog</name>
@@ -489,10 +497,6 @@
     <message>
         <source>A parada %1 da rota %2 tem um número de pedido inválido: %3</source>
         <translation>La parada %1 de la ruta %2 tiene un número de pedido no válido: %3</translation>
-    </message>
-    <message>
-        <source>A sequência de entrega do pedido na rota %1 é inválida: &quot;%2&quot; (a rota tem %3 paradas).</source>
-        <translation>La secuencia de entrega del pedido en la ruta %1 no es válida: &quot;%2&quot; (la ruta tiene %3 paradas).</translation>
     </message>
     <message>
         <source>O código de rota &quot;%1&quot; do pedido tem mais de 20 caracteres.</source>
@@ -521,6 +525,18 @@
     <message>
         <source>As rotas lidas antes do erro ficaram importadas no retorno %1.</source>
         <translation>Las rutas leídas antes del error quedaron importadas en el retorno %1.</translation>
+    </message>
+    <message>
+        <source>O pedido na rota %1 não tem sequência de entrega.</source>
+        <translation>El pedido en la ruta %1 no tiene secuencia de entrega.</translation>
+    </message>
+    <message>
+        <source>A sequência de entrega do pedido na rota %1 não é um número inteiro: &quot;%2&quot;.</source>
+        <translation>La secuencia de entrega del pedido en la ruta %1 no es un número entero: &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>A sequência de entrega do pedido na rota %1 está fora do limite aceito: %2 (a rota tem %3 paradas).</source>
+        <translation>La secuencia de entrega del pedido en la ruta %1 está fuera del límite aceptado: %2 (la ruta tiene %3 paradas).</translation>
     </message>
 </context>
 <context>
@@ -599,6 +615,38 @@
     <message>
         <source>O arquivo não tem nenhuma linha de rota.</source>
         <translation>El archivo no tiene ninguna línea de ruta.</translation>
+    </message>
+    <message>
+        <source>placa</source>
+        <translation>matrícula</translation>
+    </message>
+    <message>
+        <source>Linha %1, campo %2: o texto tem um caractere nulo (byte 0x00), que não pode ser gravado.</source>
+        <translation>Línea %1, campo %2: el texto tiene un carácter nulo (byte 0x00), que no se puede grabar.</translation>
+    </message>
+    <message>
+        <source>polyline</source>
+        <translation>polilínea</translation>
+    </message>
+    <message>
+        <source>código da rota</source>
+        <translation>código de la ruta</translation>
+    </message>
+    <message>
+        <source>idRoute</source>
+        <translation>idRoute</translation>
+    </message>
+    <message>
+        <source>ponto de interesse</source>
+        <translation>punto de interés</translation>
+    </message>
+    <message>
+        <source>latitude</source>
+        <translation>latitud</translation>
+    </message>
+    <message>
+        <source>longitude</source>
+        <translation>longitud</translation>
     </message>
 </context>
 <context>
@@ -1087,14 +1135,6 @@ Se produjo el siguiente error: %2</translation>
         <translation>¡Atención! Vehículo no registrado, verifique en la consola de integración</translation>
     </message>
     <message>
-        <source>Pedido não é da empresa corrente</source>
-        <translation>El pedido no es de la empresa actual</translation>
-    </message>
-    <message>
-        <source>Pedido já está vinculado a um romaneio</source>
-        <translation>El pedido ya está vinculado a una carga</translation>
-    </message>
-    <message>
         <source>O Pedido %1 está cancelado e não será vinculado ao Romaneio %2</source>
         <translation>El pedido %1 está cancelado y no se vinculará a la carga %2</translation>
     </message>
@@ -1134,6 +1174,30 @@ Se produjo el siguiente error: %2</translation>
         <source>Atenção! O retorno %1 não tem rota Ravex na empresa %2.</source>
         <translation>¡Atención! El retorno %1 no tiene ruta Ravex en la empresa %2.</translation>
     </message>
+    <message>
+        <source>Rota %1 já importada no retorno %2, sem romaneio: nenhum pedido passou.</source>
+        <translation>Ruta %1 ya importada en el retorno %2, sin carga: ningún pedido pasó.</translation>
+    </message>
+    <message>
+        <source>O pedido não é da empresa selecionada.</source>
+        <translation>El pedido no es de la empresa seleccionada.</translation>
+    </message>
+    <message>
+        <source>O pedido já está vinculado ao romaneio %1.</source>
+        <translation>El pedido ya está vinculado a la carga %1.</translation>
+    </message>
+    <message>
+        <source>O pedido se repete na rota e já foi vinculado ao romaneio %1.</source>
+        <translation>El pedido se repite en la ruta y ya fue vinculado a la carga %1.</translation>
+    </message>
+    <message>
+        <source>Pedido %1 recusado: %2</source>
+        <translation>Pedido %1 rechazado: %2</translation>
+    </message>
+    <message>
+        <source>Atenção! %1 pedido(s) recusado(s) ficaram fora dos romaneios: veja as inconsistências dos retornos na aba Roteirizados.</source>
+        <translation>¡Atención! %1 pedido(s) rechazado(s) quedaron fuera de las cargas: vea las inconsistencias de los retornos en la pestaña Roteirizados.</translation>
+    </message>
 </context>
 <context>
     <name>RetornosRoteirizador</name>
@@ -1159,6 +1223,62 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>O serviço de rotas Visilog não respondeu: %1</source>
         <translation>El servicio de rutas Visilog no respondió: %1</translation>
+    </message>
+    <message>
+        <source>O serviço de rotas Visilog respondeu com o erro HTTP %1.</source>
+        <translation>El servicio de rutas Visilog respondió con el error HTTP %1.</translation>
+    </message>
+    <message>
+        <source>O serviço de rotas Visilog respondeu, mas não foi possível ler a resposta: %1</source>
+        <translation>El servicio de rutas Visilog respondió, pero no fue posible leer la respuesta: %1</translation>
+    </message>
+    <message>
+        <source>a resposta veio vazia.</source>
+        <translation>la respuesta llegó vacía.</translation>
+    </message>
+    <message>
+        <source>a resposta não é um XML válido (erro na linha %1, coluna %2).</source>
+        <translation>la respuesta no es un XML válido (error en la línea %1, columna %2).</translation>
+    </message>
+    <message>
+        <source>a resposta de %1 não traz o elemento %2.</source>
+        <translation>la respuesta de %1 no trae el elemento %2.</translation>
+    </message>
+    <message>
+        <source>a resposta passa do tamanho máximo aceito.</source>
+        <translation>la respuesta supera el tamaño máximo aceptado.</translation>
+    </message>
+    <message>
+        <source>a resposta não é uma resposta HTTP válida.</source>
+        <translation>la respuesta no es una respuesta HTTP válida.</translation>
+    </message>
+    <message>
+        <source>o tempo de espera pela resposta de %1 se esgotou.</source>
+        <translation>se agotó el tiempo de espera de la respuesta de %1.</translation>
+    </message>
+    <message>
+        <source>a conexão com %1 foi recusada.</source>
+        <translation>la conexión con %1 fue rechazada.</translation>
+    </message>
+    <message>
+        <source>%1 fechou a conexão antes de responder por completo.</source>
+        <translation>%1 cerró la conexión antes de responder por completo.</translation>
+    </message>
+    <message>
+        <source>o servidor de %1 não foi encontrado.</source>
+        <translation>no se encontró el servidor de %1.</translation>
+    </message>
+    <message>
+        <source>a conexão segura (TLS) com %1 falhou.</source>
+        <translation>falló la conexión segura (TLS) con %1.</translation>
+    </message>
+    <message>
+        <source>falha de rede ao chamar %1.</source>
+        <translation>falla de red al llamar a %1.</translation>
+    </message>
+    <message>
+        <source>O endereço do serviço de rotas Visilog não é uma URL http ou https válida: %1</source>
+        <translation>La dirección del servicio de rutas Visilog no es una URL http o https válida: %1</translation>
     </message>
 </context>
 <context>
@@ -1241,6 +1361,14 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Exportação do grid concluída.</source>
         <translation>Exportación de la grilla concluida.</translation>
+    </message>
+    <message>
+        <source>A conexão com o banco de dados foi perdida.</source>
+        <translation>Se perdió la conexión con la base de datos.</translation>
+    </message>
+    <message>
+        <source>A conexão com o banco de dados foi perdida durante &quot;%1&quot;.</source>
+        <translation>Se perdió la conexión con la base de datos durante &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1661,6 +1789,13 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Fechar a tela</source>
         <translation>Cerrar la pantalla</translation>
+    </message>
+</context>
+<context>
+    <name>TravaRomaneio</name>
+    <message>
+        <source>Atenção! O romaneio %1 está em uso por outro planejador (outra sessão); nada foi enviado. Tente novamente quando ele terminar.</source>
+        <translation>¡Atención! La carga %1 está en uso por otro planificador (otra sesión); no se envió nada. Intente de nuevo cuando él termine.</translation>
     </message>
 </context>
 <context>
