@@ -800,8 +800,7 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
     std::string sql = kSqlInsereLog;
     std::optional<Atualizacao> atualizacao;
     if (escritasAdiadas() && chamadaJulgada_ != nullptr) {
-        nome = "Q_EscritaChamada_" + std::to_string(++escritasNomeadas_);
-        escritasPendentes_.emplace(nome, *chamadaJulgada_);
+        nome = nomeiaEscrita();
         atualizacao.swap(atualizacaoPendente_);
         if (atualizacao) {
             sql = std::string(kSqlInsereLogCom) + atualizacao->sql;
@@ -853,17 +852,19 @@ void MotorIntegracao::atualizaErp(const std::string& sql,
     }
 }
 
+std::string MotorIntegracao::nomeiaEscrita() {
+    std::string nome = "Q_EscritaChamada_" + std::to_string(++escritasNomeadas_);
+    escritasPendentes_.emplace(nome, *chamadaJulgada_);
+    return nome;
+}
+
 void MotorIntegracao::enviaAtualizacaoPendente() {
     if (!atualizacaoPendente_) {
         return;
     }
     Atualizacao a = std::move(*atualizacaoPendente_);
     atualizacaoPendente_.reset();
-    const std::string nome = "Q_EscritaChamada_" + std::to_string(++escritasNomeadas_);
-    if (chamadaJulgada_ != nullptr) {
-        escritasPendentes_.emplace(nome, *chamadaJulgada_);
-    }
-    Query q(db_, nome);
+    Query q(db_, nomeiaEscrita());
     q.setSql(a.sql);
     for (const auto& [parametro, valor] : a.parametros) {
         q.setParam(parametro, valor);
@@ -918,7 +919,7 @@ void MotorIntegracao::anunciaEscritaRecusada(const platform::db::DbError& e) {
     anunciaFalha(c, 999, e.serverMessage());
 }
 
-bool MotorIntegracao::encerraComEscritaRecusada(const platform::db::DbError& e,
+void MotorIntegracao::encerraComEscritaRecusada(const platform::db::DbError& e,
                                                 EscritasAdiadas& adiadas) {
     const ChamadaRecurso c = escritasPendentes_.at(e.statementName());
     anunciaEscritaRecusada(e);
@@ -931,7 +932,7 @@ bool MotorIntegracao::encerraComEscritaRecusada(const platform::db::DbError& e,
         anunciaEscritaRecusada(outra);
     }
     escritasPendentes_.clear();
-    return encerraComFalha(c, std::make_exception_ptr(e));
+    encerraComFalha(c, std::make_exception_ptr(e));
 }
 
 }  // namespace integracao

@@ -331,9 +331,9 @@ public:
     // A call's write the database refused becomes that call's failure: its
     // failure record (status 999) and red line with the database's reason.
     // The writes held after it still go (a refusal among them is announced
-    // too); then the run ends as the call's failure mode says: false (stop,
-    // flag) or the silent abort.
-    bool encerraComEscritaRecusada(const platform::db::DbError& e, EscritasAdiadas& adiadas);
+    // too); then the run ends as the call's failure mode says: it returns
+    // (stop; flag also sets vErro) or raises the silent abort.
+    void encerraComEscritaRecusada(const platform::db::DbError& e, EscritasAdiadas& adiadas);
 
     // The text with every known secret replaced by "***".
     std::string protegeSegredos(std::string texto) const;
@@ -364,6 +364,9 @@ private:
     RespostaRecurso leResposta(const platform::net::HttpResponse& r);
     // A call's update that no log row took along goes alone.
     void enviaAtualizacaoPendente();
+    // The name of a statement that writes for the call being judged, which
+    // remembers the call until its writes are known to have gone through.
+    std::string nomeiaEscrita();
     void anunciaEscritaRecusada(const platform::db::DbError& e);
 
     platform::db::Connection& db_;
