@@ -130,7 +130,9 @@ constexpr const char* kSqlPeso =
 #undef TEXTO_DUAS_CASAS
 
 // The vehicle's type: weight capacity in kilos, volume in cubic metres, and
-// the heaviest tare among the vehicles of the type.
+// the heaviest tare among the vehicles of the type. Its name is the fleet
+// type's description, not the owner's: the type is shared by every vehicle
+// of it, whoever owns the first one sent.
 constexpr const char* kSqlTipoVeiculo = R"(
 select pro.cnpj_cpf, pro.id_integracao_ravex transportadorid,
        tf.id_integracao_ravex tipoveiculoid, eq.numero_patrimonio frota, eq.numero_placa,
@@ -162,9 +164,8 @@ constexpr const char* kSqlPedidosDaSelecao =
     "order by p.sequencial_pedido";
 
 // An order whose items all went: its integration row says so, one row per
-// order whatever its state before.
-// It checks for itself that the order and every item hold their ids, so
-// that it may travel behind their writes without waiting for them.
+// order whatever its state before. It checks for itself that the order and
+// every item hold their ids.
 constexpr const char* kSqlMarcaIntegrado =
     "insert into nimbo_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido, "
     "situacao_pedido, situacao_integracao, nome_arquivo) "
@@ -329,20 +330,16 @@ std::function<bool(const RespostaRecurso&)> sucessoComId(const char* campo) {
     return [campo](const RespostaRecurso& r) { return sucessoRavex(r) && !r.campo(campo).empty(); };
 }
 
-// An ERP update of a member: sent without waiting while the run defers its
-// writes.
+// An ERP update of a member: while the run defers its writes, sent without
+// waiting, in one statement with the call's log row.
 void executa(MotorIntegracao& m, const std::string& sql,
              const std::vector<std::pair<const char*, Value>>& parametros) {
-    Query q(m.db(), "Q_AtualizaRavex");
-    q.setSql(sql);
+    std::vector<std::pair<std::string, Value>> p;
+    p.reserve(parametros.size());
     for (const auto& [nome, valor] : parametros) {
-        q.setParam(nome, valor);
+        p.emplace_back(nome, valor);
     }
-    if (m.escritasAdiadas()) {
-        q.execSqlDeferred();
-    } else {
-        q.execSql();
-    }
+    m.atualizaErp(sql, p);
 }
 
 }  // namespace
@@ -429,12 +426,21 @@ void CadastrosRavex::OperacaoEnviaPedido(const std::string& /*AIntegracao*/, std
     // The ids and log rows are written while the next request travels; an
     // order is marked sent only once every write before it went through.
     MotorIntegracao::EscritasAdiadas adiadas(m_);
-    for (double pedido : lista) {
-        if (!enviaPedido(pedido, AIdAPI)) {
-            break;
+    try {
+        for (double pedido : lista) {
+            if (!enviaPedido(pedido, AIdAPI)) {
+                break;
+            }
         }
+        adiadas.concluir();
+    } catch (const platform::db::DbError& e) {
+        // An id the database refused, found by whichever statement came
+        // next: the failure of the call that got it.
+        if (!m_.escritaRecusada(e)) {
+            throw;
+        }
+        m_.encerraComEscritaRecusada(e, adiadas);
     }
-    adiadas.concluir();
 }
 
 bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
@@ -543,7 +549,13 @@ bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
     if (!enviarItensPedido("enviarItensPedido", AIdAPI)) {
         return false;
     }
-    executa(m_, kSqlMarcaIntegrado, {{"sequencial_pedido", valorChave(pedido)}});
+    // Marked and announced only once every write of the order went
+    // through: one the database refused raises here instead.
+    m_.confirmaEscritas();
+    Query marca(m_.db(), "Q_MarcaIntegrado");
+    marca.setSql(kSqlMarcaIntegrado);
+    marca.setParam("sequencial_pedido", valorChave(pedido));
+    marca.execSql();
     m_.exibirLog(QCoreApplication::translate("CadastrosRavex", "Pedido %1 integrado com sucesso...")
                      .arg(QString::fromStdString(numero))
                      .toStdString(),
@@ -804,8 +816,6 @@ bool CadastrosRavex::enviarItensPedido(const std::string& ARecurso, std::int64_t
     const Query& i = Q_ItemPedido;
     const std::string idPedido =
         idPedidoRavex_.empty() ? texto(i, "ped_integracao_ravex") : idPedidoRavex_;
-    // The ids the service hands out, stored together once the replies are in.
-    auto ids = std::make_shared<std::vector<std::pair<double, std::string>>>();
     std::vector<ChamadaRecurso> chamadas;
     for (Q_ItemPedido.first(); !Q_ItemPedido.eof(); Q_ItemPedido.next()) {
         if (!vazio(i, "item_integracao_ravex")) {
@@ -830,8 +840,12 @@ bool CadastrosRavex::enviarItensPedido(const std::string& ARecurso, std::int64_t
                        {"valorUnitario", ponto(i, "valor_unitario")},
                        {"produtoId", produtoId}}
                       .dump();
-        c.aoSucesso = [this, item, sequencial, ids](const RespostaRecurso& r) {
-            ids->emplace_back(sequencial, r.campo("data"));
+        c.aoSucesso = [this, item, sequencial](const RespostaRecurso& r) {
+            executa(m_,
+                    "update nimbo_ven.item_pedido set id_integracao_ravex = :id_integracao_ravex "
+                    "where sequencial_item_pedido = :sequencial_item_pedido",
+                    {{"id_integracao_ravex", Value(r.campo("data"))},
+                     {"sequencial_item_pedido", valorChave(sequencial)}});
             m_.exibirLog(QCoreApplication::translate("CadastrosRavex",
                                                      "Itens do Pedido: %1 enviado com sucesso...")
                              .arg(QString::fromStdString(item))
@@ -847,30 +861,9 @@ bool CadastrosRavex::enviarItensPedido(const std::string& ARecurso, std::int64_t
         chamadas.push_back(std::move(c));
     }
     // The items of an order do not depend on one another: they travel
-    // together, and every id that came back is stored, also those of the
-    // items after one that failed.
-    return m_.chamaRecursosJuntos(chamadas, kItensEmVoo, [this, ids] {
-        if (ids->empty()) {
-            return;
-        }
-        // The items by their numbers (an index lookup each), the ids by item.
-        std::string itens = "{";
-        Json porItem = Json::object();
-        for (const auto& [sequencial, id] : *ids) {
-            const std::string chave = std::to_string(static_cast<long long>(sequencial));
-            itens += (itens.size() > 1 ? "," : "") + chave;
-            porItem[chave] = id;
-        }
-        itens += "}";
-        ids->clear();
-        executa(m_,
-                "update nimbo_ven.item_pedido i "
-                "set id_integracao_ravex = cast(:ids as json) ->> "
-                "cast(i.sequencial_item_pedido as text) "
-                "where i.sequencial_item_pedido = any(cast(:itens as bigint[]))",
-                {{"ids", Value(porItem.dump(-1, ' ', false, Json::error_handler_t::replace))},
-                 {"itens", Value(itens)}});
-    });
+    // together, and every id that came back is stored, each with its own
+    // statement, also those of the items after one that failed.
+    return m_.chamaRecursosJuntos(chamadas, kItensEmVoo);
 }
 
 // ---------------------------------------------------------- vehicles --

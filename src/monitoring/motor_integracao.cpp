@@ -74,49 +74,33 @@ constexpr const char* kSqlAtualizaToken =
     "where id_integracao_api = :id_integracao_api";
 
 // One log row, its id from the sequence, and the resource's pointer moved to
-// the row's moment unless :move_ponteiro is false: one round trip.
-constexpr const char* kSqlInsereLog = R"(
-with log as (
-insert into nimbo_mat.integracao_log
-    (id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, situacao,
-     json_envio, json_retorno, mensagem_retorno, resolve_integracao)
-values (nextval('nimbo_mat.sq_integracao_log'), :id_integracao_recurso, :timestamp_log,
-        :identificador, :chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno,
-        :resolve_integracao)
-returning id_integracao_recurso)
-update nimbo_mat.integracao_recurso r set ponteiro_integracao = :ponteiro_integracao
-  from log
- where r.id_integracao_recurso = log.id_integracao_recurso
-   and cast(:move_ponteiro as boolean))";
-
-// Log rows of a batch of calls in one statement, in their order; each
-// resource's pointer takes its last row's moment.
-constexpr const char* kSqlInsereLogs = R"(
-with linha as (
-select row_number() over () ordem, l.*
-  from json_to_recordset(cast(:linhas as json)) as l(
-       id_integracao_recurso bigint, timestamp_log timestamp, identificador text, chave text,
-       situacao text, json_envio text, json_retorno text, mensagem_retorno text,
-       resolve_integracao integer, ponteiro_integracao text, move_ponteiro boolean)),
-log as (
-insert into nimbo_mat.integracao_log
-    (id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, situacao,
-     json_envio, json_retorno, mensagem_retorno, resolve_integracao)
-select nextval('nimbo_mat.sq_integracao_log'), id_integracao_recurso, timestamp_log,
-       identificador, chave, situacao, json_envio, json_retorno, mensagem_retorno,
-       resolve_integracao
-  from linha
- order by ordem)
-update nimbo_mat.integracao_recurso r set ponteiro_integracao = p.ponteiro_integracao
-  from (select distinct on (id_integracao_recurso) id_integracao_recurso, ponteiro_integracao
-          from linha
-         where move_ponteiro
-         order by id_integracao_recurso, ordem desc) p
- where r.id_integracao_recurso = p.id_integracao_recurso)";
+// the row's moment unless :log_move_ponteiro is false: one round trip. A
+// pointer already at that second is left alone (the rows of a run come many
+// a second, and each rewrite of the one row costs a new version of it).
+#define INSERE_LOG                                                                         \
+    "log as ("                                                                             \
+    "insert into nimbo_mat.integracao_log "                                                \
+    "    (id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, " \
+    "     situacao, json_envio, json_retorno, mensagem_retorno, resolve_integracao) "      \
+    "values (nextval('nimbo_mat.sq_integracao_log'), :log_id_integracao_recurso, "         \
+    "        :log_timestamp_log, :log_identificador, :log_chave, :log_situacao, "          \
+    "        :log_json_envio, :log_json_retorno, :log_mensagem_retorno, "                  \
+    "        :log_resolve_integracao) "                                                    \
+    "returning id_integracao_recurso)"
+#define MOVE_PONTEIRO                                                                           \
+    "update nimbo_mat.integracao_recurso r set ponteiro_integracao = :log_ponteiro_integracao " \
+    "  from log "                                                                               \
+    " where r.id_integracao_recurso = log.id_integracao_recurso "                               \
+    "   and cast(:log_move_ponteiro as boolean) "                                               \
+    "   and r.ponteiro_integracao is distinct from :log_ponteiro_integracao"
+constexpr const char* kSqlInsereLog = "with " INSERE_LOG " " MOVE_PONTEIRO;
+// The same before a call's ERP update (a plain update appended to it): the
+// id and its log row are written together or not at all.
+constexpr const char* kSqlInsereLogCom = "with " INSERE_LOG ", ponteiro as (" MOVE_PONTEIRO ") ";
+#undef INSERE_LOG
+#undef MOVE_PONTEIRO
 
 constexpr const char* kMascara = "***";
-// Log rows of a run that defers its writes written by one statement.
-constexpr std::size_t kLogsPorLote = 32;
 // Secrets shorter than this are not searched for in free text: replacing
 // every "ab" of a message would only garble it.
 constexpr std::size_t kTamanhoMinimoSegredo = 4;
@@ -621,6 +605,15 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
     erro = nullptr;
     int status = 0;
     std::string retorno;
+    // A call that fails stores nothing of its own (no update without its
+    // log row).
+    struct Julgando {
+        MotorIntegracao& m;
+        ~Julgando() {
+            m.chamadaJulgada_ = nullptr;
+            m.atualizacaoPendente_.reset();
+        }
+    } julgando{*this};
     try {
         const RespostaRecurso r = resposta();
         status = r.status;
@@ -628,6 +621,7 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
         const bool ok = c.sucesso ? c.sucesso(r) : sucessoRavex(r);
         if (ok) {
             vStatusCode = r.status;
+            chamadaJulgada_ = &c;
             if (c.aoSucesso) {
                 c.aoSucesso(r);
             }
@@ -636,6 +630,7 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
                                    c.chaveLog ? c.chaveLog(r) : std::string(), vStatusCode,
                                    c.idApi);
             }
+            enviaAtualizacaoPendente();
             return Julgamento::Sucesso;
         }
         if (c.aoRecusar) {
@@ -665,8 +660,7 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
     return Julgamento::Falha;
 }
 
-bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& chamadas, int emVoo,
-                                          const std::function<void()>& gravaAtualizacoes) {
+bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& chamadas, int emVoo) {
     if (chamadas.empty()) {
         return true;
     }
@@ -697,68 +691,43 @@ bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& cha
     http_.sendAll(pedidos, emVoo,
                   [&resultados](std::size_t i, HttpOutcome o) { resultados[i] = std::move(o); });
 
-    std::vector<std::string> logs;
-    logsPendentes_ = &logs;
     // The first call that did not succeed, and how it ends the calls.
     std::optional<std::size_t> primeiraFalha;
     Julgamento falha = Julgamento::Sucesso;
     std::exception_ptr erroFalha;
-    const auto grava = [&] {
-        logsPendentes_ = nullptr;
-        if (gravaAtualizacoes) {
-            gravaAtualizacoes();
+    for (std::size_t i = 0; i < chamadas.size(); ++i) {
+        const ChamadaRecurso& c = chamadas[i];
+        if (i > 0 && !c.inicioAposChecagem && !c.mensagemInicio.empty()) {
+            exibirLog(c.mensagemInicio, Cor::Preto);
         }
-        if (escritasAdiadas()) {
-            // with the rows of the run's other calls, at its next request
-            logsRetidos_.insert(logsRetidos_.end(), logs.begin(), logs.end());
-        } else {
-            gravaLogs(logs);
+        if (c.inicioAposChecagem && !c.mensagemInicio.empty()) {
+            exibirLog(c.mensagemInicio, Cor::Preto);
         }
-    };
-    try {
-        for (std::size_t i = 0; i < chamadas.size(); ++i) {
-            const ChamadaRecurso& c = chamadas[i];
-            if (i > 0 && !c.inicioAposChecagem && !c.mensagemInicio.empty()) {
-                exibirLog(c.mensagemInicio, Cor::Preto);
-            }
-            if (c.inicioAposChecagem && !c.mensagemInicio.empty()) {
-                exibirLog(c.mensagemInicio, Cor::Preto);
-            }
-            statusUltimaResposta_ = 0;
-            textoUltimaResposta_.clear();
-            HttpOutcome& o = resultados[i];
-            std::exception_ptr erro;
-            const Julgamento j = julgaResposta(
-                c,
-                [&]() -> RespostaRecurso {
-                    if (o.error) {
-                        try {
-                            std::rethrow_exception(o.error);
-                        } catch (const HttpServerError& e) {
-                            statusUltimaResposta_ = e.status();
-                            textoUltimaResposta_ = textoUtf8Valido(e.body());
-                            throw;
-                        }
+        statusUltimaResposta_ = 0;
+        textoUltimaResposta_.clear();
+        HttpOutcome& o = resultados[i];
+        std::exception_ptr erro;
+        const Julgamento j = julgaResposta(
+            c,
+            [&]() -> RespostaRecurso {
+                if (o.error) {
+                    try {
+                        std::rethrow_exception(o.error);
+                    } catch (const HttpServerError& e) {
+                        statusUltimaResposta_ = e.status();
+                        textoUltimaResposta_ = textoUtf8Valido(e.body());
+                        throw;
                     }
-                    return leResposta(*o.response);
-                },
-                erro);
-            if (j != Julgamento::Sucesso && !primeiraFalha) {
-                primeiraFalha = i;
-                falha = j;
-                erroFalha = erro;
-            }
+                }
+                return leResposta(*o.response);
+            },
+            erro);
+        if (j != Julgamento::Sucesso && !primeiraFalha) {
+            primeiraFalha = i;
+            falha = j;
+            erroFalha = erro;
         }
-    } catch (...) {
-        try {
-            grava();
-        } catch (...) {
-            // the first error is the one to report
-        }
-        logsPendentes_ = nullptr;
-        throw;
     }
-    grava();
     if (!primeiraFalha) {
         return true;
     }
@@ -824,47 +793,83 @@ void MotorIntegracao::gravaLogIntegracao(const std::string& recurso, int tipo,
     const std::string ponteiro = platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", momento);
     // The route import moves its own pointer.
     const bool movePonteiro = recurso != "obterRotas";
-    // Rows of a batch of calls, or of a run that defers its writes, go
-    // together in one statement.
-    std::vector<std::string>* destino = logsPendentes_ != nullptr ? logsPendentes_
-                                        : escritasAdiadas()       ? &logsRetidos_
-                                                                  : nullptr;
-    if (destino != nullptr) {
-        // A text column cannot hold NUL; bound as a parameter, a text ends there.
-        const auto ateNulo = [](const std::string& t) { return t.substr(0, t.find('\0')); };
-        Json linha = {{"id_integracao_recurso", reg.idIntegracaoRecurso},
-                      {"timestamp_log", momento.toIso()},
-                      {"identificador", ateNulo(protegeSegredos(identificador))},
-                      {"chave", ateNulo(protegeSegredos(chave))},
-                      {"situacao", situacao.situacao},
-                      {"json_envio", ateNulo(protegeSegredos(jsonEnvio))},
-                      {"json_retorno", ateNulo(retorno)},
-                      {"mensagem_retorno", ateNulo(mensagem)},
-                      {"resolve_integracao", situacao.resolve},
-                      {"ponteiro_integracao", ponteiro},
-                      {"move_ponteiro", movePonteiro}};
-        destino->push_back(linha.dump(-1, ' ', false, Json::error_handler_t::replace));
-        return;
+    // While the run defers its writes, the row of a call that succeeded
+    // goes in one statement with the call's ERP update, named for the call
+    // so that a refusal is told as its failure.
+    std::string nome = "Q_InsereLog";
+    std::string sql = kSqlInsereLog;
+    std::optional<Atualizacao> atualizacao;
+    if (escritasAdiadas() && chamadaJulgada_ != nullptr) {
+        nome = nomeiaEscrita();
+        atualizacao.swap(atualizacaoPendente_);
+        if (atualizacao) {
+            sql = std::string(kSqlInsereLogCom) + atualizacao->sql;
+        }
     }
-
-    Query ins(db_, "Q_InsereLog");
-    ins.setSql(kSqlInsereLog);
-    ins.setParam("id_integracao_recurso", Value(static_cast<long long>(reg.idIntegracaoRecurso)));
-    ins.setParam("timestamp_log", Value(momento));
-    ins.setParam("identificador", Value(protegeSegredos(identificador)));
-    ins.setParam("chave", Value(protegeSegredos(chave)));
-    ins.setParam("situacao", Value(situacao.situacao));
-    ins.setParam("json_envio", Value(protegeSegredos(jsonEnvio)));
-    ins.setParam("json_retorno", Value(retorno));
-    ins.setParam("mensagem_retorno", Value(mensagem));
-    ins.setParam("resolve_integracao", Value(situacao.resolve));
-    ins.setParam("ponteiro_integracao", Value(ponteiro));
-    ins.setParam("move_ponteiro", Value(movePonteiro ? "true" : "false"));
+    Query ins(db_, nome);
+    ins.setSql(sql);
+    ins.setParam("log_id_integracao_recurso",
+                 Value(static_cast<long long>(reg.idIntegracaoRecurso)));
+    ins.setParam("log_timestamp_log", Value(momento));
+    ins.setParam("log_identificador", Value(protegeSegredos(identificador)));
+    ins.setParam("log_chave", Value(protegeSegredos(chave)));
+    ins.setParam("log_situacao", Value(situacao.situacao));
+    ins.setParam("log_json_envio", Value(protegeSegredos(jsonEnvio)));
+    ins.setParam("log_json_retorno", Value(retorno));
+    ins.setParam("log_mensagem_retorno", Value(mensagem));
+    ins.setParam("log_resolve_integracao", Value(situacao.resolve));
+    ins.setParam("log_ponteiro_integracao", Value(ponteiro));
+    ins.setParam("log_move_ponteiro", Value(movePonteiro ? "true" : "false"));
+    if (atualizacao) {
+        for (const auto& [parametro, valor] : atualizacao->parametros) {
+            ins.setParam(parametro, valor);
+        }
+    }
     if (escritasAdiadas()) {
         ins.execSqlDeferred();
     } else {
         ins.execSql();
     }
+}
+
+void MotorIntegracao::atualizaErp(const std::string& sql,
+                                  const std::vector<std::pair<std::string, Value>>& parametros) {
+    if (escritasAdiadas() && chamadaJulgada_ != nullptr) {
+        // an earlier update of the same call does not wait any longer
+        enviaAtualizacaoPendente();
+        atualizacaoPendente_ = Atualizacao{sql, parametros};
+        return;
+    }
+    Query q(db_, "Q_AtualizaErp");
+    q.setSql(sql);
+    for (const auto& [parametro, valor] : parametros) {
+        q.setParam(parametro, valor);
+    }
+    if (escritasAdiadas()) {
+        q.execSqlDeferred();
+    } else {
+        q.execSql();
+    }
+}
+
+std::string MotorIntegracao::nomeiaEscrita() {
+    std::string nome = "Q_EscritaChamada_" + std::to_string(++escritasNomeadas_);
+    escritasPendentes_.emplace(nome, *chamadaJulgada_);
+    return nome;
+}
+
+void MotorIntegracao::enviaAtualizacaoPendente() {
+    if (!atualizacaoPendente_) {
+        return;
+    }
+    Atualizacao a = std::move(*atualizacaoPendente_);
+    atualizacaoPendente_.reset();
+    Query q(db_, nomeiaEscrita());
+    q.setSql(a.sql);
+    for (const auto& [parametro, valor] : a.parametros) {
+        q.setParam(parametro, valor);
+    }
+    q.execSqlDeferred();
 }
 
 MotorIntegracao::EscritasAdiadas::EscritasAdiadas(MotorIntegracao& m) : m_(m) {
@@ -876,7 +881,6 @@ MotorIntegracao::EscritasAdiadas::EscritasAdiadas(MotorIntegracao& m) : m_(m) {
 MotorIntegracao::EscritasAdiadas::~EscritasAdiadas() {
     if (--m_.escritasAdiadas_ == 0 && !concluido_) {
         try {
-            m_.gravaLogsRetidos();
             m_.db_.holdDeferred(false);
             m_.db_.finishDeferred();
         } catch (...) {
@@ -887,50 +891,48 @@ MotorIntegracao::EscritasAdiadas::~EscritasAdiadas() {
 
 void MotorIntegracao::EscritasAdiadas::concluir() {
     concluido_ = true;
-    m_.gravaLogsRetidos();
     if (m_.escritasAdiadas_ == 1) {
         m_.db_.holdDeferred(false);
     }
     m_.db_.finishDeferred();
+    m_.escritasPendentes_.clear();
 }
 
 void MotorIntegracao::enviaEscritasRetidas() {
     if (escritasAdiadas()) {
-        // The log rows wait for a batch of them (or the run's end): nothing
-        // in the run reads them, and one statement writes many.
-        if (logsRetidos_.size() >= kLogsPorLote) {
-            gravaLogsRetidos();
-        }
         db_.sendHeld();
     }
 }
 
-void MotorIntegracao::gravaLogsRetidos() {
-    std::vector<std::string> linhas;
-    linhas.swap(logsRetidos_);
-    gravaLogs(linhas);
+void MotorIntegracao::confirmaEscritas() {
+    db_.finishDeferred();
+    escritasPendentes_.clear();
 }
 
-void MotorIntegracao::gravaLogs(const std::vector<std::string>& linhas) {
-    if (linhas.empty()) {
-        return;
-    }
-    std::string json = "[";
-    for (const std::string& l : linhas) {
-        if (json.size() > 1) {
-            json += ',';
+bool MotorIntegracao::escritaRecusada(const platform::db::DbError& e) const {
+    // class 08: the session was lost, the server refused nothing
+    return escritasPendentes_.count(e.statementName()) > 0 && e.sqlstate().rfind("08", 0) != 0;
+}
+
+void MotorIntegracao::anunciaEscritaRecusada(const platform::db::DbError& e) {
+    const ChamadaRecurso& c = escritasPendentes_.at(e.statementName());
+    anunciaFalha(c, 999, e.serverMessage());
+}
+
+void MotorIntegracao::encerraComEscritaRecusada(const platform::db::DbError& e,
+                                                EscritasAdiadas& adiadas) {
+    const ChamadaRecurso c = escritasPendentes_.at(e.statementName());
+    anunciaEscritaRecusada(e);
+    try {
+        adiadas.concluir();
+    } catch (const platform::db::DbError& outra) {
+        if (!escritaRecusada(outra)) {
+            throw;
         }
-        json += l;
+        anunciaEscritaRecusada(outra);
     }
-    json += ']';
-    Query ins(db_, "Q_InsereLogs");
-    ins.setSql(kSqlInsereLogs);
-    ins.setParam("linhas", Value(json));
-    if (escritasAdiadas()) {
-        ins.execSqlDeferred();
-    } else {
-        ins.execSql();
-    }
+    escritasPendentes_.clear();
+    encerraComFalha(c, std::make_exception_ptr(e));
 }
 
 }  // namespace integracao

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitoring/log_tela.h"
@@ -210,13 +211,17 @@ public:
     // waiting at a time. The replies are judged in the calls' order as
     // chamaRecurso judges them, and every call that succeeded gets its ERP
     // update, green message and log row, also when an earlier one failed:
-    // what the service now holds is never forgotten. `gravaAtualizacoes`,
-    // when set, runs once after the ERP updates (for updates the calls only
-    // gathered) and before the log rows, which go in one statement; both
-    // also run when a reply's handling raised. The first failure then ends
-    // the calls as chamaRecurso would end them; true means "go on".
-    bool chamaRecursosJuntos(const std::vector<ChamadaRecurso>& chamadas, int emVoo,
-                             const std::function<void()>& gravaAtualizacoes);
+    // what the service now holds is never forgotten. The first failure then
+    // ends the calls as chamaRecurso would end them; true means "go on".
+    bool chamaRecursosJuntos(const std::vector<ChamadaRecurso>& chamadas, int emVoo);
+
+    // The ERP update of a call that succeeded (from its aoSucesso). While
+    // the run defers its writes it leaves in one statement with the call's
+    // log row: an id is never stored without its log row, and one that the
+    // database refuses takes no other call's id with it. Otherwise it runs
+    // at once.
+    void atualizaErp(const std::string& sql,
+                     const std::vector<std::pair<std::string, platform::Value>>& parametros);
 
     // Steps of a resource call for members that need to do them by hand.
     // Registry checks (steps 2 to 4): the row, or nullopt after the failure
@@ -293,15 +298,16 @@ public:
         MotorIntegracao& m_;
     };
 
-    // While one is held, the log rows (and the ERP updates of members that
-    // ask escritasAdiadas()) wait on the client and leave, in their order,
-    // with the next request, without waiting for them: the session writes
-    // them while that request is on its way, and the reads that come before
-    // it run ahead of them. A failure of one is raised by the session's next
-    // statement after they left, before it runs; concluir() sends and waits
-    // for the last ones and raises their failure. Whoever reads a row these
-    // writes touch before the next request must send them first
-    // (enviaEscritasRetidas).
+    // While one is held, the log rows and the ERP updates of the calls (each
+    // call's in one statement, see atualizaErp) wait on the client and
+    // leave, in their order, with the next request, without waiting for
+    // them: the session writes them while that request is on its way, and
+    // the reads that come before it run ahead of them. A failure of one is
+    // raised by the session's next statement after they left, before it
+    // runs (escritaRecusada tells a call's write from other errors);
+    // confirmaEscritas() and concluir() send and wait for the last ones and
+    // raise their failure. Whoever reads a row these writes touch before the
+    // next request must send them first (enviaEscritasRetidas).
     class EscritasAdiadas {
     public:
         explicit EscritasAdiadas(MotorIntegracao& m);
@@ -315,9 +321,19 @@ public:
         bool concluido_ = false;
     };
     bool escritasAdiadas() const { return escritasAdiadas_ > 0; }
-    // Sends the writes held back (with the log rows kept meanwhile, once
-    // they make a batch), without waiting for them.
+    // Sends the writes held back, without waiting for them.
     void enviaEscritasRetidas();
+    // Sends the writes held back and waits for them: a refused one raises.
+    void confirmaEscritas();
+    // Whether the error is the database refusing a call's write (not a lost
+    // session, which is no call's failure).
+    bool escritaRecusada(const platform::db::DbError& e) const;
+    // A call's write the database refused becomes that call's failure: its
+    // failure record (status 999) and red line with the database's reason.
+    // The writes held after it still go (a refusal among them is announced
+    // too); then the run ends as the call's failure mode says: it returns
+    // (stop; flag also sets vErro) or raises the silent abort.
+    void encerraComEscritaRecusada(const platform::db::DbError& e, EscritasAdiadas& adiadas);
 
     // The text with every known secret replaced by "***".
     std::string protegeSegredos(std::string texto) const;
@@ -346,8 +362,12 @@ private:
                                                platform::net::HttpMethod metodo,
                                                const std::string& corpo);
     RespostaRecurso leResposta(const platform::net::HttpResponse& r);
-    // Writes log rows gathered while a batch ran, in one statement.
-    void gravaLogs(const std::vector<std::string>& linhas);
+    // A call's update that no log row took along goes alone.
+    void enviaAtualizacaoPendente();
+    // The name of a statement that writes for the call being judged, which
+    // remembers the call until its writes are known to have gone through.
+    std::string nomeiaEscrita();
+    void anunciaEscritaRecusada(const platform::db::DbError& e);
 
     platform::db::Connection& db_;
     platform::net::HttpTransport& http_;
@@ -360,15 +380,19 @@ private:
     int tempoLimiteMs_ = kTempoLimitePadraoMs;
     std::string codigoAplicacaoTrafegus_ = kCodigoAplicacaoTrafegusPadrao;
 
-    // Log rows of a batch of calls, written together (null: each row is
-    // written as it comes).
-    std::vector<std::string>* logsPendentes_ = nullptr;
-    // Log rows of a run that defers its writes, written in batches with its
-    // requests (enviaEscritasRetidas) and at its end.
-    std::vector<std::string> logsRetidos_;
-    void gravaLogsRetidos();
-
     int escritasAdiadas_ = 0;
+    // While a run defers its writes: the call whose reply is being judged,
+    // its ERP update waiting for its log row, and the calls whose writes
+    // were sent and are not yet known to have gone through, by the name of
+    // their statement.
+    const ChamadaRecurso* chamadaJulgada_ = nullptr;
+    struct Atualizacao {
+        std::string sql;
+        std::vector<std::pair<std::string, platform::Value>> parametros;
+    };
+    std::optional<Atualizacao> atualizacaoPendente_;
+    std::map<std::string, ChamadaRecurso> escritasPendentes_;
+    long long escritasNomeadas_ = 0;
 
     // The registry row read last, and those kept while reused.
     RegistroIntegracao registroAtual_;

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -18,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_fixture.h"
@@ -565,6 +568,145 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_sendsTheOrdersPrintsTheLogAndResumesA
     r = cli(gerar(4, escolhidos));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.erros.contains(QStringLiteral("nenhum pedido marcado"))) << r.erros.toStdString();
+}
+
+// A run killed halfway (kill -9 while it waits on the service) leaves no id
+// stored without the log row of the call that handed it out: each id and its
+// log row reach the database together. The service holds back its 12th item
+// reply; the run is killed once the ids of the orders sent so far are in.
+TEST_F(GerarCliTest, gerarOnTheRavexLayout_killedHalfway_leavesNoStoredIdWithoutItsLogRow) {
+    ASSERT_EQ(layoutDe(4), 4);
+    sim::RavexSimulator ravex;
+    constexpr int kItemRetido = 12;
+    std::atomic<int> itens{0};
+    ravex.addResource("POST", "/api/pedido/:id/item",
+                      [&itens](const sim::Request&, const sim::PathParams&) {
+                          const int n = ++itens;
+                          sim::Reply r = sim::Reply::json(
+                              200, R"({"success":true,"data":)" + std::to_string(7000 + n) + "}");
+                          if (n == kItemRetido) {
+                              r.delayMs = 10 * 60 * 1000;  // until the simulator stops
+                          }
+                          return r;
+                      });
+    ravex.start();
+    db_->exec("update nimbo_mat.integracao_api set url = '" + ravex.baseUrl() +
+              "' where id_integracao_api = 1");
+
+    // "kind key id" of every Ravex id the order run stores, and of those
+    // without a log row of their resource (state and city: one that names
+    // the id).
+    const std::string kIds = R"(
+with log as (select upper(r.nome_recurso) recurso, l.chave, l.json_retorno
+               from nimbo_mat.integracao_log l
+               join nimbo_mat.integracao_recurso r using (id_integracao_recurso)),
+ids as (
+select 'item' tipo, i.sequencial_item_pedido::text chave, i.id_integracao_ravex id,
+       exists (select 1 from log where recurso = 'ENVIARITENSPEDIDO'
+                                   and log.chave = i.sequencial_item_pedido::text) com_log
+  from nimbo_ven.item_pedido i where i.id_integracao_ravex is not null
+union all
+select 'pedido', p.sequencial_pedido::text, p.id_integracao_ravex,
+       exists (select 1 from log where recurso = 'ENVIARPEDIDO' and log.chave = p.id_integracao_ravex)
+  from nimbo_ven.pedido p where p.id_integracao_ravex is not null
+union all
+select 'produto', p.sequencial_produto::text, p.id_integracao_ravex,
+       exists (select 1 from log where recurso = 'ENVIARPRODUTOS'
+                                   and log.chave = p.sequencial_produto::text)
+  from nimbo_ven.produto p where p.id_integracao_ravex is not null
+union all
+select 'cliente', c.codigo_cliente::text, c.id_integracao_ravex,
+       exists (select 1 from log where recurso = 'ENVIARPONTOREFERENCIA'
+                                   and log.chave = c.id_integracao_ravex)
+  from nimbo_fin.cliente c where c.id_integracao_ravex is not null
+union all
+select 'tipo', t.sequencial_tipo_cliente::text, t.id_integracao_ravex,
+       exists (select 1 from log where recurso = 'ENVIARGRUPOREFERENCIA'
+                                   and strpos(log.json_retorno, t.id_integracao_ravex) > 0)
+  from nimbo_fin.tipo_cliente t where t.id_integracao_ravex is not null
+union all
+select 'estado ' || o.origem, o.chave, o.id,
+       exists (select 1 from log where recurso = 'OBTERESTADO' and strpos(log.json_retorno, o.id) > 0)
+  from (select 'cliente' origem, codigo_cliente::text chave, id_uf_ravex id from nimbo_fin.cliente
+        union all
+        select 'local', sequencial_local_entrega::text, id_uf_ravex from nimbo_fin.local_entrega) o
+ where o.id is not null
+union all
+select 'cidade ' || o.origem, o.chave, o.id,
+       exists (select 1 from log where recurso = 'OBTERCIDADE' and strpos(log.json_retorno, o.id) > 0)
+  from (select 'cliente' origem, codigo_cliente::text chave, id_cidade_ravex id
+          from nimbo_fin.cliente
+        union all
+        select 'local', sequencial_local_entrega::text, id_cidade_ravex
+          from nimbo_fin.local_entrega) o
+ where o.id is not null)
+select tipo || ' ' || chave || ' ' || id linha, com_log::integer com_log from ids)";
+    const auto leIds = [&](bool soSemLog) {
+        Query q(conexao_);
+        q.setSql(kIds);
+        q.open();
+        std::set<std::string> out;
+        for (; !q.eof(); q.next()) {
+            if (!soSemLog || q.fieldByName("com_log").toInt() == 0) {
+                out.insert(q.fieldByName("linha").toString());
+            }
+        }
+        return out;
+    };
+    const auto escalar = [&](const std::string& sql) {
+        Query q(conexao_);
+        q.setSql(sql);
+        q.open();
+        return q.field(0).toInt();
+    };
+    // The demo data holds ids sent before, without log rows of this run.
+    const std::set<std::string> antes = leIds(false);
+    const std::string sessoesCli =
+        "select count(*) from pg_stat_activity where datname = current_database() and "
+        "backend_type = 'client backend' and pid <> pg_backend_pid()";
+    const long long sessoesAntes = escalar(sessoesCli);
+
+    QProcess p;
+    p.setProgram(QStringLiteral(CLI_PATH));
+    p.setArguments({QStringLiteral("--db"), QString::fromStdString(db_->conninfo()),
+                    QStringLiteral("gerar"), QStringLiteral("--empresa"), QStringLiteral("4"),
+                    QStringLiteral("--de"), kDe, QStringLiteral("--ate"), kAte,
+                    QStringLiteral("--todos")});
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    // Once the reply is held back, the ids of the orders sent so far (their
+    // writes left with the held request) are waited for.
+    for (int i = 0; i < 2000 && ravex.requestsTo("/api/pedido/:id/item").size() <
+                                    static_cast<std::size_t>(kItemRetido);
+         ++i) {
+        p.waitForFinished(10);
+    }
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardOutput().toStdString();
+    const auto pedidosEnviados =
+        static_cast<long long>(ravex.requestsTo("/api/pedido", "POST").size());
+    for (int i = 0; i < 1000 && escalar("select count(*) from nimbo_ven.pedido where "
+                                        "codigo_empresa = 4 and id_integracao_ravex is not null") <
+                                    pedidosEnviados;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    p.kill();
+    ASSERT_TRUE(p.waitForFinished());
+    // The killed session's statements end with it.
+    for (int i = 0; i < 1000 && escalar(sessoesCli) > sessoesAntes; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ravex.stop();
+
+    const std::set<std::string> depois = leIds(false);
+    EXPECT_GT(depois.size(), antes.size() + static_cast<std::size_t>(kItemRetido) / 2);
+    std::vector<std::string> semLog;
+    for (const std::string& l : leIds(true)) {
+        if (antes.count(l) == 0) {
+            semLog.push_back(l);
+        }
+    }
+    EXPECT_EQ(semLog, std::vector<std::string>{});
 }
 
 TEST_F(GerarCliTest, gerarWithOrdersOutsideThePeriod_failsAndWritesNothing) {

@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -341,36 +342,96 @@ TEST_F(CadastrosRavexTest, itemRefused_theOtherItemKeepsItsId_andTheNextRunSends
 }
 
 // The ids and log rows travel to the database without the run waiting for
-// them. One the database refuses (an id longer than its column) stops the
-// run at its next statement: the order is not marked sent, the next order is
-// not sent, the reason is on screen and the order's lock is released.
-// An id the database refuses (longer than its column): the writes of an
-// order leave with the next order's first request, so the run ends at the
-// next statement after that, by the end of the next order. That next order
-// went whole and is marked; the one refused is not, and keeps its order id;
-// no order after them is sent and no lock stays.
-TEST_F(CadastrosRavexTest, refusedWriteOfAnId_endsTheRunByTheNextOrderAndLeavesItUnmarked) {
-    marca({30021, 30022, 30023});
-    ravex_->queueReply(
-        "POST", "/api/pedido/:id/item",
-        sim::Reply::json(200, R"({"success":true,"data":")" + std::string(60, '7') + R"("})"));
-    auto m = enviaPedidos();
-    bool motivo = false;
-    for (const auto& l : m->linhasLog()) {
-        motivo = motivo || l.texto.find("character varying(40)") != std::string::npos;
+// them. An item's id that the database refuses (longer than its column, or
+// refused by a trigger) is the failure of that item's call: the other item
+// keeps its id and its log row, the red line gives the database's reason,
+// and the run stops there, the order neither marked nor announced, the next
+// order not sent, no lock left. The next run sends that item alone.
+TEST_F(CadastrosRavexTest, refusedWriteOfAnItemsId_failsThatItemOnly_andTheNextRunSendsItAlone) {
+    struct Caso {
+        const char* nome;
+        bool gatilho;        // a trigger refuses item 300212's id; else an id too long
+        const char* motivo;  // the database's reason, on the red line
+    };
+    const Caso casos[] = {
+        {"idLongoDemais", false, "value too long for type character varying(40)"},
+        {"gatilhoRecusa", true, "id recusado pelo ERP"},
+    };
+    // The bodies of the two items of 30021 differ by their quantity.
+    const std::map<std::string, std::string> quantidade = {{"300211", "4"}, {"300212", "3,5"}};
+    bool primeiro = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (!primeiro) {
+            TearDown();
+            SetUp();
+        }
+        primeiro = false;
+        marca({30021, 30022});
+        if (caso.gatilho) {
+            sql("create function public.recusa_id_item() returns trigger language plpgsql as "
+                "$$ begin raise exception 'id recusado pelo ERP'; end $$");
+            sql("create trigger recusa_id_item before update on nimbo_ven.item_pedido for each row "
+                "when (new.sequencial_item_pedido = 300212 and new.id_integracao_ravex is not "
+                "null) "
+                "execute function public.recusa_id_item()");
+        } else {
+            ravex_->queueReply("POST", "/api/pedido/:id/item",
+                               sim::Reply::json(200, R"({"success":true,"data":")" +
+                                                         std::string(60, '7') + R"("})"));
+        }
+        auto m = enviaPedidos();
+        if (caso.gatilho) {
+            sql("drop trigger recusa_id_item on nimbo_ven.item_pedido");
+            sql("drop function public.recusa_id_item()");
+        }
+
+        EXPECT_EQ(linhas(*m, Cor::Vermelho),
+                  std::vector<std::string>{"Atenção! Falha no Envio de Itens do Pedido - " +
+                                           std::string(caso.motivo) +
+                                           ", verifique no console de integração"});
+        EXPECT_EQ(m->vIdentificador, "Envio de Itens do Pedido Pendente");
+        for (const std::string& l : linhas(*m, Cor::Verde)) {
+            EXPECT_EQ(l.find("integrado com sucesso"), std::string::npos) << l;
+        }
+        EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao"), "0");
+        EXPECT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 1u);  // 30022 not sent
+        const std::string item1 =
+            id("nimbo_ven.item_pedido", "id_integracao_ravex", "sequencial_item_pedido", 300211);
+        const std::string item2 =
+            id("nimbo_ven.item_pedido", "id_integracao_ravex", "sequencial_item_pedido", 300212);
+        ASSERT_EQ((item1 == "<null>") + (item2 == "<null>"), 1) << item1 << " " << item2;
+        const std::string guardado = item1 == "<null>" ? "300212" : "300211";
+        const std::string recusado = item1 == "<null>" ? "300211" : "300212";
+        if (caso.gatilho) {
+            EXPECT_EQ(recusado, "300212");
+        }
+        // the item stored has its log row; the one refused has none
+        std::vector<std::string> chavesItens;
+        for (const auto& l : logs()) {
+            if (l.recurso == "enviarItensPedido") {
+                chavesItens.push_back(l.chave);
+            }
+        }
+        EXPECT_EQ(chavesItens, std::vector<std::string>{guardado});
+        EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"),
+                  "0");
+
+        ravex_->clearRequests();
+        auto n = enviaPedidos();
+        EXPECT_TRUE(linhas(*n, Cor::Vermelho).empty());
+        const std::string pedido1 = std::to_string(ravex_->orderId("30021"));
+        const std::string pedido2 = std::to_string(ravex_->orderId("30022"));
+        EXPECT_EQ(chamadas(), (std::vector<std::string>{
+                                  "POST /api/pedido/" + pedido1 + "/item",
+                                  "POST /api/pedido",
+                                  "POST /api/pedido/" + pedido2 + "/item",
+                              }));
+        EXPECT_EQ(corpo("/api/pedido/:id/item").value("quantidade", ""), quantidade.at(recusado));
+        EXPECT_EQ(scalar("select string_agg(sequencial_pedido || situacao_integracao, ',' "
+                         "order by 1) from nimbo_ven.pedido_integracao"),
+                  "30021E,30022E");
     }
-    EXPECT_TRUE(motivo);
-    EXPECT_EQ(scalar("select string_agg(sequencial_pedido || situacao_integracao, ',') "
-                     "from nimbo_ven.pedido_integracao"),
-              "30022E");
-    EXPECT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 2u);
-    EXPECT_NE(id("nimbo_ven.pedido", "id_integracao_ravex", "sequencial_pedido", 30021), "<null>");
-    EXPECT_EQ(id("nimbo_ven.pedido", "id_integracao_ravex", "sequencial_pedido", 30023), "<null>");
-    // one statement stores the ids of an order's items: none of them went
-    EXPECT_EQ(scalar("select count(*) from nimbo_ven.item_pedido where sequencial_pedido = 30021 "
-                     "and id_integracao_ravex is null"),
-              "2");
-    EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"), "0");
 }
 
 // Replies that do not register the client: the run ends ("abort"), the ids
