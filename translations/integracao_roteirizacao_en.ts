@@ -289,6 +289,34 @@
         <source>Atenção! Falha no Envio do Veículo - </source>
         <translation>Attention! Failed to send the vehicle - </translation>
     </message>
+    <message>
+        <source>Atenção! %1 %2 está em uso por outro planejador (outra sessão); o envio parou aqui e a próxima execução continua dele.</source>
+        <translation>Attention! %1 %2 is in use by another planner (another session); the send stopped here and the next run continues from it.</translation>
+    </message>
+    <message>
+        <source>O pedido</source>
+        <translation>The order</translation>
+    </message>
+    <message>
+        <source>O tipo de cliente</source>
+        <translation>The customer type</translation>
+    </message>
+    <message>
+        <source>O cliente</source>
+        <translation>The customer</translation>
+    </message>
+    <message>
+        <source>O produto</source>
+        <translation>The product</translation>
+    </message>
+    <message>
+        <source>O tipo de veículo</source>
+        <translation>The vehicle type</translation>
+    </message>
+    <message>
+        <source>O veículo</source>
+        <translation>The vehicle</translation>
+    </message>
 </context>
 <context>
     <name>CampoData</name>
@@ -423,6 +451,10 @@
     <message>
         <source>O romaneio %1 não existe.</source>
         <translation>Load %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>O romaneio %1 está em uso por outro planejador (outra sessão); nada foi alterado. Tente novamente quando ele terminar.</source>
+        <translation>Load %1 is in use by another planner (another session); nothing was changed. Try again when they are done.</translation>
     </message>
 </context>
 <context>

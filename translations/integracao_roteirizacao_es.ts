@@ -289,6 +289,34 @@
         <source>Atenção! Falha no Envio do Veículo - </source>
         <translation>¡Atención! Falla en el envío del vehículo - </translation>
     </message>
+    <message>
+        <source>Atenção! %1 %2 está em uso por outro planejador (outra sessão); o envio parou aqui e a próxima execução continua dele.</source>
+        <translation>¡Atención! %1 %2 está en uso por otro planificador (otra sesión); el envío se detuvo aquí y la próxima ejecución continúa desde este punto.</translation>
+    </message>
+    <message>
+        <source>O pedido</source>
+        <translation>El pedido</translation>
+    </message>
+    <message>
+        <source>O tipo de cliente</source>
+        <translation>El tipo de cliente</translation>
+    </message>
+    <message>
+        <source>O cliente</source>
+        <translation>El cliente</translation>
+    </message>
+    <message>
+        <source>O produto</source>
+        <translation>El producto</translation>
+    </message>
+    <message>
+        <source>O tipo de veículo</source>
+        <translation>El tipo de vehículo</translation>
+    </message>
+    <message>
+        <source>O veículo</source>
+        <translation>El vehículo</translation>
+    </message>
 </context>
 <context>
     <name>CampoData</name>
@@ -423,6 +451,10 @@
     <message>
         <source>O romaneio %1 não existe.</source>
         <translation>La carga %1 no existe.</translation>
+    </message>
+    <message>
+        <source>O romaneio %1 está em uso por outro planejador (outra sessão); nada foi alterado. Tente novamente quando ele terminar.</source>
+        <translation>La carga %1 está en uso por otro planificador (otra sesión); no se modificó nada. Intente de nuevo cuando termine.</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/unit_of_work.h"
 
 namespace integracao {
 
@@ -77,7 +78,15 @@ void travaCarga(Connection& db, std::int64_t romaneio) {
         "SELECT RO.SEQUENCIAL_ROMANEIO FROM NIMBO_VEN.ROMANEIO RO "
         "WHERE RO.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO FOR UPDATE");
     trava.setParam("SEQUENCIAL_ROMANEIO", Value(static_cast<long long>(romaneio)));
-    trava.open();
+    try {
+        trava.open();
+    } catch (const platform::db::DbError& e) {
+        // lock_not_available: the unit of work's wait ran out
+        if (e.sqlstate() == "55P03") {
+            throw RomaneioEmUsoCrossDocking(romaneio);
+        }
+        throw;
+    }
     if (trava.isEmpty()) {
         throw std::invalid_argument(
             traduz(kRomaneioInexistente).arg(static_cast<qlonglong>(romaneio)).toStdString());
@@ -107,6 +116,10 @@ void executa(Connection& db, const char* nome, const char* sql, std::int64_t rom
 
 CarregamentoJaIniciado::CarregamentoJaIniciado()
     : std::runtime_error(traduz(kCarregamentoIniciado).toStdString()) {}
+
+RomaneioEmUsoCrossDocking::RomaneioEmUsoCrossDocking(std::int64_t romaneio)
+    : std::runtime_error(
+          traduz(kRomaneioEmUso).arg(static_cast<qlonglong>(romaneio)).toStdString()) {}
 
 std::vector<CargaDoRetorno> cargasDoRetorno(Connection& db, std::int64_t idRetorno) {
     const Value id(static_cast<long long>(idRetorno));
@@ -173,8 +186,8 @@ std::string descreveCargas(const std::vector<CargaDoRetorno>& cargas) {
     return s;
 }
 
-void ligaCrossDocking(Connection& db, std::int64_t romaneio) {
-    platform::db::TransactionGuard transacao(db);
+void ligaCrossDocking(Connection& db, std::int64_t romaneio, const char* espera) {
+    platform::db::UnitOfWork transacao(db, "cross_docking", espera);
     travaCarga(db, romaneio);
     executa(db, "qryCrossDocking",
             "UPDATE NIMBO_VEN.ROMANEIO SET CROSS_DOCKING = 1 "
@@ -191,8 +204,8 @@ void ligaCrossDocking(Connection& db, std::int64_t romaneio) {
     transacao.commit();
 }
 
-void desligaCrossDocking(Connection& db, std::int64_t romaneio) {
-    platform::db::TransactionGuard transacao(db);
+void desligaCrossDocking(Connection& db, std::int64_t romaneio, const char* espera) {
+    platform::db::UnitOfWork transacao(db, "cross_docking", espera);
     travaCarga(db, romaneio);
     executa(db, "qryOrdemCarregamento",
             // The walk is the list's order backwards, ties included.

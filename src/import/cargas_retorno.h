@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/unit_of_work.h"
+
 namespace platform::db {
 class Connection;
 }
@@ -70,21 +72,32 @@ public:
     CarregamentoJaIniciado();
 };
 
+// Refusal of a cross-docking change on a load whose row another planner's
+// session keeps locked for longer than the change waits: nothing changed.
+class RomaneioEmUsoCrossDocking : public std::runtime_error {
+public:
+    explicit RomaneioEmUsoCrossDocking(std::int64_t romaneio);
+};
+
 // Turns cross docking on for a load: the load is marked and every order of
 // it is loaded in delivery order (ORDEM_CARREGAMENTO = ORDEM_ENTREGA); an
 // order without delivery position keeps the loading position the list shows.
 // One transaction of its own (or part of the caller's), with the load's row
 // locked first, so that two planners on the same load take turns. Throws
 // CarregamentoJaIniciado, changing nothing, once the load's loading started;
-// std::invalid_argument for a load that does not exist.
-void ligaCrossDocking(platform::db::Connection& db, std::int64_t romaneio);
+// std::invalid_argument for a load that does not exist. Waits at most
+// `espera` (a PostgreSQL interval of the code's own) for another session's
+// lock of the load, then throws RomaneioEmUsoCrossDocking.
+void ligaCrossDocking(platform::db::Connection& db, std::int64_t romaneio,
+                      const char* espera = platform::db::kDefaultLockTimeout);
 
 // Turns cross docking off for a load: its orders are renumbered 1, 2, 3, ...
 // walking the list of kSqlPedidosRetorno backwards (unset positions first,
 // ties by order from the highest), so that the order loaded last is loaded
 // first; then the load is unmarked. Same transaction, lock and refusals as
 // ligaCrossDocking.
-void desligaCrossDocking(platform::db::Connection& db, std::int64_t romaneio);
+void desligaCrossDocking(platform::db::Connection& db, std::int64_t romaneio,
+                         const char* espera = platform::db::kDefaultLockTimeout);
 
 // Messages, in Portuguese; shown through
 // QCoreApplication::translate("CrossDocking", ...).
@@ -92,5 +105,9 @@ inline const char* const kCarregamentoIniciado = QT_TRANSLATE_NOOP(
     "CrossDocking", "Não é possível selecionar um Romaneio com o carregamento já iniciado!");
 inline const char* const kRomaneioInexistente =
     QT_TRANSLATE_NOOP("CrossDocking", "O romaneio %1 não existe.");
+inline const char* const kRomaneioEmUso = QT_TRANSLATE_NOOP(
+    "CrossDocking",
+    "O romaneio %1 está em uso por outro planejador (outra sessão); nada foi alterado. Tente "
+    "novamente quando ele terminar.");
 
 }  // namespace integracao

@@ -222,7 +222,7 @@ void ImportacaoRetorno::Execucao::executa() {
         }
         // Another planner's import holding the same orders is waited for, but
         // not for ever.
-        transacao.emplace(db, "importacao_retorno", "120s");
+        transacao.emplace(db, "importacao_retorno", platform::db::kDefaultLockTimeout);
         importa(*transacao);
     } catch (const std::exception& e) {
         if (transacao) {

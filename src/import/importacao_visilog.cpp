@@ -108,7 +108,7 @@ constexpr qsizetype kTamanhoCodigoRota = 20;  // CODIGO_ROTA_VISILOG
 // Each route is written as a unit of its own; another planner's import
 // holding the same orders is waited for, but not for ever.
 constexpr const char* kPontoRota = "rota_visilog";
-constexpr const char* kEsperaTrava = "120s";
+constexpr const char* kEsperaTrava = platform::db::kDefaultLockTimeout;
 
 // One inconsistency of a route, before it is stored.
 struct Achado {
@@ -242,7 +242,11 @@ void ImportacaoVisilog::Execucao::executa() {
         }
     } catch (const std::exception& e) {
         resultado.resultado = -1;
-        QString texto = traduzRetorno(kErroImportacao) + QString::fromUtf8(e.what());
+        // A lost connection is said in the planner's words, not libpq's; the
+        // routes written before it stay, and the message says where.
+        QString texto = traduzRetorno(kErroImportacao) + (ConexaoPerdida(std::current_exception())
+                                                              ? MensagemConexaoPerdida({})
+                                                              : QString::fromUtf8(e.what()));
         if (idRetorno > 0) {
             texto += QLatin1Char('\n') + traduz(kRotasMantidas).arg(idRetorno);
         }

@@ -366,6 +366,12 @@ void TF_RoteirizadosDetalhes::cxGridPedidosDBTableViewCross_DockingPropertiesEdi
         devolve();
         dialogs_.warning(QString::fromStdString(e.what()));
         return;
+    } catch (const RomaneioEmUsoCrossDocking& e) {
+        // Another planner keeps the load: nothing changed, the planner may
+        // try again.
+        devolve();
+        dialogs_.warning(QString::fromStdString(e.what()));
+        return;
     } catch (...) {
         devolve();
         throw;
@@ -406,6 +412,11 @@ void TF_RoteirizadosDetalhes::aplicaSelecao(Acao acao) {
                 // loads the list already showed as started.
             }
         }
+    } catch (const RomaneioEmUsoCrossDocking& e) {
+        // The loads before it changed; it and those after it did not.
+        reabre();
+        dialogs_.warning(QString::fromStdString(e.what()));
+        return;
     } catch (...) {
         reabre();
         throw;

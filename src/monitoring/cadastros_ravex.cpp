@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,42 @@ constexpr int kItensEmVoo = 6;
 // before keeps their locks no longer than this.
 constexpr std::size_t kMaxRetidas = 64;
 
+// lock_not_available: the lock wait ran out.
+constexpr const char* kSemTravaNoTempo = "55P03";
+
+// A row that the run must register is held by another planner's session for
+// longer than the run waits: the run stops there, and the next one resumes.
+class RegistroEmUso : public std::runtime_error {
+public:
+    RegistroEmUso(Cadastro cadastro, double chave)
+        : std::runtime_error(
+              QCoreApplication::translate(
+                  "CadastrosRavex",
+                  "Atenção! %1 %2 está em uso por outro planejador (outra sessão); "
+                  "o envio parou aqui e a próxima execução continua dele.")
+                  .arg(nome(cadastro), QString::fromStdString(valorChave(chave).toString()))
+                  .toStdString()) {}
+
+private:
+    static QString nome(Cadastro c) {
+        switch (c) {
+            case Cadastro::Pedido:
+                return QCoreApplication::translate("CadastrosRavex", "O pedido");
+            case Cadastro::TipoCliente:
+                return QCoreApplication::translate("CadastrosRavex", "O tipo de cliente");
+            case Cadastro::Cliente:
+                return QCoreApplication::translate("CadastrosRavex", "O cliente");
+            case Cadastro::Produto:
+                return QCoreApplication::translate("CadastrosRavex", "O produto");
+            case Cadastro::TipoVeiculo:
+                return QCoreApplication::translate("CadastrosRavex", "O tipo de veículo");
+            case Cadastro::Veiculo:
+                break;
+        }
+        return QCoreApplication::translate("CadastrosRavex", "O veículo");
+    }
+};
+
 // An advisory lock held on the session while one row is registered; released
 // when it goes out of scope, also when the registration fails. The reads of
 // the row given with it run with the lock, in the same round trip.
@@ -205,16 +242,26 @@ constexpr std::size_t kMaxRetidas = 64;
 // own are held (another planner may be waiting for one of them): it tries
 // first, and only when the lock is taken sends what it holds and waits
 // (reading again once it has the lock).
+//
+// The wait is bounded (MonitoramentoViagens::esperaTrava): a session that
+// keeps the row longer stops the run with RegistroEmUso, sending nothing more.
 class Trava {
 public:
-    Trava(MotorIntegracao& m, Cadastro cadastro, double chave,
+    Trava(MonitoramentoViagens& m, Cadastro cadastro, double chave,
           const std::vector<Query*>& leituras = {})
         : m_(m) {
         classe_ = Value(static_cast<long long>(kClasseTravas + static_cast<int>(cadastro)));
         chave_ = valorChave(chave);
         if (!trava(true, leituras)) {
             m_.enviaEscritasRetidas();
-            trava(false, leituras);
+            try {
+                trava(false, leituras);
+            } catch (const platform::db::DbError& e) {
+                if (e.sqlstate() == kSemTravaNoTempo) {
+                    throw RegistroEmUso(cadastro, chave);
+                }
+                throw;
+            }
         }
     }
     ~Trava() {
@@ -257,12 +304,20 @@ private:
     // releases a lock just taken.
     bool trava(bool soTenta, const std::vector<Query*>& leituras) {
         Query q(m_.db(), "Q_Trava");
+        // The wait's limit is set for this statement alone (its own implicit
+        // transaction), before the lock is asked for: the lateral join reads
+        // it first.
         q.setSql(soTenta ? "select pg_try_advisory_lock(:classe::integer, "
                            "(:chave::bigint % 2147483647)::integer)::integer travou"
-                         : "select 1 travou from (select pg_advisory_lock(:classe::integer, "
+                         : "select 1 travou "
+                           "from (select set_config('lock_timeout', :espera, true) v) c, "
+                           "lateral (select c.v, pg_advisory_lock(:classe::integer, "
                            "(:chave::bigint % 2147483647)::integer)) t");
         q.setParam("classe", classe_);
         q.setParam("chave", chave_);
+        if (!soTenta) {
+            q.setParam("espera", Value(std::string(m_.esperaTrava)));
+        }
         std::vector<Query*> juntas{&q};
         juntas.insert(juntas.end(), leituras.begin(), leituras.end());
         const auto travou = [&q] {
@@ -292,7 +347,7 @@ private:
         }
     }
 
-    MotorIntegracao& m_;
+    MonitoramentoViagens& m_;
     Value classe_;
     Value chave_;
 };
@@ -432,6 +487,11 @@ void CadastrosRavex::OperacaoEnviaPedido(const std::string& /*AIntegracao*/, std
                 break;
             }
         }
+        adiadas.concluir();
+    } catch (const RegistroEmUso& e) {
+        // Another planner keeps a row this run must register: the run stops
+        // there, red, with what it stored so far kept for the next run.
+        m_.exibirLog(e.what(), Cor::Vermelho);
         adiadas.concluir();
     } catch (const platform::db::DbError& e) {
         // An id the database refused, found by whichever statement came

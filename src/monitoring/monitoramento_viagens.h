@@ -55,9 +55,10 @@ public:
     // stands on.
     std::int64_t vCodigoEquipamento = 0;
 
-    // How long a trip chain waits for the load's lock while another session
-    // holds it (a PostgreSQL interval; the code's own constants only).
-    const char* esperaTravaRomaneio = platform::db::kDefaultLockTimeout;
+    // How long a chain waits for a lock that another session holds: a
+    // trip's load, or a row an order run registers (a PostgreSQL interval;
+    // the code's own constants only).
+    const char* esperaTrava = platform::db::kDefaultLockTimeout;
 
     // One row per order of the load, with its vehicle and driver; every step
     // reads the first row.

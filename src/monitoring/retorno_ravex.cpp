@@ -394,7 +394,7 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, st
 
     // Another planner importing the same route or orders is waited for, but
     // not for ever.
-    platform::db::UnitOfWork transacao(db, "retorno_ravex_rota", "120s");
+    platform::db::UnitOfWork transacao(db, "retorno_ravex_rota", platform::db::kDefaultLockTimeout);
     {
         Query trava(db, "Q_TravaRota");
         trava.setSql(

@@ -303,7 +303,7 @@ void ViagemRavex::enviaViagemFaturada(const std::string& /*AIntegracao*/, std::i
     // Two planners may send one load at once: the chain runs under the
     // load's lock and reads the load once it holds it, so that what the
     // other one sent meanwhile is not sent a second time.
-    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio, m_.esperaTravaRomaneio);
+    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio, m_.esperaTrava);
 
     abre(Q_ViagemFaturada);
     if (Q_ViagemFaturada.isEmpty()) {
@@ -731,7 +731,7 @@ bool ViagemRavex::cancelarViagemFaturada(const std::string& ARecurso, std::int64
     c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("ViagemRavex", "Cancelando Viagem Faturada"));
     // Not while another planner sends the load: its ids would outlive the
     // cancelled trip.
-    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio, m_.esperaTravaRomaneio);
+    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio, m_.esperaTrava);
     std::string viagem = "0";
     {
         Query q(m_.db(), "Q_IdViagemMonitoramento");

@@ -278,7 +278,7 @@ void ViagemTrafegus::enviaViagem(const std::string& AIntegracao, std::int64_t AI
     // advisory lock of the load, and the load is validated again once the
     // lock is held, so that a trip the other one created meanwhile is not
     // created a second time.
-    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio, m_.esperaTravaRomaneio);
+    const TravaRomaneio trava(m_.db(), m_.vSequencialRomaneio, m_.esperaTrava);
     if (!m_.ValidaParametrizacao(AIntegracao, AIdAPI)) {
         return;
     }

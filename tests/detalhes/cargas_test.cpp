@@ -28,6 +28,7 @@ using integracao::CarregamentoJaIniciado;
 using integracao::descreveCargas;
 using integracao::desligaCrossDocking;
 using integracao::ligaCrossDocking;
+using integracao::RomaneioEmUsoCrossDocking;
 
 using imptest::DialogosMudos;
 
@@ -273,7 +274,7 @@ TEST_F(Cargas, aLoadWhoseLoadingStartedIsRefusedAndLeftAsItWas) {
         for (auto* muda : {&ligaCrossDocking, &desligaCrossDocking}) {
             const std::string antes = carga(romaneio);
             try {
-                muda(db_, romaneio);
+                muda(db_, romaneio, platform::db::kDefaultLockTimeout);
                 ADD_FAILURE() << "load " << romaneio << " changed";
             } catch (const CarregamentoJaIniciado& e) {
                 EXPECT_STREQ(e.what(),
@@ -289,7 +290,7 @@ TEST_F(Cargas, aLoadWhoseLoadingStartedIsRefusedAndLeftAsItWas) {
 }
 
 TEST_F(Cargas, aSecondPlannerWaitsForTheFirstAndWorksOnWhatItLeft) {
-    using Muda = void (*)(platform::db::Connection&, std::int64_t);
+    using Muda = void (*)(platform::db::Connection&, std::int64_t, const char*);
     const struct {
         const char* nome;
         bool soNosVinculos;  // positions 2, 5, 9 on the links only, no delivery
@@ -320,7 +321,7 @@ TEST_F(Cargas, aSecondPlannerWaitsForTheFirstAndWorksOnWhatItLeft) {
         platform::db::Connection primeiro;
         abre(primeiro);
         primeiro.begin();
-        c.primeiro(primeiro, 901);
+        c.primeiro(primeiro, 901, platform::db::kDefaultLockTimeout);
 
         // The second one changes it on its own connection: it must wait for
         // the load's row and then see the first one's order, not the one it
@@ -328,7 +329,7 @@ TEST_F(Cargas, aSecondPlannerWaitsForTheFirstAndWorksOnWhatItLeft) {
         std::thread segundo([this, &c] {
             platform::db::Connection outro;
             abre(outro);
-            c.segundo(outro, 901);
+            c.segundo(outro, 901, platform::db::kDefaultLockTimeout);
         });
         long long esperando = 0;
         for (int i = 0; i < 600 && esperando < 1; ++i) {
@@ -344,6 +345,46 @@ TEST_F(Cargas, aSecondPlannerWaitsForTheFirstAndWorksOnWhatItLeft) {
         segundo.join();
         EXPECT_EQ(carga(901), c.depois);
     }
+}
+
+// Another planner keeps the load's row longer than the change waits: "on"
+// and "off" each give up with the message naming the load and change
+// nothing; once the row is free the change goes through.
+TEST_F(Cargas, aLoadKeptElsewhereLongerThanTheWait_isRefusedNamingItAndLeftAsItWas) {
+    db_.exec(
+        "update nimbo_ven.pedido p set ordem_carregamento = x.o "
+        "from (values (3001, 2), (3002, 5), (3003, 9)) as x(p, o) where p.sequencial_pedido = x.p");
+    db_.exec("update nimbo_ven.romaneio set cross_docking = 0 where sequencial_romaneio = 901");
+    const std::string antes = carga(901);
+    const std::string estado =
+        "select cross_docking from nimbo_ven.romaneio where sequencial_romaneio = 901";
+    {
+        platform::db::Connection outro;
+        abre(outro);
+        outro.begin();
+        outro.exec("select 1 from nimbo_ven.romaneio where sequencial_romaneio = 901 for update");
+        for (const bool liga : {true, false}) {
+            SCOPED_TRACE(liga ? "on" : "off");
+            try {
+                if (liga) {
+                    ligaCrossDocking(db_, 901, "200ms");
+                } else {
+                    desligaCrossDocking(db_, 901, "200ms");
+                }
+                ADD_FAILURE() << "the change did not wait for the other planner";
+            } catch (const RomaneioEmUsoCrossDocking& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "O romaneio 901 está em uso por outro planejador (outra sessão); nada "
+                          "foi alterado. Tente novamente quando ele terminar.");
+            }
+            EXPECT_FALSE(db_.inTransaction());
+            EXPECT_EQ(carga(901), antes);
+            EXPECT_EQ(valor(estado), "0");
+        }
+        outro.rollback();
+    }
+    ligaCrossDocking(db_, 901, "200ms");
+    EXPECT_EQ(valor(estado), "1");
 }
 
 }  // namespace

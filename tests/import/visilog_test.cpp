@@ -313,7 +313,9 @@ TEST_F(VisilogTest, connectionLostMidwayKeepsWholeRoutesOnly) {
     EXPECT_EQ(r.resultado, -1);
     ASSERT_EQ(r.mensagens.size(), 1u);
     const std::string m = r.mensagens[0].text.toStdString();
-    EXPECT_EQ(m.rfind(kErro, 0), 0u) << m;
+    // The planner reads that the connection was lost, not libpq's words.
+    EXPECT_EQ(m.rfind(std::string(kErro) + "A conexão com o banco de dados foi perdida.\n", 0), 0u)
+        << m;
     // Seen from another session: the first route whole, nothing of the second.
     platform::db::Connection outra;
     outra.setParams({"SERVER NAME=" + banco_->conninfo()});

@@ -690,6 +690,44 @@ TEST_F(CadastrosRavexTest, twoConnections_clientRegisteredElsewhereMeanwhile_the
               "1");
 }
 
+// The other planner keeps the client's row longer than the run waits: the
+// run stops at that order with a message naming the client, sends nothing of
+// it, leaves no lock of its own; once the row is free the next run sends it.
+TEST_F(CadastrosRavexTest, twoConnections_aRowHeldElsewhereLongerThanTheWait_stopsTheRunNamingIt) {
+    marca({30022});
+    sql("update nimbo_fin.tipo_cliente set id_integracao_ravex = '9001'");
+    sql("update nimbo_fin.cliente set id_uf_ravex = '35', id_cidade_ravex = '3509502' "
+        "where codigo_cliente = 11");
+    sql("update nimbo_ven.produto set id_integracao_ravex = '9003'");
+    // a wait the run did not bound would fail here instead of hanging
+    sql("set statement_timeout = '60s'");
+    {
+        OutroPlanejador outro(banco_->conninfo(), kTravaCliente, 11);
+        ASSERT_TRUE(outro.trava());
+        auto m = ravex();
+        m->esperaTrava = "200ms";
+        m->executaBotao(Operacao::EnviaPedido);
+        const std::vector<std::string> vermelhas = linhas(*m, Cor::Vermelho);
+        ASSERT_EQ(vermelhas.size(), 1u);
+        EXPECT_EQ(vermelhas[0],
+                  "Atenção! O cliente 11 está em uso por outro planejador (outra sessão); o envio "
+                  "parou aqui e a próxima execução continua dele.");
+        EXPECT_TRUE(linhas(*m, Cor::Verde).empty());
+        EXPECT_TRUE(ravex_->requestsTo("/api/ponto-referencia").empty());
+        EXPECT_TRUE(ravex_->requestsTo("/api/pedido").empty());
+        EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao"), "0");
+        // only the other planner's lock is held
+        EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"),
+                  "1");
+    }
+    auto n = enviaPedidos();
+    EXPECT_TRUE(linhas(*n, Cor::Vermelho).empty());
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido").size(), 1u);
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao where sequencial_pedido = "
+                     "30022 and situacao_integracao = 'E'"),
+              "1");
+}
+
 // ---------------------------------------------------------- vehicles --
 
 TEST_F(CadastrosRavexTest, vehicle_sendsTypeLooksUpCarrierAndSendsTheVehicleWithTheCarrierFound) {

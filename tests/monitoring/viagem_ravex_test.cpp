@@ -60,7 +60,7 @@ protected:
         auto m = abre(kEmpresa, romaneio, "Faturamento");
         m->defineCadeias(integracao::cadeiasPadrao(*m));
         if (espera != nullptr) {
-            m->esperaTravaRomaneio = espera;
+            m->esperaTrava = espera;
         }
         m->executaBotao(operacao);
         return m;

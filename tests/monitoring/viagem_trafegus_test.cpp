@@ -54,7 +54,7 @@ protected:
         auto m = abre(kEmpresa, romaneio);
         m->defineCadeias(integracao::cadeiasPadrao(*m));
         if (espera != nullptr) {
-            m->esperaTravaRomaneio = espera;
+            m->esperaTrava = espera;
         }
         m->executaBotao(operacao);
         return m;
