@@ -1,0 +1,38 @@
+// cargas: the loads a return built, with their orders.
+
+#include <cstdio>
+
+#include "argumentos.h"
+#include "comandos.h"
+#include "comum.h"
+#include "import/cargas_retorno.h"
+
+namespace cli {
+
+namespace {
+
+// The loads a return built, each followed by its orders in loading order
+// (see descreveCargas). Exit 2 when there is no such return.
+int cargas(Connection& db, long long retorno) {
+    Query q(db);
+    q.setSql(
+        "select count(*) as n from nimbo_ven.retorno_roteirizador r "
+        "where r.id_retorno_roteirizador = :R");
+    q.setParam("R", Value(retorno));
+    q.open();
+    if (q.fieldByName("N").toInt() == 0) {
+        throw ErroDeUso("--retorno: o retorno " + std::to_string(retorno) + " não existe");
+    }
+    const std::string texto = integracao::descreveCargas(integracao::cargasDoRetorno(db, retorno));
+    std::fwrite(texto.data(), 1, texto.size(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+Execucao preparaCargas(const Args& a) {
+    const long long retorno = opcaoPositiva(a, "--retorno");
+    return [retorno](Connection& db) { return cargas(db, retorno); };
+}
+
+}  // namespace cli

@@ -1,0 +1,145 @@
+// demo-data: the demo data generator over a database without companies.
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "argumentos.h"
+#include "comandos.h"
+#include "comum.h"
+#include "platform/core/erro_sistema.h"
+
+namespace cli {
+
+namespace {
+
+struct DemoData {
+    long long pedidos = 300;
+    long long semente = 42;
+    std::string pasta;
+};
+
+// Loads the demo data generator (the schema nimbo_demo) into a database
+// made from erp_template, which does not carry it.
+void instalaGerador(Connection& db) {
+    const std::string arquivo = std::string(ERPDB_DIR) + "/demo_data.sql";
+    std::FILE* f = std::fopen(arquivo.c_str(), "rb");
+    if (f == nullptr) {
+        throw std::runtime_error("não foi possível ler o gerador " + arquivo + ": " +
+                                 platform::textoErroSistemaUtf8(errno).c_str());
+    }
+    std::string sql;
+    char bloco[65536];
+    size_t lidos = 0;
+    while ((lidos = std::fread(bloco, 1, sizeof bloco, f)) > 0) {
+        sql.append(bloco, lidos);
+    }
+    std::fclose(f);
+    std::fprintf(stderr, "instalando o gerador de dados de demonstração (%s)\n", arquivo.c_str());
+    // Plain statements without parameters, sent as one script: all or nothing.
+    db.exec(sql);
+}
+
+int demoData(Connection& db, const DemoData& d) {
+    {
+        Query banco(db);
+        banco.setSql(
+            "select (to_regclass('nimbo_fis.empresa') is not null)::int as erp, "
+            "(to_regnamespace('nimbo_demo') is not null)::int as gerador");
+        banco.open();
+        if (banco.fieldByName("ERP").toInt() == 0) {
+            std::fprintf(stderr,
+                         "o banco não tem as tabelas do ERP (nimbo_fis.empresa): os dados de "
+                         "demonstração são gerados numa cópia de erp_template\n");
+            return 1;
+        }
+        Query empresas(db);
+        empresas.setSql("select count(*) as n from nimbo_fis.empresa");
+        empresas.open();
+        const long long n = empresas.fieldByName("N").toInt();
+        if (n > 0) {
+            // The generator writes fixed keys and never removes rows: it
+            // only fills a database without companies.
+            std::fprintf(stderr,
+                         "o banco já tem %lld empresa(s): os dados de demonstração só são "
+                         "gerados num banco sem empresas, e nada é apagado. Gere-os numa cópia "
+                         "nova de erp_template (createdb -T erp_template NOME, e --db "
+                         "\"... dbname=NOME\"), ou rode ./run cli demo-data sem --db, que "
+                         "refaz o banco de demonstração erp\n",
+                         n);
+            return 1;
+        }
+        if (banco.fieldByName("GERADOR").toInt() == 0) {
+            instalaGerador(db);
+        }
+    }
+    Query q(db);
+    // Whole numbers are bound as bigint; the generator takes integers.
+    q.setSql("select nimbo_demo.gerar_dados(:semente::integer, :pedidos::integer, :pasta) as r");
+    q.setParam("semente", Value(d.semente));
+    q.setParam("pedidos", Value(d.pedidos));
+    q.setParam("pasta", Value(d.pasta));
+    q.open();
+    std::printf("dados de demonstração gerados: %lld pedidos por empresa (semente %lld)\n",
+                d.pedidos, d.semente);
+    std::printf("%s\n", q.fieldByName("R").toString().c_str());
+    // The export folders of the companies, which the fixed-width files and
+    // the spreadsheets need to exist.
+    Query pastas(db);
+    pastas.setSql(
+        "select caminho_gravacao_arquivo_exp from nimbo_ven.parametros "
+        "where coalesce(caminho_gravacao_arquivo_exp, '') <> '' order by codigo_empresa");
+    pastas.open();
+    int status = 0;
+    for (; !pastas.eof(); pastas.next()) {
+        const std::string p = pastas.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
+        std::error_code ec;
+        std::filesystem::create_directories(p, ec);
+        if (ec) {
+            std::fprintf(stderr, "não foi possível criar a pasta %s: %s\n", p.c_str(),
+                         platform::textoErroSistemaUtf8(ec).c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+Execucao preparaDemoData(const Args& a) {
+    DemoData d;
+    // The generator takes integers.
+    const auto inteiro = [&a](const std::string& nome, long long minimo, long long padrao) {
+        if (!a.tem(nome)) {
+            return padrao;
+        }
+        const std::string texto = a.valor(nome);
+        const auto n = numeroInteiro(texto, minimo, INT_MAX);
+        if (!n) {
+            throw ErroDeUso(nome + ": " + citado(texto) + " não é um número inteiro entre " +
+                            std::to_string(minimo) + " e " + std::to_string(INT_MAX));
+        }
+        return *n;
+    };
+    d.pedidos = inteiro("--pedidos", 1, d.pedidos);
+    d.semente = inteiro("--semente", 0, d.semente);
+    const std::string pasta = a.valor("--pasta", ".local/exportacao");
+    if (pasta.empty()) {
+        throw ErroDeUso("--pasta: o nome da pasta está vazio");
+    }
+    // The companies keep the folder and the module writes into it from
+    // wherever it runs: an absolute path, without a closing separator.
+    std::error_code ec;
+    d.pasta = std::filesystem::absolute(pasta, ec).lexically_normal().string();
+    if (ec) {
+        throw ErroDeUso("--pasta: " + citado(pasta) + ": " + platform::textoErroSistemaUtf8(ec));
+    }
+    while (d.pasta.size() > 1 && d.pasta.back() == '/') {
+        d.pasta.pop_back();
+    }
+    return [d](Connection& db) { return demoData(db, d); };
+}
+
+}  // namespace cli

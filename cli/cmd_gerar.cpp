@@ -1,0 +1,196 @@
+// gerar: the "Gerar" run of the workspace over the ticked orders of a period.
+
+#include <cstdio>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
+
+#include "argumentos.h"
+#include "comandos.h"
+#include "comum.h"
+#include "dialogos_terminal.h"
+#include "export/progresso_remessa.h"
+#include "fiscal/consulta_cliente_sefaz.h"
+#include "monitoring/monitoramento_viagens.h"
+#include "workspace/envio_monitoramento.h"
+#include "workspace/geracao_remessa.h"
+#include "workspace/layout_exportacao.h"
+#include "workspace/sql_pedidos.h"
+
+namespace cli {
+
+namespace {
+
+struct Gerar {
+    long long empresa = 0;
+    QDate de;
+    QDate ate;
+    bool enviados = false;
+    bool todos = false;
+    std::vector<long long> pedidos;  // as given, without repeats
+};
+
+// The orders of --pedidos that are not on the list, in one line: how many,
+// and the first of them.
+void escreveForaDaLista(const std::vector<long long>& fora) {
+    if (fora.size() == 1) {
+        std::fprintf(stderr, "pedido %lld não está na lista do período\n", fora.front());
+        return;
+    }
+    constexpr size_t kMostrados = 10;
+    std::string nomes;
+    for (size_t i = 0; i < fora.size() && i < kMostrados; ++i) {
+        nomes += (i == 0 ? "" : ", ") + std::to_string(fora[i]);
+    }
+    if (fora.size() > kMostrados) {
+        nomes += " e mais " + std::to_string(fora.size() - kMostrados);
+    }
+    std::fprintf(stderr, "%zu pedidos não estão na lista do período: %s\n", fora.size(),
+                 nomes.c_str());
+}
+
+// Runs "Gerar" for a company and period on the ticked orders of "Pendentes"
+// (or "Enviados"), through the same run as the workspace's button, and lists
+// the files written.
+int gerar(Connection& db, const Gerar& g) {
+    Query parametros(db, "Q_Parametros");
+    abreEmpresa(db, g.empresa, parametros);
+
+    const integracao::CodigoLayout layout = integracao::codigoLayout(parametros);
+    // Sending (layout 4) takes the pending list, as the workspace does.
+    const auto tipo = g.enviados && layout != integracao::kLayoutRavex
+                          ? integracao::TipoLista::Enviados
+                          : integracao::TipoLista::Pendentes;
+    Query lista(db, tipo == integracao::TipoLista::Enviados ? "Q_PedidosEnviados" : "Q_Pedidos");
+    lista.setSql(integracao::sqlListaPedidos(tipo));
+    integracao::abreListaPedidos(lista, Value(g.empresa), dia(g.de), dia(g.ate));
+
+    const int colunaMarca = lista.fieldIndex("SELECIONADO");
+    const int colunaPedido = lista.fieldIndex("SEQUENCIAL_PEDIDO");
+    const std::unordered_set<long long> escolhidos(g.pedidos.begin(), g.pedidos.end());
+    std::unordered_set<long long> naLista;
+    std::vector<int> linhas;
+    int marcados = 0;
+    for (int linha = 0; linha < lista.recordCount(); ++linha) {
+        linhas.push_back(linha);
+        const long long pedido = lista.value(linha, colunaPedido).toInt();
+        naLista.insert(pedido);
+        if (g.todos || escolhidos.count(pedido) > 0) {
+            lista.setValue(linha, colunaMarca, Value(1));
+            ++marcados;
+        }
+    }
+    std::vector<long long> fora;
+    for (long long p : g.pedidos) {
+        if (naLista.count(p) == 0) {
+            fora.push_back(p);
+        }
+    }
+    if (!fora.empty()) {
+        escreveForaDaLista(fora);
+    }
+    std::fprintf(stderr, "pedidos marcados: %d\n", marcados);
+
+    // Layout 4 sends the ticked orders to the monitoring service ("Enviar")
+    // and prints its log.
+    if (layout == integracao::kLayoutRavex) {
+        DialogosTerminal dialogos;
+        if (!integracao::selecionaPedidosEnvio(db, dialogos, lista)) {
+            std::fprintf(stderr, "nenhum pedido marcado\n");
+            return 1;
+        }
+        const int status = executaMonitoramentoEmpresa(
+            db, g.empresa, [&lista](integracao::MonitoramentoViagens& m) {
+                integracao::enviaPedidosMonitoramento(m, lista);
+            });
+        Query enviados(db);
+        enviados.setSql(
+            "select count(*) from nimbo_ven.pedido_integracao p where p.situacao_integracao = 'E' "
+            "and p.sequencial_pedido in (select c.numero from nimbo.clausula_in c where c.chave = "
+            "1)");
+        enviados.open();
+        std::fprintf(stderr, "pedidos registrados como enviados: %lld\n",
+                     static_cast<long long>(enviados.field(0).toInt()));
+        return status;
+    }
+
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+    // From "Pendentes" the customers of the ticked orders are checked at the
+    // state tax authority first, as the workspace does; the orders of
+    // blocked customers lose their tick and are not exported.
+    if (tipo == integracao::TipoLista::Pendentes && layout != integracao::kLayoutRavex) {
+        const auto http = config.clienteHttp();
+        integracao::OpcoesConsultaSefaz opcoes;
+        opcoes.simultaneas = config.consultasSefazSimultaneas;
+        opcoes.tempoLimiteMs = config.tempoLimiteSefazMs;
+        const integracao::ResultadoConsultaSefaz consulta =
+            integracao::consultaClientesSefaz(db, *http, lista, opcoes);
+        for (const integracao::LinhaConsultaSefaz& l : consulta.linhas) {
+            std::fprintf(stderr, "%lld;%s;%s;%s\n", static_cast<long long>(l.PEDIDO),
+                         l.CLIENTE.trimmed().toUtf8().constData(), l.SITUACAO.toUtf8().constData(),
+                         l.BLOQUEADO.toUtf8().constData());
+        }
+        if (!consulta.desmarcadas.empty()) {
+            std::fprintf(stderr, "pedidos bloqueados na SEFAZ: %zu\n", consulta.desmarcadas.size());
+        }
+    }
+
+    integracao::EntradaGeracao entrada;
+    entrada.aba = tipo == integracao::TipoLista::Enviados ? integracao::AbaGeracao::Enviados
+                                                          : integracao::AbaGeracao::Pendentes;
+    entrada.layout = layout;
+    if (!parametros.isEmpty()) {
+        entrada.pasta = parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
+    }
+    entrada.empresa = g.empresa;
+    entrada.lista = &lista;
+    entrada.linhas = std::move(linhas);
+    DialogosTerminal dialogos;
+    integracao::ProgressoNulo progresso;
+    integracao::ServicosGeracao servicos{db, dialogos, progresso, config.codePage};
+    const integracao::ResultadoGeracao r =
+        integracao::GeracaoRemessa(std::move(servicos), std::move(entrada)).executa();
+    if (r.erro) {
+        escreveErro(r.erro);
+    }
+    for (const std::string& arquivo : r.arquivos) {
+        std::printf("%s\n", arquivo.c_str());
+    }
+    std::fprintf(stderr, "pedidos registrados como enviados: %d\n", r.pedidosRegistrados);
+    if (marcados == 0) {
+        std::fprintf(stderr, "nenhum pedido marcado\n");
+        return 1;
+    }
+    if (r.arquivos.empty() && !r.falhou()) {
+        std::fprintf(stderr, "nenhum arquivo foi gravado\n");
+        return 1;
+    }
+    return r.falhou() ? 1 : 0;
+}
+
+}  // namespace
+
+Execucao preparaGerar(const Args& a) {
+    Gerar g;
+    g.empresa = opcaoPositiva(a, "--empresa");
+    std::tie(g.de, g.ate) = opcaoPeriodo(a);
+    g.enviados = a.tem("--enviados");
+    g.todos = a.tem("--todos");
+    if (g.todos && a.tem("--pedidos")) {
+        throw ErroDeUso("--todos e --pedidos não combinam: informe um dos dois");
+    }
+    if (!g.todos && !a.tem("--pedidos")) {
+        throw ErroDeUso("falta --todos ou --pedidos");
+    }
+    if (!g.todos) {
+        std::unordered_set<long long> vistos;
+        for (long long p : opcaoPedidos(a)) {
+            if (vistos.insert(p).second) {
+                g.pedidos.push_back(p);
+            }
+        }
+    }
+    return [g](Connection& db) { return gerar(db, g); };
+}
+
+}  // namespace cli
