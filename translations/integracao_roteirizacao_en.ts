@@ -577,6 +577,18 @@
         <source>Não foi possível iniciar a impressão.</source>
         <translation>Printing could not be started.</translation>
     </message>
+    <message>
+        <source>Impresso em %1</source>
+        <translation>Printed on %1</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Período: %1 a %2</source>
+        <translation>Period: %1 to %2</translation>
+    </message>
 </context>
 <context>
     <name>LeituraRetorno</name>

@@ -577,6 +577,18 @@
         <source>Não foi possível iniciar a impressão.</source>
         <translation>No fue posible iniciar la impresión.</translation>
     </message>
+    <message>
+        <source>Impresso em %1</source>
+        <translation>Impreso el %1</translation>
+    </message>
+    <message>
+        <source>Página %1 de %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+    <message>
+        <source>Período: %1 a %2</source>
+        <translation>Período: %1 a %2</translation>
+    </message>
 </context>
 <context>
     <name>LeituraRetorno</name>

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -10,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStringList>
 
 #include <algorithm>
 #include <numeric>
@@ -28,6 +30,37 @@ const QColor kCinza(0xC0, 0xC0, 0xC0);
 constexpr double kFonteNormal = 8;
 constexpr double kFonteMinima = 6;
 constexpr size_t kLinhasMedidas = 500;
+
+// Fits the columns to the page width: stretched alike when they leave room;
+// when they do not fit, the widest give way first (all capped at one width)
+// so that short texts stay whole.
+void ajustaLarguras(std::vector<double>& larguras, double largura) {
+    const double total = std::accumulate(larguras.begin(), larguras.end(), 0.0);
+    if (total <= largura || larguras.empty()) {
+        for (double& l : larguras) {
+            l = l * largura / (total > 0 ? total : 1);
+        }
+        return;
+    }
+    std::vector<double> ordenadas = larguras;
+    std::sort(ordenadas.begin(), ordenadas.end());
+    // The cap c with sum(min(l, c)) == largura: the columns below c keep
+    // their width, the others share what is left.
+    double abaixo = 0;
+    double teto = largura / static_cast<double>(ordenadas.size());
+    for (size_t i = 0; i < ordenadas.size(); ++i) {
+        const double restantes = static_cast<double>(ordenadas.size() - i);
+        const double candidato = (largura - abaixo) / restantes;
+        if (candidato <= ordenadas[i]) {
+            teto = candidato;
+            break;
+        }
+        abaixo += ordenadas[i];
+    }
+    for (double& l : larguras) {
+        l = std::min(l, teto);
+    }
+}
 
 }  // namespace
 
@@ -69,15 +102,57 @@ int ImpressaoGrade::imprime(QPrinter& impressora) const {
     }
     const double total = std::accumulate(larguras.begin(), larguras.end(), 0.0);
     if (total > largura) {
-        fonte.setPointSizeF(std::max(kFonteMinima, kFonteNormal * largura / total));
+        const double pontos = std::max(kFonteMinima, kFonteNormal * largura / total);
+        for (double& l : larguras) {
+            l = l * pontos / kFonteNormal;
+        }
+        fonte.setPointSizeF(pontos);
     }
-    for (double& l : larguras) {
-        l = l * largura / (total > 0 ? total : 1);
-    }
+    ajustaLarguras(larguras, largura);
     p.setFont(fonte);
     const QFontMetricsF medidas(fonte, &impressora);
     const double alturaLinha = medidas.height() * 1.5;
     const double folga = medidas.averageCharWidth() / 2;
+
+    // The heading on top of every page and the page number at its foot; the
+    // rows fill what is between them.
+    QFont negrito = fonte;
+    negrito.setBold(true);
+    negrito.setPointSizeF(fonte.pointSizeF() + 2);
+    const QFontMetricsF medidasTitulo(negrito, &impressora);
+    const double alturaTitulo = medidasTitulo.height() * 1.4;
+    const double alturaCabecalho = alturaTitulo + alturaLinha * 1.5;
+    const double alturaRodape = alturaLinha * 1.5;
+    const int porPagina = std::max(
+        1, static_cast<int>((altura - alturaCabecalho - alturaRodape - alturaLinha) / alturaLinha));
+    const int totalPaginas =
+        std::max(1, (static_cast<int>(linhas.size()) + porPagina - 1) / porPagina);
+    const QString impressoEm =
+        QCoreApplication::translate("ImpressaoGrade", "Impresso em %1")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    const auto molduraPagina = [&](int numero) {
+        p.setFont(negrito);
+        p.drawText(QRectF(0, 0, largura, alturaTitulo), Qt::AlignLeft | Qt::AlignVCenter,
+                   medidasTitulo.elidedText(cabecalho_.titulo, Qt::ElideRight, largura * 0.7));
+        p.setFont(fonte);
+        p.drawText(QRectF(0, 0, largura, alturaTitulo), Qt::AlignRight | Qt::AlignVCenter,
+                   impressoEm);
+        QStringList linha;
+        for (const QString& parte : {cabecalho_.empresa, cabecalho_.periodo}) {
+            if (!parte.isEmpty()) {
+                linha << parte;
+            }
+        }
+        p.drawText(
+            QRectF(0, alturaTitulo, largura, alturaLinha), Qt::AlignLeft | Qt::AlignVCenter,
+            medidas.elidedText(linha.join(QStringLiteral("  ·  ")), Qt::ElideRight, largura));
+        p.drawText(QRectF(0, altura - alturaRodape, largura, alturaRodape),
+                   Qt::AlignRight | Qt::AlignBottom,
+                   QCoreApplication::translate("ImpressaoGrade", "Página %1 de %2")
+                       .arg(numero)
+                       .arg(totalPaginas));
+        return alturaCabecalho;
+    };
 
     const auto cabecalho = [&](double y) {
         p.fillRect(QRectF(0, y, largura, alturaLinha), kCinza);
@@ -94,14 +169,17 @@ int ImpressaoGrade::imprime(QPrinter& impressora) const {
     };
 
     int paginas = 1;
-    double y = cabecalho(0);
+    double y = cabecalho(molduraPagina(paginas));
+    int naPagina = 0;
     QAbstractItemModel* modelo = grade_.model();
     for (int linha : linhas) {
-        if (y + alturaLinha > altura) {
+        if (naPagina == porPagina) {
             impressora.newPage();
             ++paginas;
-            y = cabecalho(0);
+            y = cabecalho(molduraPagina(paginas));
+            naPagina = 0;
         }
+        ++naPagina;
         double x = 0;
         for (size_t i = 0; i < colunas.size(); ++i) {
             const QRectF celula(x + folga, y, larguras[i] - 2 * folga, alturaLinha);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class QObject;
 class QPrinter;
 class QPrintPreviewDialog;
@@ -13,15 +15,28 @@ class DataGrid;
 
 namespace integracao {
 
+// What heads every printed page: the list's title, the company and the
+// period; the moment of printing is added by the print itself.
+struct CabecalhoImpressao {
+    QString titulo;
+    QString empresa;
+    QString periodo;
+};
+
 // Prints a grid as it is shown: its visible columns in their order, each as
 // wide as its texts and all together fitted to the page width (the font
-// shrinks down to 6 pt when they are too wide), captions on a grey band repeated on every page, and
-// the rows its filters let through, each cell with the grid's display text. A4 landscape with 12.7
-// mm margins; nothing is printed in the header and footer bands (6.35 mm from the edges). There is
-// no filter bar on paper.
+// shrinks down to 6 pt when they are too wide, and then the widest columns
+// give way first, so short texts stay whole), captions on a grey band
+// repeated on every page, and the rows its filters let through, each cell
+// with the grid's display text. Every page is headed by the title, company,
+// period and the moment of printing, and ends with "Página N de M". A4
+// landscape with 12.7 mm margins. There is no filter bar on paper.
 class ImpressaoGrade {
 public:
     explicit ImpressaoGrade(platform::ui::DataGrid& grade) : grade_(grade) {}
+
+    // The heading of the pages printed from now on.
+    void defineCabecalho(CabecalhoImpressao cabecalho) { cabecalho_ = std::move(cabecalho); }
 
     // Paper, orientation and margins.
     static void configura(QPrinter& impressora);
@@ -35,6 +50,7 @@ public:
 
 private:
     platform::ui::DataGrid& grade_;
+    CabecalhoImpressao cabecalho_;
 };
 
 }  // namespace integracao

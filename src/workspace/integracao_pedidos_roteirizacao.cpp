@@ -506,6 +506,13 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() {
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
     if (tabPedidosInconsistente->temLinhas()) {
+        // The paper says what it lists: the list, the company and the period.
+        tabPedidosInconsistente->PrintGridInconsistentes.defineCabecalho(
+            {windowTitle() + QStringLiteral(" — ") +
+                 pgPedidos->tabText(pgPedidos->indexOf(tabPedidosInconsistente)),
+             cmbEmpresa->currentText().trimmed(),
+             QCoreApplication::translate("ImpressaoGrade", "Período: %1 a %2")
+                 .arg(edtDataInicial->text(), edtDataFinal->text())});
         tabPedidosInconsistente->PrintGridInconsistentes.abrePrevia(this, tabPedidosInconsistente);
     } else {
         modulo_.dialogs().message(QCoreApplication::translate(

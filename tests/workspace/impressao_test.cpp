@@ -102,4 +102,85 @@ TEST_F(ImpressaoTest, longListsContinueOnFurtherPagesWithTheCaptions) {
               j.Q_Pedidos().recordCount());
 }
 
+// The heading that the print button gives the paper: the window and list,
+// the company and the period on top of every page, the moment of printing,
+// and "Página N de M" at the foot.
+TEST_F(ImpressaoTest, everyPageIsHeadedByTheListCompanyAndPeriodAndNumbered) {
+    auto& j = *janela_;
+    localiza(j.tabPedidosInconsistente);
+    j.tabPedidosInconsistente->SpeedButton3->click();
+    auto* previa = j.findChild<QPrintPreviewDialog*>();
+    ASSERT_NE(previa, nullptr);
+    previa->close();
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath("cabecalho.pdf");
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(pdf);
+    integracao::ImpressaoGrade::configura(impressora);
+    ASSERT_EQ(j.tabPedidosInconsistente->PrintGridInconsistentes.imprime(impressora), 1);
+    // (pdftotext gives "fi" as its ligature)
+    const QString texto =
+        executa("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(texto.contains(j.windowTitle() + " — Inconsistentes")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(j.cmbEmpresa->currentText().trimmed())) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Período: 01/03/2026 a 31/03/2026")) << texto.toStdString();
+    EXPECT_TRUE(
+        texto.contains(QRegularExpression("Impresso em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Página 1 de 1")) << texto.toStdString();
+
+    // Many pages: each numbered against the total.
+    localiza(j.tabPedidoPendente);
+    const QString longo = pasta.filePath("paginas.pdf");
+    QPrinter outra(QPrinter::HighResolution);
+    outra.setOutputFormat(QPrinter::PdfFormat);
+    outra.setOutputFileName(longo);
+    integracao::ImpressaoGrade::configura(outra);
+    outra.setPageMargins(QMarginsF(12.7, 150, 12.7, 12.7), QPageLayout::Millimeter);
+    integracao::ImpressaoGrade impressao(*j.cxGridPendentes);
+    impressao.defineCabecalho({"Pendentes", "Empresa X", "Período: 01/03/2026 a 31/03/2026"});
+    const int paginas = impressao.imprime(outra);
+    ASSERT_GT(paginas, 1);
+    const QString todas = executa("pdftotext", {"-layout", longo, "-"});
+    EXPECT_EQ(todas.count("Empresa X"), paginas);
+    for (int n = 1; n <= paginas; ++n) {
+        EXPECT_TRUE(todas.contains(QStringLiteral("Página %1 de %2").arg(n).arg(paginas))) << n;
+    }
+    EXPECT_FALSE(todas.contains(QStringLiteral("Página %1 de").arg(paginas + 1)));
+}
+
+// A customer name far too long for the page: the widest column gives way
+// and the short texts beside it stay whole (they were shrunk with it).
+TEST_F(ImpressaoTest, aVeryLongTextGivesWayAndShortTextsStayWhole) {
+    struct Restaura {
+        testsupport::TestDatabase& banco;
+        ~Restaura() {
+            banco.exec(
+                "update nimbo_fin.cliente set razao_social = 'Mercado Bom Preço Ltda', "
+                "nome_fantazia = 'Mercado Bom Preço Centro Ltda' "
+                "where razao_social like 'Mercado Bom Preço Ltda%'");
+        }
+    } restaura{*banco_};
+    banco_->exec(
+        "update nimbo_fin.cliente set razao_social = rpad('Mercado Bom Preço Ltda', 100, "
+        "' Filial Distribuidora'), nome_fantazia = rpad(nome_fantazia, 60, ' Loja') "
+        "where razao_social = 'Mercado Bom Preço Ltda'");
+    auto& j = *janela_;
+    localiza(j.tabPedidosInconsistente);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath("longo.pdf");
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(pdf);
+    integracao::ImpressaoGrade::configura(impressora);
+    j.tabPedidosInconsistente->PrintGridInconsistentes.imprime(impressora);
+    const QString texto = executa("pdftotext", {"-layout", pdf, "-"});
+    for (const char* inteiro : {"Bloqueado na SEFAZ", "15/03/2026", "Região Venda"}) {
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(inteiro))) << inteiro << "\n"
+                                                                << texto.toStdString();
+    }
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("Mercado Bom Preço Ltda")));
+}
+
 }  // namespace
