@@ -133,6 +133,9 @@ int gerar(Connection& db, const Gerar& g) {
         if (!consulta.desmarcadas.empty()) {
             std::fprintf(stderr, "pedidos bloqueados na SEFAZ: %zu\n", consulta.desmarcadas.size());
         }
+        if (const QString aviso = integracao::avisoSemResposta(consulta); !aviso.isEmpty()) {
+            std::fprintf(stderr, "%s\n", aviso.toUtf8().constData());
+        }
     }
 
     integracao::EntradaGeracao entrada;

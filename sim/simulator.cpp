@@ -523,6 +523,20 @@ void ServiceSimulator::reset() {
     resetState();
 }
 
+void ServiceSimulator::holdReplies(std::function<bool(const Request&)> matches) {
+    std::lock_guard lock(mutex_);
+    hold_ = std::move(matches);
+}
+
+void ServiceSimulator::releaseHeld() {
+    {
+        std::lock_guard lock(mutex_);
+        hold_ = nullptr;
+        ++releases_;
+    }
+    stopCv_.notify_all();
+}
+
 void ServiceSimulator::setRequestLog(std::function<void(const std::string&)> log) {
     std::lock_guard lock(mutex_);
     log_ = std::move(log);
@@ -599,16 +613,27 @@ void ServiceSimulator::serve(const httplib::Request& in, httplib::Response& out)
 
     rec.status = reply->closeConnection ? 0 : reply->status;
     std::function<void(const std::string&)> log;
+    bool held = false;
+    unsigned long release = 0;
     {
         std::lock_guard lock(mutex_);
         records_.push_back(rec);
         log = log_;
+        held = hold_ && hold_(rec);
+        release = releases_;
     }
     if (log) {
         log(name_ + " " + rec.method + " " + rec.path + " " +
             (reply->closeConnection ? std::string("closed") : std::to_string(rec.status)));
     }
 
+    if (held) {
+        std::unique_lock lock(mutex_);
+        stopCv_.wait(lock, [&] { return stopping_ || releases_ != release; });
+        if (stopping_) {
+            reply->closeConnection = true;
+        }
+    }
     if (reply->delayMs > 0 && !waitUnlessStopping(reply->delayMs)) {
         reply->closeConnection = true;
     }

@@ -158,6 +158,14 @@ public:
     // (its data, see resetState of each service).
     void reset();
 
+    // Holds back the replies to the requests that `matches` picks (it runs on
+    // the server threads, under the simulator's lock) until releaseHeld() or
+    // stop(), so that a test sees its client waiting for a reply and then lets
+    // the reply go. A held request is already in the record. stop() closes the
+    // held connections without a reply.
+    void holdReplies(std::function<bool(const Request&)> matches);
+    void releaseHeld();
+
     // One line per request: "<name> <METHOD> <path> <status>" (status "closed"
     // when the connection was closed without a reply). Never the query,
     // headers or body, which may carry credentials.
@@ -199,6 +207,9 @@ private:
     std::vector<Scripted> script_;
     std::vector<Request> records_;
     std::function<void(const std::string&)> log_;
+    std::function<bool(const Request&)> hold_;
+    // Bumped by releaseHeld(): a held request waits until it changes.
+    unsigned long releases_ = 0;
 };
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 #include "fiscal/consulta_cliente_sefaz.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
 #include <exception>
@@ -43,6 +44,49 @@ constexpr const char* kSqlPessoaFisica =
     "WHERE sequencial_pedido = :SEQUENCIAL_PEDIDO";
 
 const char* const kSemCnpjOuUf = "CNPJ ou UF do cliente não informado";
+
+const char* const kContexto = "ConsultaClienteSefaz";
+
+QString traduz(const char* texto) {
+    return QCoreApplication::translate(kContexto, texto);
+}
+
+// Why the middleware at `endereco` gave no reply, in the planner's language.
+QString motivoSemResposta(const platform::net::HttpError& e, const std::string& endereco,
+                          int tempoLimiteMs) {
+    using Causa = platform::net::HttpError::Cause;
+    const QString onde = QString::fromStdString(endereco);
+    switch (e.cause()) {
+        case Causa::Timeout:
+            return traduz(QT_TRANSLATE_NOOP("ConsultaClienteSefaz",
+                                            "o middleware NF-e (%1) não respondeu em %2 ms"))
+                .arg(onde)
+                .arg(tempoLimiteMs);
+        case Causa::ConnectionRefused:
+            return traduz(QT_TRANSLATE_NOOP("ConsultaClienteSefaz",
+                                            "a conexão com o middleware NF-e (%1) foi recusada"))
+                .arg(onde);
+        case Causa::HostNotFound:
+            return traduz(
+                       QT_TRANSLATE_NOOP("ConsultaClienteSefaz",
+                                         "o servidor do middleware NF-e (%1) não foi encontrado"))
+                .arg(onde);
+        case Causa::ConnectionClosed:
+            return traduz(QT_TRANSLATE_NOOP(
+                              "ConsultaClienteSefaz",
+                              "o middleware NF-e (%1) fechou a conexão antes de responder"))
+                .arg(onde);
+        case Causa::Tls:
+            return traduz(QT_TRANSLATE_NOOP(
+                              "ConsultaClienteSefaz",
+                              "a conexão segura (TLS) com o middleware NF-e (%1) falhou"))
+                .arg(onde);
+        default:
+            return traduz(QT_TRANSLATE_NOOP("ConsultaClienteSefaz",
+                                            "houve falha de rede ao chamar o middleware NF-e (%1)"))
+                .arg(onde);
+    }
+}
 
 std::string apara(const std::string& texto) {
     return QString::fromStdString(texto).trimmed().toStdString();
@@ -96,6 +140,8 @@ struct RespostaSefaz {
     bool guardada = false;
     TXMLCadastro registro;
     std::optional<int> resultado;
+    // Why the middleware gave no reply ("" when it answered or was not asked).
+    QString semResposta;
 };
 
 class Consulta {
@@ -216,6 +262,10 @@ void Consulta::recebe(std::size_t requisicao, platform::net::HttpOutcome resulta
     if (resultado.error) {
         try {
             std::rethrow_exception(resultado.error);
+        } catch (const platform::net::HttpError& e) {
+            falhaTransporte(e.what(), resposta.registro);
+            resposta.semResposta =
+                motivoSemResposta(e, enderecoBase(*parametros_), opcoes_.tempoLimiteMs);
         } catch (const std::exception& e) {
             falhaTransporte(e.what(), resposta.registro);
         }
@@ -254,6 +304,12 @@ void Consulta::aplicaProntos() {
 void Consulta::aplica(const PedidoSefaz& p) {
     LinhaConsultaSefaz linha{p.pedido, p.textoCliente, {}, {}, {}};
     r_.bloqueado = false;
+    if (p.juridica && !respostas_[p.chave].semResposta.isEmpty()) {
+        ++r_.semResposta;
+        if (!r_.motivosSemResposta.contains(respostas_[p.chave].semResposta)) {
+            r_.motivosSemResposta << respostas_[p.chave].semResposta;
+        }
+    }
     int resultado = kCadastroHabilitado;
     try {
         if (!p.juridica) {
@@ -351,6 +407,17 @@ ResultadoConsultaSefaz Consulta::executa() {
 }
 
 }  // namespace
+
+QString avisoSemResposta(const ResultadoConsultaSefaz& resultado) {
+    if (resultado.semResposta == 0) {
+        return {};
+    }
+    return traduz(QT_TRANSLATE_NOOP("ConsultaClienteSefaz",
+                                    "Atenção! %1 pedido(s) não foram consultados na SEFAZ porque "
+                                    "%2. Esses pedidos seguem na exportação sem a consulta."))
+        .arg(resultado.semResposta)
+        .arg(resultado.motivosSemResposta.join(QStringLiteral("; ")));
+}
 
 bool precisaConsultaSefaz(const platform::db::Query& pedidos) {
     if (!pedidos.active()) {

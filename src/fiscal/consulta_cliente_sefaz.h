@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -46,6 +47,11 @@ struct ResultadoConsultaSefaz {
     QString sMsg;
     // Registration queries sent to the middleware.
     int requisicoes = 0;
+    // Orders of legal entities for which the middleware gave no reply at all
+    // (unreachable, time-out, broken connection): shown as "ISENTO" and
+    // exported unchecked; and why, each reason once, in the order met.
+    int semResposta = 0;
+    QStringList motivosSemResposta;
 };
 
 // What the check tells as it goes (all optional), on the calling thread.
@@ -62,6 +68,11 @@ inline const char* const kSituacaoHabilitado = "HABILITADO";
 inline const char* const kSituacaoBloqueado = "BLOQUEADO";
 inline const char* const kSituacaoIsento = "ISENTO";
 inline const char* const kSituacaoErro = "***ERRO NA CONSULTA A SEFAZ***";
+
+// What the planner is told before the export goes on when some orders got
+// no reply from the middleware: how many and why, on one line; "" when every
+// order got its answer.
+QString avisoSemResposta(const ResultadoConsultaSefaz& resultado);
 
 // Some order of the list is ticked (SELECIONADO = 1) and its category asks
 // for the check (CONSULTA_SEFAZ > 0).

@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
 #include <utility>
 
+#include "forms/protegido.h"
 #include "platform/ui/data_grid.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/modal.h"
 
 namespace integracao {
@@ -53,12 +56,14 @@ constexpr const char* kSqlMemPedidos =
 }  // namespace
 
 TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(
-    platform::db::Connection& db, platform::net::HttpTransport& http, platform::db::Query& pedidos,
-    OpcoesConsultaSefaz opcoes, QWidget* parent)
+    platform::db::Connection& db, platform::net::HttpTransport& http,
+    platform::ui::Dialogs& dialogs, platform::db::Query& pedidos, OpcoesConsultaSefaz opcoes,
+    QWidget* parent)
     : TF_Single_Form5(parent),
       memPedidos(db, "memPedidos"),
       db_(db),
       http_(http),
+      dialogs_(dialogs),
       pedidos_(pedidos),
       opcoes_(opcoes) {
     setObjectName(QStringLiteral("F_ConsultaClienteSefazMultiSelecao"));
@@ -160,7 +165,34 @@ void TF_ConsultaClienteSefazMultiSelecao::FormShow() {
     memPedidos.open();
     barraProgressoConsulta->setValue(0);
     lblConsultandoPedido->clear();
-    consultarDadosSefaz();
+    // Run from inside the show, the check would keep the window off the
+    // screen until its last reply: it starts once the window is up.
+    estado_ = Estado::Pendente;
+    QTimer::singleShot(0, this, protegido(this, [this] { iniciaConsulta(); }));
+}
+
+void TF_ConsultaClienteSefazMultiSelecao::iniciaConsulta() {
+    if (estado_ != Estado::Pendente) {
+        return;
+    }
+    estado_ = Estado::Rodando;
+    try {
+        consultarDadosSefaz();
+    } catch (...) {
+        estado_ = Estado::Concluida;
+        throw;
+    }
+    estado_ = Estado::Concluida;
+}
+
+void TF_ConsultaClienteSefazMultiSelecao::done(int resultado) {
+    if (estado_ == Estado::Rodando) {
+        return;
+    }
+    // The export relies on the ticks the check leaves: a window closed
+    // before its check started runs it first.
+    executaProtegido(this, [this] { iniciaConsulta(); });
+    TF_Single_Form5::done(resultado);
 }
 
 void TF_ConsultaClienteSefazMultiSelecao::gerenciaConsultaClienteSefaz() {
@@ -176,6 +208,9 @@ void TF_ConsultaClienteSefazMultiSelecao::adicionaLinha(const LinhaConsultaSefaz
     memPedidos.appendRow({Value(static_cast<long long>(linha.PEDIDO)),
                           Value(linha.CLIENTE.toStdString()), Value(linha.SITUACAO.toStdString()),
                           Value(linha.BLOQUEADO.toStdString()), Value(linha.COR.toStdString())});
+    // The grid follows the list's cursor to the line just added; selected, it
+    // would hide the colour of its situation.
+    cxGridConsulta->view()->clearSelection();
 }
 
 void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz() {
@@ -213,6 +248,17 @@ void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz() {
     bloqueado = resultado_.bloqueado;
     qtdeNaoConsultado = resultado_.qtdeNaoConsultado;
     sMsg = resultado_.sMsg;
+    lblConsultandoPedido->setText(
+        traduz(QT_TRANSLATE_NOOP("TF_ConsultaClienteSefazMultiSelecao",
+                                 "Consulta concluída: %1 pedido(s), %2 bloqueado(s), %3 não "
+                                 "consultado(s)."))
+            .arg(resultado_.linhas.size())
+            .arg(resultado_.desmarcadas.size())
+            .arg(qtdeNaoConsultado));
+    const QString aviso = avisoSemResposta(resultado_);
+    if (!aviso.isEmpty()) {
+        dialogs_.warning(aviso);
+    }
 }
 
 }  // namespace integracao

@@ -13,20 +13,25 @@ class QProgressBar;
 
 namespace platform::ui {
 class DataGrid;
-}
+class Dialogs;
+}  // namespace platform::ui
 
 namespace integracao {
 
 // "Consulta Cliente Sefaz": the customers' registration check over the
 // ticked orders of the pending list, one line per checked order, coloured
-// green (enabled, no answer) or red (blocked, error). The check runs when
-// the window is shown and the window stays open until the planner closes
-// it; the orders of blocked customers are left unticked in the list.
+// green (enabled, no answer) or red (blocked, error). The check starts once
+// the window is on the screen, its label and bar moving while the queries
+// run; the window cannot close before its check has run, and stays open
+// until the planner closes it. The orders of blocked customers are left
+// unticked in the list; orders the middleware gave no reply for are told in
+// a warning before the window is left.
 class TF_ConsultaClienteSefazMultiSelecao : public TF_Single_Form5 {
     Q_OBJECT
 public:
     TF_ConsultaClienteSefazMultiSelecao(platform::db::Connection& db,
                                         platform::net::HttpTransport& http,
+                                        platform::ui::Dialogs& dialogs,
                                         platform::db::Query& pedidos,
                                         OpcoesConsultaSefaz opcoes = {}, QWidget* parent = nullptr);
     ~TF_ConsultaClienteSefazMultiSelecao() override;
@@ -39,6 +44,8 @@ public:
     void consultarDadosSefaz();
 
     const ResultadoConsultaSefaz& resultado() const { return resultado_; }
+    // The check of this show has run (whether it succeeded or not).
+    bool consultaConcluida() const { return estado_ == Estado::Concluida; }
 
     QLabel* lblConsultandoPedido;
     QProgressBar* barraProgressoConsulta;
@@ -54,15 +61,24 @@ protected:
     void FormCreate() override;
     void FormShow() override;
     void FormDestroy() override;
+    // A window whose check has not started yet runs it first; while the check
+    // runs, the window does not close.
+    void done(int resultado) override;
 
 private:
+    enum class Estado { Parada, Pendente, Rodando, Concluida };
+
+    // Runs the check that FormShow left pending, once.
+    void iniciaConsulta();
     void adicionaLinha(const LinhaConsultaSefaz& linha);
 
     platform::db::Connection& db_;
     platform::net::HttpTransport& http_;
+    platform::ui::Dialogs& dialogs_;
     platform::db::Query& pedidos_;
     OpcoesConsultaSefaz opcoes_;
     ResultadoConsultaSefaz resultado_;
+    Estado estado_ = Estado::Parada;
 };
 
 }  // namespace integracao

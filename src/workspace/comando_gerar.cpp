@@ -76,7 +76,8 @@ void ComandoGerar::B_GerarClick() {
             opcoes.simultaneas = config.consultasSefazSimultaneas;
             opcoes.tempoLimiteMs = config.tempoLimiteSefazMs;
             TF_ConsultaClienteSefazMultiSelecao consulta(j.modulo().db(), j.modulo().http(),
-                                                         j.Q_Pedidos(), opcoes, &j);
+                                                         j.modulo().dialogs(), j.Q_Pedidos(),
+                                                         opcoes, &j);
             consulta.gerenciaConsultaClienteSefaz();
             consultaSefaz_ = consulta.resultado();
         } catch (...) {

@@ -502,6 +502,36 @@ TEST_F(GerarCliTest, gerarChecksTheCustomersFirstAndLeavesTheBlockedOnesOut) {
     }
 }
 
+// With the NF-e middleware unreachable no customer is checked: the export
+// goes on with every order, and standard error says how many orders went
+// unchecked and why.
+TEST_F(GerarCliTest, gerarWithTheMiddlewareUnreachable_saysHowManyOrdersWentUnchecked) {
+    const std::string endereco = "http://127.0.0.1:" + std::to_string(nfe_.port());
+    nfe_.stop();
+    const std::vector<long long> antes = pendentes(1);
+    const Execucao r = cli({QStringLiteral("gerar"), QStringLiteral("--empresa"),
+                            QStringLiteral("1"), QStringLiteral("--de"), kDe,
+                            QStringLiteral("--ate"), kAte, QStringLiteral("--todos")});
+    ASSERT_EQ(r.status, 0) << r.erros.toStdString();
+    int isentos = 0;
+    for (const QString& l : r.erros.split('\n')) {
+        const QStringList campos = l.split(';');
+        if (campos.size() == 4 && campos[0].toLongLong() != 0) {
+            EXPECT_NE(campos[2], QStringLiteral("BLOQUEADO")) << l.toStdString();
+            isentos += campos[2] == QStringLiteral("ISENTO") ? 1 : 0;
+        }
+    }
+    ASSERT_GT(isentos, 0) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.split('\n').contains(QString::fromStdString(
+        "Atenção! " + std::to_string(isentos) +
+        " pedido(s) não foram consultados na SEFAZ porque a conexão com o middleware NF-e (" +
+        endereco + ") foi recusada. Esses pedidos seguem na exportação sem a consulta.")))
+        << r.erros.toStdString();
+    for (long long p : antes) {
+        EXPECT_TRUE(linhaIntegracao(p).has_value()) << p;
+    }
+}
+
 // Layout 4 sends the ticked orders to the route planner's service instead of
 // writing files, and prints the service's log; a run that fails halfway is
 // resumed by the next one, which sends only what is missing.

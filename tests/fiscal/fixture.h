@@ -11,6 +11,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/net/http_client.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "sim/nfe.h"
 #include "testdb.h"
 
@@ -64,8 +65,10 @@ protected:
         banco_->exec("update nimbo_nfe.parametros set edoc_porta = '" +
                      std::to_string(nfe_.port()) + "'");
         abre(db_);
+        dialogs_.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     }
     void TearDown() override {
+        dialogs_.verifyDone();
         db_.close();
         nfe_.stop();
         banco_.reset();
@@ -95,6 +98,7 @@ protected:
     sim::NfeSimulator nfe_;
     platform::db::Connection db_;
     platform::net::HttpClient http_;
+    platform::ui::ScriptedDialogs dialogs_;
 };
 
 }  // namespace fiscaltest

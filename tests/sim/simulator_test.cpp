@@ -213,6 +213,43 @@ TEST_F(SimulatorTest, stopEndsDelayedRepliesAtOnce) {
     EXPECT_FALSE(service_.running());
 }
 
+TEST_F(SimulatorTest, heldRepliesWaitForTheReleaseAndStopEndsThem) {
+    service_.holdReplies([](const sim::Request& r) { return r.path == "/api/item/held"; });
+    std::atomic<int> status{-1};
+    std::thread client([&status, port = service_.port()] {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(120, 0);
+        const auto r = c.Get("/api/item/held");
+        status = r ? r->status : 0;
+    });
+    while (service_.requestCount() == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Recorded and waiting; the requests the rule does not pick are answered.
+    EXPECT_EQ(http_.send(HttpRequest::get(url("/api/item/7"))).status, 200);
+    EXPECT_EQ(status.load(), -1);
+    service_.releaseHeld();
+    client.join();
+    EXPECT_EQ(status.load(), 200);
+    // Released once: the rule is gone, the next request is answered at once.
+    EXPECT_EQ(http_.send(HttpRequest::get(url("/api/item/held"))).status, 200);
+
+    // A request still held when the simulator stops gets no reply.
+    service_.holdReplies([](const sim::Request&) { return true; });
+    std::thread last([&status, port = service_.port()] {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(120, 0);
+        const auto r = c.Get("/api/item/1");
+        status = r ? r->status : 0;
+    });
+    while (service_.requestCount() < 4) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    service_.stop();
+    last.join();
+    EXPECT_NE(status.load(), 200);
+}
+
 TEST_F(SimulatorTest, answersAndRecordsRequestsFromManyThreads) {
     constexpr int kThreads = 6;
     constexpr int kEach = 25;

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>
@@ -632,6 +633,8 @@ TEST_F(GerarConsultaSefazTest, blockedCustomersOrdersStayOutOfTheFilesAndShowAsI
     std::vector<std::string> situacoes;
     modal.then([&](QDialog& d) {
         const auto& janela = static_cast<integracao::TF_ConsultaClienteSefazMultiSelecao&>(d);
+        // the check starts once the window is up
+        ASSERT_TRUE(QTest::qWaitFor([&] { return janela.consultaConcluida(); }, 60000));
         for (const auto& l : janela.resultado().linhas) {
             situacoes.push_back(l.SITUACAO.toStdString());
         }
