@@ -443,6 +443,37 @@
     </message>
 </context>
 <context>
+    <name>ConsultaClienteSefaz</name>
+    <message>
+        <source>o middleware NF-e (%1) não respondeu em %2 ms</source>
+        <translation>the NF-e middleware (%1) did not answer within %2 ms</translation>
+    </message>
+    <message>
+        <source>a conexão com o middleware NF-e (%1) foi recusada</source>
+        <translation>the connection to the NF-e middleware (%1) was refused</translation>
+    </message>
+    <message>
+        <source>o servidor do middleware NF-e (%1) não foi encontrado</source>
+        <translation>the server of the NF-e middleware (%1) was not found</translation>
+    </message>
+    <message>
+        <source>o middleware NF-e (%1) fechou a conexão antes de responder</source>
+        <translation>the NF-e middleware (%1) closed the connection before answering</translation>
+    </message>
+    <message>
+        <source>a conexão segura (TLS) com o middleware NF-e (%1) falhou</source>
+        <translation>the secure (TLS) connection to the NF-e middleware (%1) failed</translation>
+    </message>
+    <message>
+        <source>houve falha de rede ao chamar o middleware NF-e (%1)</source>
+        <translation>a network failure occurred calling the NF-e middleware (%1)</translation>
+    </message>
+    <message>
+        <source>Atenção! %1 pedido(s) não foram consultados na SEFAZ porque %2. Esses pedidos seguem na exportação sem a consulta.</source>
+        <translation>Attention! %1 order(s) were not checked at SEFAZ because %2. Those orders go on to the export unchecked.</translation>
+    </message>
+</context>
+<context>
     <name>CrossDocking</name>
     <message>
         <source>Não é possível selecionar um Romaneio com o carregamento já iniciado!</source>
@@ -1468,6 +1499,10 @@ The following error occurred: %2</translation>
     <message>
         <source>Consultando o Pedido... </source>
         <translation>Checking order... </translation>
+    </message>
+    <message>
+        <source>Consulta concluída: %1 pedido(s), %2 bloqueado(s), %3 não consultado(s).</source>
+        <translation>Check done: %1 order(s), %2 blocked, %3 not checked.</translation>
     </message>
 </context>
 <context>

@@ -443,6 +443,37 @@
     </message>
 </context>
 <context>
+    <name>ConsultaClienteSefaz</name>
+    <message>
+        <source>o middleware NF-e (%1) não respondeu em %2 ms</source>
+        <translation>el middleware NF-e (%1) no respondió en %2 ms</translation>
+    </message>
+    <message>
+        <source>a conexão com o middleware NF-e (%1) foi recusada</source>
+        <translation>la conexión con el middleware NF-e (%1) fue rechazada</translation>
+    </message>
+    <message>
+        <source>o servidor do middleware NF-e (%1) não foi encontrado</source>
+        <translation>no se encontró el servidor del middleware NF-e (%1)</translation>
+    </message>
+    <message>
+        <source>o middleware NF-e (%1) fechou a conexão antes de responder</source>
+        <translation>el middleware NF-e (%1) cerró la conexión antes de responder</translation>
+    </message>
+    <message>
+        <source>a conexão segura (TLS) com o middleware NF-e (%1) falhou</source>
+        <translation>falló la conexión segura (TLS) con el middleware NF-e (%1)</translation>
+    </message>
+    <message>
+        <source>houve falha de rede ao chamar o middleware NF-e (%1)</source>
+        <translation>hubo una falla de red al llamar al middleware NF-e (%1)</translation>
+    </message>
+    <message>
+        <source>Atenção! %1 pedido(s) não foram consultados na SEFAZ porque %2. Esses pedidos seguem na exportação sem a consulta.</source>
+        <translation>¡Atención! %1 pedido(s) no fueron consultados en la SEFAZ porque %2. Esos pedidos siguen en la exportación sin la consulta.</translation>
+    </message>
+</context>
+<context>
     <name>CrossDocking</name>
     <message>
         <source>Não é possível selecionar um Romaneio com o carregamento já iniciado!</source>
@@ -1468,6 +1499,10 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Consultando o Pedido... </source>
         <translation>Consultando el pedido... </translation>
+    </message>
+    <message>
+        <source>Consulta concluída: %1 pedido(s), %2 bloqueado(s), %3 não consultado(s).</source>
+        <translation>Consulta concluida: %1 pedido(s), %2 bloqueado(s), %3 no consultado(s).</translation>
     </message>
 </context>
 <context>
