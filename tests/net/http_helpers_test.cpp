@@ -82,5 +82,5 @@ TEST(HttpError, messageNamesUrlAndCause) {
     EXPECT_EQ(s.cause(), HttpError::Cause::ServerStatus);
     EXPECT_EQ(s.status(), 503);
     EXPECT_EQ(s.body(), "<html>down</html>");
-    EXPECT_STREQ(s.what(), "http://h/y: the server answered HTTP 503 Service Unavailable");
+    EXPECT_STREQ(s.what(), "http://h/y: o servidor respondeu HTTP 503 Service Unavailable");
 }

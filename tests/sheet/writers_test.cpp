@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -485,11 +486,18 @@ TEST(WorkbookWriters, unwritablePath_raisesErrorNamingThePath) {
     for (const WorkbookWriter* writer :
          {static_cast<const WorkbookWriter*>(&xls), static_cast<const WorkbookWriter*>(&xlsx)}) {
         SCOPED_TRACE(writer == &xls ? "xls" : "xlsx");
+        // The planner reads why in the module's words, with the path.
         expectWriteFails(*writer, book, scratch / "pasta que não existe" / "PED.xls",
-                         "No such file or directory");
+                         "Não foi possível gravar \"" +
+                             (scratch / "pasta que não existe" / "PED.xls").string() +
+                             "\": arquivo ou pasta inexistente");
         std::filesystem::create_directory(scratch / "pasta.xls");
-        expectWriteFails(*writer, book, scratch / "pasta.xls", "folder");
-        expectWriteFails(*writer, Workbook(), scratch / "vazio.xls", "no worksheet");
+        expectWriteFails(*writer, book, scratch / "pasta.xls", "é uma pasta");
+        std::ofstream(scratch / "arquivo") << "x";
+        expectWriteFails(*writer, book, scratch / "arquivo" / "PED.xls",
+                         "parte do caminho não é uma pasta");
+        expectWriteFails(*writer, Workbook(), scratch / "vazio.xls",
+                         "a pasta de trabalho não tem planilha");
         EXPECT_FALSE(std::filesystem::exists(scratch / "vazio.xls"));
     }
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
@@ -127,11 +128,14 @@ HttpError::HttpError(Cause cause, const std::string& safeUrl, const std::string&
 
 namespace {
 std::string serverErrorDetail(const HttpResponse& r) {
-    std::string d = "the server answered HTTP " + std::to_string(r.status);
+    QString status = QString::number(r.status);
     if (!r.reason.empty()) {
-        d += " " + r.reason;
+        status += QLatin1Char(' ') + QString::fromStdString(r.reason);
     }
-    return d;
+    // The planner reads it, in the module's language.
+    return QCoreApplication::translate("platform", "o servidor respondeu HTTP %1")
+        .arg(status)
+        .toStdString();
 }
 }  // namespace
 

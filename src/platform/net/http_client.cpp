@@ -47,25 +47,40 @@ QString scrub(QString text, const HttpRequest& request, const QUrl& url) {
 HttpError transportError(QNetworkReply::NetworkError code, const QString& qtText,
                          const std::string& shown) {
     using C = HttpError::Cause;
-    const std::string why = qtText.toStdString();
+    // The planner reads these (a service's red line, an error window): in
+    // the module's language, with Qt's own reason (translated by Qt).
+    const auto texto = [&qtText](const char* frase) {
+        return QCoreApplication::translate("platform", frase).arg(qtText).toStdString();
+    };
     switch (code) {
         case QNetworkReply::ConnectionRefusedError:
-            return HttpError(C::ConnectionRefused, shown, "connection refused (" + why + ")");
+            return HttpError(C::ConnectionRefused, shown,
+                             texto(QT_TRANSLATE_NOOP("platform", "conexão recusada (%1)")));
         case QNetworkReply::RemoteHostClosedError:
             return HttpError(
                 C::ConnectionClosed, shown,
-                "the server closed the connection before a complete reply (" + why + ")");
+                texto(QT_TRANSLATE_NOOP(
+                    "platform",
+                    "o servidor fechou a conexão antes de uma resposta completa (%1)")));
         case QNetworkReply::HostNotFoundError:
-            return HttpError(C::HostNotFound, shown, "host not found (" + why + ")");
+            return HttpError(C::HostNotFound, shown,
+                             texto(QT_TRANSLATE_NOOP("platform", "servidor não encontrado (%1)")));
         case QNetworkReply::TimeoutError:
-            return HttpError(C::Timeout, shown, "the connection timed out (" + why + ")");
+            return HttpError(C::Timeout, shown,
+                             texto(QT_TRANSLATE_NOOP(
+                                 "platform", "o tempo de espera pela resposta acabou (%1)")));
         case QNetworkReply::SslHandshakeFailedError:
-            return HttpError(C::Tls, shown, "TLS handshake failed (" + why + ")");
+            return HttpError(
+                C::Tls, shown,
+                texto(QT_TRANSLATE_NOOP("platform", "a conexão segura (TLS) falhou (%1)")));
         case QNetworkReply::InsecureRedirectError:
-            return HttpError(C::Network, shown,
-                             "redirect to a less safe URL refused (" + why + ")");
+            return HttpError(
+                C::Network, shown,
+                texto(QT_TRANSLATE_NOOP(
+                    "platform", "redirecionamento para um endereço menos seguro recusado (%1)")));
         default:
-            return HttpError(C::Network, shown, "network error (" + why + ")");
+            return HttpError(C::Network, shown,
+                             texto(QT_TRANSLATE_NOOP("platform", "erro de rede (%1)")));
     }
 }
 
@@ -241,7 +256,11 @@ void HttpClient::addCaCertificates(const std::string& pemFile) {
     const QList<QSslCertificate> certificates =
         QSslCertificate::fromPath(QString::fromStdString(pemFile), QSsl::Pem);
     if (certificates.isEmpty()) {
-        throw std::invalid_argument("no PEM certificate could be read from " + pemFile);
+        throw std::invalid_argument(
+            QCoreApplication::translate("platform",
+                                        "nenhum certificado PEM pôde ser lido de \"%1\"")
+                .arg(QString::fromStdString(pemFile))
+                .toStdString());
     }
     d_->extraCas.append(certificates);
 }

@@ -1,4 +1,7 @@
+#include <QCoreApplication>
+#include <QString>
 #include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -288,8 +291,10 @@ public:
                 }
             }
             if (kFirstCellXf + xfs_.size() >= kMaxXfs) {
-                throw std::runtime_error("more than " + std::to_string(kMaxXfs - kFirstCellXf) +
-                                         " different cell styles");
+                throw std::runtime_error(QCoreApplication::translate(
+                                             "platform", "mais de %1 estilos de célula diferentes")
+                                             .arg(kMaxXfs - kFirstCellXf)
+                                             .toStdString());
             }
             const auto key = std::make_pair(fmt, style.bold);
             const auto [it, added] =
@@ -342,10 +347,14 @@ void checkFits(const Worksheet& sheet) {
     const auto& widths = sheet.columnWidths();
     if (sheet.rowCount() > XlsWriter::kMaxRows || sheet.columnCount() > XlsWriter::kMaxColumns ||
         (!widths.empty() && widths.rbegin()->first >= XlsWriter::kMaxColumns)) {
-        throw std::runtime_error("worksheet '" + sheet.name() + "' has more than " +
-                                 std::to_string(XlsWriter::kMaxRows) + " rows or " +
-                                 std::to_string(XlsWriter::kMaxColumns) +
-                                 " columns, more than an .xls file holds");
+        throw std::runtime_error(
+            QCoreApplication::translate("platform",
+                                        "a planilha '%1' passa de %2 linhas ou %3 colunas, mais do "
+                                        "que um arquivo .xls comporta (o formato .xlsx comporta)")
+                .arg(QString::fromStdString(sheet.name()))
+                .arg(XlsWriter::kMaxRows)
+                .arg(XlsWriter::kMaxColumns)
+                .toStdString());
     }
 }
 
@@ -480,7 +489,7 @@ void worksheet(Stream& s, const Worksheet& sheet, bool selected, Styles& styles,
 
 std::string XlsWriter::workbookStream(const Workbook& book) {
     if (book.sheetCount() == 0) {
-        throw std::runtime_error("the workbook has no worksheet");
+        throw std::runtime_error(semPlanilha());
     }
     StringTable strings;
     for (const Worksheet& sheet : book.sheets()) {

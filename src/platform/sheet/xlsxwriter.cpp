@@ -1,6 +1,9 @@
 #include <stdlib.h>
 #include <xlsxwriter.h>
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -21,8 +24,11 @@ public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "xlsx-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot create a temporary folder in " +
-                                     std::filesystem::temp_directory_path().string());
+            throw std::runtime_error(
+                QCoreApplication::translate("platform",
+                                            "Não foi possível criar uma pasta temporária em %1")
+                    .arg(QString::fromStdString(std::filesystem::temp_directory_path().string()))
+                    .toStdString());
         }
         path_ = pattern;
     }
@@ -59,7 +65,10 @@ std::string readWholeFile(const std::filesystem::path& file) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (!in) {
-        throw std::runtime_error("cannot read back " + file.string());
+        throw std::runtime_error(
+            QCoreApplication::translate("platform", "Não foi possível ler de volta %1")
+                .arg(QString::fromStdString(file.string()))
+                .toStdString());
     }
     return bytes.str();
 }
@@ -68,7 +77,7 @@ std::string readWholeFile(const std::filesystem::path& file) {
 
 void XlsxWriter::write(const Workbook& book, const std::filesystem::path& path) const {
     if (book.sheetCount() == 0) {
-        failWriting(path, "the workbook has no worksheet");
+        failWriting(path, semPlanilha());
     }
     // The library writes to a file of its own; the bytes then go to the
     // destination the same way as every other workbook file.
@@ -80,7 +89,10 @@ void XlsxWriter::write(const Workbook& book, const std::filesystem::path& path) 
     BookHandle handle;
     handle.book = workbook_new_opt(built.c_str(), &options);
     if (!handle.book) {
-        failWriting(path, "the spreadsheet library could not start a workbook");
+        failWriting(path,
+                    QCoreApplication::translate(
+                        "platform", "a biblioteca de planilhas não pôde criar a pasta de trabalho")
+                        .toStdString());
     }
     std::map<std::pair<std::string, bool>, lxw_format*> formats;
     auto formatFor = [&](const CellStyle& style) -> lxw_format* {
@@ -103,7 +115,10 @@ void XlsxWriter::write(const Workbook& book, const std::filesystem::path& path) 
     for (const Worksheet& sheet : book.sheets()) {
         lxw_worksheet* ws = workbook_add_worksheet(handle.book, sheet.name().c_str());
         if (!ws) {
-            failWriting(path, "worksheet '" + sheet.name() + "' could not be added");
+            failWriting(path, QCoreApplication::translate(
+                                  "platform", "não foi possível acrescentar a planilha '%1'")
+                                  .arg(QString::fromStdString(sheet.name()))
+                                  .toStdString());
         }
         for (const auto& [column, width] : sheet.columnWidths()) {
             check(worksheet_set_column(ws, static_cast<lxw_col_t>(column),
