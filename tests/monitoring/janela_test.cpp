@@ -21,7 +21,6 @@ namespace {
 using integracao::CadeiasServico;
 using integracao::ChamadaRecurso;
 using integracao::FabricaCadeias;
-using integracao::ModoFalha;
 using integracao::MonitoramentoViagens;
 using integracao::RespostaRecurso;
 using integracao::TF_IntegracaoMonitoramentoViagens;
