@@ -10,17 +10,7 @@
 
 namespace {
 
-using platform::db::Query;
-
-class MonitoramentoCliTest : public CliDemoTest {
-protected:
-    std::string valor(const std::string& sql) {
-        Query q(conexao_);
-        q.setSql(sql);
-        q.open();
-        return q.isEmpty() ? std::string() : q.field(0).toString();
-    }
-};
+using MonitoramentoCliTest = CliDemoTest;
 
 TEST_F(MonitoramentoCliTest, trustedCompanyCertificate_tripSentOverTlsAndCancelled) {
     const auto arquivos = sim::tls::writeSelfSignedCertificate(base_.path().toStdString());
