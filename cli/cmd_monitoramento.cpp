@@ -6,24 +6,27 @@
 #include "argumentos.h"
 #include "comandos.h"
 #include "comum.h"
+#include "dialogos_terminal.h"
 #include "monitoring/monitoramento_cli.h"
-#include "platform/net/http_client.h"
 
 namespace cli {
 
 namespace {
 
-// One operation of the trip-monitoring window for a load; the on-screen log
+// One operation of the trip-monitoring window for a load, run on the window's
+// core with the module's HTTP client (its trusted certificates); the log
 // goes to standard output, one line per entry, prefixed by its colour. A
 // reason why the operation could not run or broke off ("[erro] ...") goes to
 // standard error.
 int monitoramento(Connection& db, long long empresa, long long romaneio,
                   const std::string& operacao) {
     confereEmpresa(db, empresa);
-    platform::net::HttpClient http;
+    const auto http = integracao::ConfiguracaoModulo::carrega().clienteHttp();
+    DialogosTerminal dialogos;
     std::ostringstream log;
-    const int status = integracao::executaMonitoramentoCli(
-        db, http, static_cast<long>(empresa), static_cast<long>(romaneio), operacao, log);
+    const int status =
+        integracao::executaMonitoramentoCli(db, *http, dialogos, static_cast<long>(empresa),
+                                            static_cast<long>(romaneio), operacao, log);
     std::istringstream linhas(log.str());
     std::FILE* destino = stdout;
     for (std::string linha; std::getline(linhas, linha);) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -193,6 +194,26 @@ int retornoRavex(Connection& db, long long empresa) {
     return status;
 }
 
+// Whatever else breaks an import (a query of the database that fails, short
+// of losing the connection) is an error of the run: exit 3, as the help says,
+// so that 1 always comes with the inconsistency lines. A bad word and a lost
+// connection go on to main(), which reports them as for every command.
+Execucao comErroTres(Execucao executa) {
+    return [executa = std::move(executa)](Connection& db) {
+        try {
+            return executa(db);
+        } catch (const ErroDeUso&) {
+            throw;
+        } catch (const std::exception&) {
+            if (db.lost() || integracao::ConexaoPerdida(std::current_exception())) {
+                throw;
+            }
+            escreveErro(std::current_exception());
+            return 3;
+        }
+    };
+}
+
 }  // namespace
 
 Execucao preparaRetorno(const Args& a) {
@@ -205,19 +226,20 @@ Execucao preparaRetorno(const Args& a) {
             throw ErroDeUso(a.tem("--de") ? "falta --ate" : "falta --de");
         }
         const std::pair<QDate, QDate> periodo = opcaoPeriodo(a);
-        return [empresa, periodo](Connection& db) {
+        return comErroTres([empresa, periodo](Connection& db) {
             return retornoVisilog(db, empresa, periodo.first, periodo.second);
-        };
+        });
     }
     if (!a.tem("--arquivo")) {
         // Without a file: the routes a Ravex company (layout 4) had planned.
-        return [empresa](Connection& db) { return retornoRavex(db, empresa); };
+        return comErroTres([empresa](Connection& db) { return retornoRavex(db, empresa); });
     }
     const std::string arquivo = a.valor("--arquivo");
     if (arquivo.empty()) {
         throw ErroDeUso("--arquivo: o nome do arquivo está vazio");
     }
-    return [empresa, arquivo](Connection& db) { return retorno(db, empresa, arquivo); };
+    return comErroTres(
+        [empresa, arquivo](Connection& db) { return retorno(db, empresa, arquivo); });
 }
 
 }  // namespace cli

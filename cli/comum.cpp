@@ -7,8 +7,6 @@
 #include "argumentos.h"
 #include "dialogos_terminal.h"
 #include "monitoring/cadeias_monitoramento.h"
-#include "platform/core/mensagens_qt.h"
-#include "workspace/envio_monitoramento.h"
 #include "workspace/sql_pedidos.h"
 
 namespace cli {

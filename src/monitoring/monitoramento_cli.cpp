@@ -1,13 +1,9 @@
 #include "monitoring/monitoramento_cli.h"
 
-#include <QApplication>
-
-#include <memory>
-
 #include "data/datamodule_library.h"
-#include "monitoring/integracao_monitoramento_viagens.h"
+#include "monitoring/cadeias_monitoramento.h"
+#include "monitoring/monitoramento_viagens.h"
 #include "platform/db/query.h"
-#include "platform/ui/scripted_dialogs.h"
 
 namespace integracao {
 
@@ -25,8 +21,8 @@ int recusa(std::ostream& saida, const std::string& motivo) {
 }  // namespace
 
 int executaMonitoramentoCli(platform::db::Connection& db, platform::net::HttpTransport& http,
-                            long empresa, long romaneio, const std::string& operacao,
-                            std::ostream& saida) {
+                            platform::ui::Dialogs& dialogs, long empresa, long romaneio,
+                            const std::string& operacao, std::ostream& saida) {
     Operacao op;
     if (operacao == "envia") {
         op = Operacao::Envia;
@@ -37,20 +33,8 @@ int executaMonitoramentoCli(platform::db::Connection& db, platform::net::HttpTra
     } else {
         return recusa(saida, "operação desconhecida: " + operacao + " (envia, resolve ou cancela)");
     }
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        return recusa(saida, "a janela de monitoramento precisa de uma QApplication");
-    }
 
-    // No person answers: the only dialog of these operations is the
-    // confirmation of Cancela, answered Yes.
-    QStringList inesperados;
-    platform::ui::ScriptedDialogs dialogos;
-    dialogos.setFailureHook([&inesperados](const QString& m) { inesperados << m; });
-    if (op == Operacao::Cancela) {
-        dialogos.expectConfirm(true, textoConfirmaCancelamento());
-    }
-
-    std::unique_ptr<TF_IntegracaoMonitoramentoViagens> janela;
+    MonitoramentoViagens m(db, http, dialogs);
     std::string erro;
     try {
         platform::db::Query existe(db);
@@ -59,52 +43,34 @@ int executaMonitoramentoCli(platform::db::Connection& db, platform::net::HttpTra
         existe.setParam("sequencial_romaneio", platform::Value(romaneio));
         existe.open();
         if (existe.isEmpty()) {
-            dialogos.verifyDone();
             return recusa(saida, "romaneio " + std::to_string(romaneio) +
                                      " não encontrado na empresa " + std::to_string(empresa));
         }
 
-        janela = std::make_unique<TF_IntegracaoMonitoramentoViagens>(db, http, dialogos);
-        MonitoramentoViagens& m = janela->monitoramento();
+        m.defineCadeias(cadeiasPadrao(m));
         m.defineCodigoAplicacaoTrafegus(ConfiguracaoModulo::carrega().codigoAplicacaoTrafegus);
         m.vCodigoEmpresa = empresa;
         m.vSequencialRomaneio = static_cast<double>(romaneio);
         m.vForm = "Faturamento";  // a load of the invoicing: Ravex shows its data too
-        janela->FormShow();
+        m.FormShow();
         if (m.Q_Parametros.isEmpty()) {
-            dialogos.verifyDone();
             return recusa(saida,
                           "empresa " + std::to_string(empresa) + " sem parâmetros comerciais");
         }
-        switch (op) {
-            case Operacao::Envia:
-                janela->btn_EnviaClick();
-                break;
-            case Operacao::Resolve:
-                janela->btnCorrigeClick();
-                break;
-            default:
-                janela->btnCancelaClick();
-                break;
-        }
+        m.executaBotao(op);
     } catch (const std::exception& e) {
         erro = e.what();
-    } catch (const platform::ui::UnexpectedDialog& d) {
-        erro = d.message.toStdString();
     }
 
     int resultado = 0;
-    if (janela) {
-        for (const LinhaLog& linha : janela->monitoramento().linhasLog()) {
-            saida << '[' << nomeCor(linha.cor) << "] " << linha.texto << '\n';
-            if (linha.cor == Cor::Vermelho) {
-                resultado = 1;
-            }
+    for (const LinhaLog& linha : m.linhasLog()) {
+        saida << '[' << nomeCor(linha.cor) << "] " << linha.texto << '\n';
+        if (linha.cor == Cor::Vermelho) {
+            resultado = 1;
         }
     }
     if (!erro.empty()) {
-        saida << "[erro] " << (janela ? janela->monitoramento().protegeSegredos(erro) : erro)
-              << '\n';
+        saida << "[erro] " << m.protegeSegredos(erro) << '\n';
         resultado = 1;
     }
     return resultado;

@@ -120,6 +120,15 @@ protected:
         return r;
     }
 
+    // The first column of the first row of a query on the test's connection
+    // ("" without rows).
+    std::string valor(const std::string& sql) {
+        platform::db::Query q(conexao_);
+        q.setSql(sql);
+        q.open();
+        return q.isEmpty() ? std::string() : q.field(0).toString();
+    }
+
     QTemporaryDir base_;
     sim::NfeSimulator nfe_;
     std::unique_ptr<testsupport::TestDatabase> db_;

@@ -227,6 +227,43 @@ TEST_F(RetornoCliTest, failuresAndBadArguments) {
     EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador"), antes);
 }
 
+// A query of the database that fails in any of the three ways of bringing a
+// return back is an error of the run: exit 3 with the failure on standard
+// error, never 1, which is the refusal listed line by line.
+TEST_F(RetornoCliTest, aQueryThatFails_exitsThreeInEveryWayOfImporting) {
+    struct Caso {
+        const char* quebra;    // renames a column the run reads
+        const char* conserta;  // and back
+        QStringList argumentos;
+        const char* erro;
+    };
+    const QString arquivo = grava("qualquer.txt", "HEADER X\r\n");
+    const Caso casos[] = {
+        {"alter table nimbo_ven.parametros rename column frete_padrao to frete_padrao_x",
+         "alter table nimbo_ven.parametros rename column frete_padrao_x to frete_padrao",
+         {"retorno", "--empresa", "5", "--arquivo", arquivo},
+         "FRETE_PADRAO"},
+        {"alter table nimbo_mat.integracao_api rename column dominio to dominio_x",
+         "alter table nimbo_mat.integracao_api rename column dominio_x to dominio",
+         {"retorno", "--empresa", "2", "--de", "01/03/2026", "--ate", "31/03/2026"},
+         "dominio"},
+        {"alter table nimbo_ven.romaneio rename column id_integracao_ravex to id_ravex_x",
+         "alter table nimbo_ven.romaneio rename column id_ravex_x to id_integracao_ravex",
+         {"retorno", "--empresa", "4"},
+         "id_integracao_ravex"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        db_->exec(c.quebra);
+        const Execucao r = cli(c.argumentos);
+        db_->exec(c.conserta);
+        EXPECT_EQ(r.status, 3) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.startsWith(QStringLiteral("erro: "))) << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.erro))) << r.erros.toStdString();
+        EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+    }
+}
+
 TEST_F(RetornoCliTest, importedReturnIsListedShowsItsLoadsAndIsUndone) {
     sim::planejador::OpcoesRoadnet o;
     o.placas = placas(2);
