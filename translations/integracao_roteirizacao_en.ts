@@ -2292,5 +2292,73 @@ The following error occurred: %2</translation>
         <source>não é um arquivo comum</source>
         <translation>not a regular file</translation>
     </message>
+    <message>
+        <source>o servidor respondeu HTTP %1</source>
+        <translation>the server answered HTTP %1</translation>
+    </message>
+    <message>
+        <source>conexão recusada (%1)</source>
+        <translation>connection refused (%1)</translation>
+    </message>
+    <message>
+        <source>o servidor fechou a conexão antes de uma resposta completa (%1)</source>
+        <translation>the server closed the connection before a complete reply (%1)</translation>
+    </message>
+    <message>
+        <source>servidor não encontrado (%1)</source>
+        <translation>host not found (%1)</translation>
+    </message>
+    <message>
+        <source>o tempo de espera pela resposta acabou (%1)</source>
+        <translation>the wait for the reply timed out (%1)</translation>
+    </message>
+    <message>
+        <source>a conexão segura (TLS) falhou (%1)</source>
+        <translation>the secure (TLS) connection failed (%1)</translation>
+    </message>
+    <message>
+        <source>redirecionamento para um endereço menos seguro recusado (%1)</source>
+        <translation>redirect to a less secure address refused (%1)</translation>
+    </message>
+    <message>
+        <source>erro de rede (%1)</source>
+        <translation>network error (%1)</translation>
+    </message>
+    <message>
+        <source>nenhum certificado PEM pôde ser lido de &quot;%1&quot;</source>
+        <translation>no PEM certificate could be read from &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar &quot;%1&quot;: %2</source>
+        <translation>Could not write &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>a pasta de trabalho não tem planilha</source>
+        <translation>the workbook has no worksheet</translation>
+    </message>
+    <message>
+        <source>mais de %1 estilos de célula diferentes</source>
+        <translation>more than %1 different cell styles</translation>
+    </message>
+    <message>
+        <source>a planilha &apos;%1&apos; passa de %2 linhas ou %3 colunas, mais do que um arquivo .xls comporta (o formato .xlsx comporta)</source>
+        <translation>the worksheet &apos;%1&apos; has more than %2 rows or %3 columns, more than an .xls file holds (the .xlsx format holds it)</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar uma pasta temporária em %1</source>
+        <translation>Could not create a temporary folder in %1</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler de volta %1</source>
+        <translation>Could not read back %1</translation>
+    </message>
+    <message>
+        <source>a biblioteca de planilhas não pôde criar a pasta de trabalho</source>
+        <translation>the spreadsheet library could not create the workbook</translation>
+    </message>
+    <message>
+        <source>não foi possível acrescentar a planilha &apos;%1&apos;</source>
+        <translation>the worksheet &apos;%1&apos; could not be added</translation>
+    </message>
 </context>
 </TS>

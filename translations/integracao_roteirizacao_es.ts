@@ -2292,5 +2292,73 @@ Se produjo el siguiente error: %2</translation>
         <source>não é um arquivo comum</source>
         <translation>no es un archivo común</translation>
     </message>
+    <message>
+        <source>o servidor respondeu HTTP %1</source>
+        <translation>el servidor respondió HTTP %1</translation>
+    </message>
+    <message>
+        <source>conexão recusada (%1)</source>
+        <translation>conexión rechazada (%1)</translation>
+    </message>
+    <message>
+        <source>o servidor fechou a conexão antes de uma resposta completa (%1)</source>
+        <translation>el servidor cerró la conexión antes de una respuesta completa (%1)</translation>
+    </message>
+    <message>
+        <source>servidor não encontrado (%1)</source>
+        <translation>servidor no encontrado (%1)</translation>
+    </message>
+    <message>
+        <source>o tempo de espera pela resposta acabou (%1)</source>
+        <translation>se agotó el tiempo de espera de la respuesta (%1)</translation>
+    </message>
+    <message>
+        <source>a conexão segura (TLS) falhou (%1)</source>
+        <translation>la conexión segura (TLS) falló (%1)</translation>
+    </message>
+    <message>
+        <source>redirecionamento para um endereço menos seguro recusado (%1)</source>
+        <translation>redirección a una dirección menos segura rechazada (%1)</translation>
+    </message>
+    <message>
+        <source>erro de rede (%1)</source>
+        <translation>error de red (%1)</translation>
+    </message>
+    <message>
+        <source>nenhum certificado PEM pôde ser lido de &quot;%1&quot;</source>
+        <translation>no se pudo leer ningún certificado PEM de &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar &quot;%1&quot;: %2</source>
+        <translation>No fue posible grabar &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>a pasta de trabalho não tem planilha</source>
+        <translation>el libro no tiene ninguna hoja</translation>
+    </message>
+    <message>
+        <source>mais de %1 estilos de célula diferentes</source>
+        <translation>más de %1 estilos de celda distintos</translation>
+    </message>
+    <message>
+        <source>a planilha &apos;%1&apos; passa de %2 linhas ou %3 colunas, mais do que um arquivo .xls comporta (o formato .xlsx comporta)</source>
+        <translation>la hoja &apos;%1&apos; supera las %2 filas o %3 columnas, más de lo que admite un archivo .xls (el formato .xlsx lo admite)</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar uma pasta temporária em %1</source>
+        <translation>No fue posible crear una carpeta temporal en %1</translation>
+    </message>
+    <message>
+        <source>Não foi possível ler de volta %1</source>
+        <translation>No fue posible volver a leer %1</translation>
+    </message>
+    <message>
+        <source>a biblioteca de planilhas não pôde criar a pasta de trabalho</source>
+        <translation>la biblioteca de hojas de cálculo no pudo crear el libro</translation>
+    </message>
+    <message>
+        <source>não foi possível acrescentar a planilha &apos;%1&apos;</source>
+        <translation>no fue posible agregar la hoja &apos;%1&apos;</translation>
+    </message>
 </context>
 </TS>
