@@ -386,9 +386,8 @@ struct DemoData {
     std::string pasta;
 };
 
-// Loads the demo data generator (the schema nimbo_demo) into a database
-// made from erp_template, which does not carry it.
-// The installed copy (share/ beside bin/) when there is one, else the tree's.
+// The folder of the database scripts: the installed copy (share/ beside
+// bin/) when there is one, else the tree's.
 std::string pastaErpdb() {
     const std::filesystem::path instalada =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." /
@@ -398,6 +397,8 @@ std::string pastaErpdb() {
                                                           : std::string(ERPDB_DIR);
 }
 
+// Loads the demo data generator (the schema nimbo_demo) into a database
+// made from erp_template, which does not carry it.
 void instalaGerador(Connection& db) {
     const std::string arquivo = pastaErpdb() + "/demo_data.sql";
     std::FILE* f = std::fopen(arquivo.c_str(), "rb");

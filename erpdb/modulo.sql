@@ -17,6 +17,18 @@ set client_min_messages = warning;
 
 begin;
 
+-- Two runs at once (two integrators) take turns; a planner's transaction on
+-- one of the ERP's tables the indexes below are built on is waited for at
+-- most 30 s: then everything rolls back ("lock timeout") rather than holding
+-- every planner's writes in the queue behind it, and the script is run again
+-- in a quieter moment.
+set local lock_timeout = '30s';
+do $$
+begin
+    perform pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtextextended('integracao_roteirizacao modulo.sql', 0));
+end;
+$$;
+
 -- ------------------------------------------------------------ session key --
 
 -- The key of a server session (backend): its process id and start time, so

@@ -63,10 +63,9 @@ extern "C" {
  * Closes every query that an open workspace had on the previous handle,
  * adopts conexao, removes the scratch rows that ended sessions left behind
  * (nimbo.limpa_sessoes_encerradas), reads the rows of nimbo.nimbo_session
- * whose name begins
- * with "*BDE*" (ordered by n_value) into the connection's parameter list,
- * deletes them (no commit: the host's session decides) and sets the
- * interface language from LANGUAGE. From then on the module's error window
+ * whose name begins with "*BDE*" (ordered by n_value) into the connection's
+ * parameter list, deletes them (no commit: the host's session decides) and
+ * sets the interface language from LANGUAGE. From then on the module's error window
  * shows every unhandled error. When reading or deleting the rows fails, the
  * error is shown and the remaining steps are not run.
  */
