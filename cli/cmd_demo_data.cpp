@@ -1,5 +1,7 @@
 // demo-data: the demo data generator over a database without companies.
 
+#include <QCoreApplication>
+
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -23,8 +25,19 @@ struct DemoData {
 
 // Loads the demo data generator (the schema nimbo_demo) into a database
 // made from erp_template, which does not carry it.
+// The folder of the database scripts: the installed copy (share/ beside
+// bin/) when there is one, else the tree's.
+std::string pastaErpdb() {
+    const std::filesystem::path instalada =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." /
+        "share" / "integracao-roteirizacao" / "erpdb";
+    std::error_code erro;
+    return std::filesystem::is_directory(instalada, erro) ? instalada.lexically_normal().string()
+                                                          : std::string(ERPDB_DIR);
+}
+
 void instalaGerador(Connection& db) {
-    const std::string arquivo = std::string(ERPDB_DIR) + "/demo_data.sql";
+    const std::string arquivo = pastaErpdb() + "/demo_data.sql";
     std::FILE* f = std::fopen(arquivo.c_str(), "rb");
     if (f == nullptr) {
         throw std::runtime_error("não foi possível ler o gerador " + arquivo + ": " +

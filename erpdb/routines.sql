@@ -1,6 +1,6 @@
 -- Stored routines of the ERP database (PL/pgSQL), the triggers and the
 -- defaults and indexes that depend on them, the application role and its
--- grants. Loaded after schema.sql.
+-- grants. Loaded by schema.sql, after its tables and before modulo.sql.
 --
 -- An Oracle package routine S.PKG.R is the function s.pkg_r here. Procedures
 -- are functions returning void, so that every routine is called the same way:
@@ -39,50 +39,6 @@ language sql stable parallel safe as $$
     select r.oid::bigint from pg_catalog.pg_roles r where r.rolname = current_user
 $$;
 comment on function nimbo.uid() is 'Número do usuário do banco (oid do papel atual)';
-
--- The key of a server session (backend): its process id and start time, so
--- that a reused process id is another session. The time is taken in UTC so
--- that a session changing its time zone keeps its key.
-create function nimbo.sessao_chave(p_pid integer, p_inicio timestamptz) returns varchar
-language sql stable parallel safe as $$
-    select p_pid::text || '@' || coalesce(to_char(p_inicio at time zone 'UTC', 'YYYYMMDDHH24MISSUS'), '')
-$$;
-comment on function nimbo.sessao_chave(integer, timestamptz) is 'Chave de uma sessão do banco a partir do processo e do início';
-
--- Start time of the current backend. Security definer: after SET ROLE to a
--- role that is not the login user, pg_stat_activity hides even the session's
--- own start time from the caller.
-create function nimbo.sessao_inicio() returns timestamptz
-language sql stable parallel restricted security definer
-set search_path = pg_catalog, pg_temp as $$
-    select a.backend_start from pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a
-$$;
-comment on function nimbo.sessao_inicio() is 'Início da sessão do banco atual';
-
--- Key of the current session. Views filter on it for every statement, so it is
--- computed once and kept in the setting nimbo.sessao. A kept value of another
--- process id (set by hand, or as a database default) is recomputed, and so is
--- one lost when the transaction that kept it rolled back.
-create function nimbo.sessao_atual() returns varchar
-language plpgsql stable parallel restricted as $$
-declare
-    v_sessao text := current_setting('nimbo.sessao', true);
-    v_inicio timestamptz;
-begin
-    if v_sessao is null or split_part(v_sessao, '@', 1) <> pg_backend_pid()::text then
-        v_inicio := nimbo.sessao_inicio();
-        if v_inicio is null then
-            -- a bare process id would be shared with a later session
-            raise exception 'não foi possível identificar a sessão do banco (início do processo % invisível)',
-                pg_backend_pid();
-        end if;
-        v_sessao := nimbo.sessao_chave(pg_backend_pid(), v_inicio);
-        perform set_config('nimbo.sessao', v_sessao, false);
-    end if;
-    return v_sessao;
-end;
-$$;
-comment on function nimbo.sessao_atual() is 'Identificação da sessão do banco (processo e início)';
 
 -- ------------------------------------------------------------ session settings --
 
@@ -145,8 +101,6 @@ language sql immutable strict parallel safe as $$
     select nullif(regexp_replace(p_texto, '[^0-9]', '', 'g'), '')
 $$;
 comment on function nimbo.so_numero(text) is 'Somente os dígitos do texto';
-
-create index cliente_cgc_numeros_ix on nimbo_fin.cliente (nimbo.so_numero(cgc));
 
 -- A telephone of the entity: "(ddd) number", or the number alone. The second
 -- argument (kind of telephone) is accepted for compatibility and not used.
@@ -422,72 +376,6 @@ end;
 $$;
 comment on function nimbo.pkg_erro_mensagem_erro(text) is 'Mensagem ao usuário para um texto de erro técnico';
 
--- ------------------------------------------------------ per-session scratch --
-
--- The scratch tables under the names the module's statements use, each
--- showing only the current session's rows. The session column stays hidden:
--- an insert takes the table's default (the current session) and SELECT *
--- returns the columns the statements expect. The check option refuses a row
--- that would land outside the session. No security_barrier: the aim is that
--- sessions never mix their values, not secrecy, and the barrier would keep
--- quals that are not leakproof (numeric equality among them) out of the
--- index scan.
-alter table nimbo.nimbo_session_sessao alter column sessao set default nimbo.sessao_atual();
-alter table nimbo.clausula_in_sessao alter column sessao set default nimbo.sessao_atual();
-
-create view nimbo.nimbo_session as
-select s.name, s.c_value, s.n_value
-  from nimbo.nimbo_session_sessao s
- where s.sessao = nimbo.sessao_atual()
-  with cascaded check option;
-comment on view nimbo.nimbo_session is 'Parâmetros de conexão passados pelo programa hospedeiro ao módulo (linhas *BDE*) da sessão atual';
-
-create view nimbo.clausula_in as
-select c.chave, c.numero, c.caracter, c.data
-  from nimbo.clausula_in_sessao c
- where c.sessao = nimbo.sessao_atual()
-  with cascaded check option;
-comment on view nimbo.clausula_in is 'Conjunto de valores por chave da sessão atual, usado para passar listas ao SQL';
-
--- Removes the scratch rows of sessions that ended without removing them (a
--- crash, a killed connection). A session counts as ended when no backend has
--- its process id, or the backend with that process id started at another
--- time; one whose start this routine cannot see is kept. Both deletes share
--- one statement, so the list of backends is read after the statement's
--- snapshot: a session that wrote rows the delete can see is on the list.
--- Security definer: it deletes other sessions' rows, which the views hide.
-create function nimbo.limpa_sessoes_encerradas() returns integer
-language plpgsql security definer
-set search_path = pg_catalog, pg_temp as $$
-declare
-    v_removidas integer;
-begin
-    -- a list of backends read earlier in this transaction may miss newer ones
-    perform pg_catalog.pg_stat_clear_snapshot();
-    with vivas as materialized (
-        select a.pid::text as pid, a.backend_start is null as oculta,
-               nimbo.sessao_chave(a.pid, a.backend_start) as sessao
-          from pg_catalog.pg_stat_get_activity(null) a
-         where a.pid is not null),
-    s as (
-        delete from nimbo.nimbo_session_sessao t
-         where not exists (select 1 from vivas v
-                            where v.pid = split_part(t.sessao, '@', 1)
-                              and (v.oculta or v.sessao = t.sessao))
-        returning 1),
-    c as (
-        delete from nimbo.clausula_in_sessao t
-         where not exists (select 1 from vivas v
-                            where v.pid = split_part(t.sessao, '@', 1)
-                              and (v.oculta or v.sessao = t.sessao))
-        returning 1)
-    select (select count(*) from s) + (select count(*) from c) into v_removidas;
-    return v_removidas;
-end;
-$$;
-comment on function nimbo.limpa_sessoes_encerradas()
-    is 'Remove as linhas de trabalho (nimbo_session, clausula_in) de sessões do banco encerradas';
-
 -- ------------------------------------------------- accounting inconsistencies --
 
 -- The online accounting records each inconsistency it finds for the session
@@ -495,6 +383,10 @@ comment on function nimbo.limpa_sessoes_encerradas()
 -- (grava_inconsistencia) and clears them (zera_inconsistencia). Pending rows
 -- belong to the server session that recorded them and stay until cleared, so a
 -- recording committed before the accounting error is still there after it.
+-- A session is told by the key of the module's scratch rows
+-- (nimbo.sessao_atual(), modulo.sql, which comes after the ERP): the bodies
+-- are resolved when first called.
+set check_function_bodies = off;
 create function nimbo_fis.pkg_inconsistencia_contabil_adiciona_inconsistencia(
     p_codigo_empresa numeric, p_data timestamp, p_chave text, p_especie text,
     p_documento text, p_descricao_erro text)
@@ -531,6 +423,7 @@ language sql as $$
 $$;
 comment on function nimbo_fis.pkg_inconsistencia_contabil_zera_inconsistencia()
     is 'Limpa as inconsistências contábeis pendentes da sessão';
+reset check_function_bodies;
 
 -- ----------------------------------------------------------- route returns --
 
@@ -763,7 +656,6 @@ comment on function nimbo_ven.pkg_romaneio_ajusta_sequencia_pedidos(numeric)
 
 alter table nimbo.cache_cadastro alter column data set default nimbo.sysdate();
 alter table nimbo_fis.inconsistencia_contabilizacao alter column data set default nimbo.sysdate();
-alter table nimbo_fis.inconsistencia_contabil_pendente alter column sessao set default nimbo.sessao_atual();
 alter table nimbo_ven.retorno_roteirizador alter column data_importacao set default nimbo.sysdate();
 alter table nimbo_ven.retorno_roteirizador_inconsis alter column data_importacao set default nimbo.sysdate();
 alter table nimbo_ven.romaneio alter column data set default nimbo.sysdate();
@@ -802,7 +694,3 @@ begin
     end loop;
 end;
 $$;
-
--- The application role reaches the scratch rows only through the views, which
--- show the session's own rows; the tables behind them hold every session's.
-revoke all on nimbo.nimbo_session_sessao, nimbo.clausula_in_sessao from nimbo_user;

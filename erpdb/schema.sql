@@ -1,7 +1,11 @@
--- ERP database of the routing-integration module: schemas, tables, views and
--- sequences. Loaded by psql (ON_ERROR_STOP) into an empty database, before
--- routines.sql, which adds the stored routines, the triggers, the defaults and
--- indexes that depend on routines, the role and the grants.
+-- The stand-in ERP database that the routing-integration module works on:
+-- schemas, tables, views and sequences here, then routines.sql (the stored
+-- routines, the triggers, the defaults and indexes that depend on routines,
+-- the role and the grants), then modulo.sql: what the module adds to an ERP
+-- database, applied as an integrator applies it to a real one. Loaded by psql
+-- (ON_ERROR_STOP) into an empty database:
+--   psql -f schema.sql                   the ERP and the module's objects
+--   psql -v sem_modulo=1 -f schema.sql   the ERP alone
 --
 -- Conventions: Oracle names kept, lower case and unquoted; DATE -> timestamp(0),
 -- NUMBER -> numeric (bigint for keys and codes), VARCHAR2 -> varchar(n),
@@ -111,39 +115,6 @@ create table nimbo.config_nimbo (
     constraint config_nimbo_linha_unica_ck check (id_config = 1)
 );
 comment on table nimbo.config_nimbo is 'Configuração geral do ERP (uma única linha)';
-
--- Per-session scratch rows. Every connection works on rows of its own: the
--- views nimbo.nimbo_session and nimbo.clausula_in (routines.sql, as they need
--- nimbo.sessao_atual()) show and write only the current session's rows under
--- the names the module's statements use. Unlogged: the rows never outlive
--- their session, so a crash that empties these tables loses nothing.
-
--- Hand-over rows written by the host for the module; no key on purpose: the
--- host may write one name twice and the first one (by n_value) wins.
-create unlogged table nimbo.nimbo_session_sessao (
-    sessao              varchar(40)  not null,
-    name                varchar(255) not null,
-    c_value             varchar(4000),
-    n_value             numeric
-);
-comment on table nimbo.nimbo_session_sessao is 'Parâmetros de conexão passados pelo programa hospedeiro ao módulo (linhas *BDE*), por sessão do banco';
-comment on column nimbo.nimbo_session_sessao.sessao is 'sessão do banco que gravou a linha (nimbo.sessao_atual())';
-create index nimbo_session_sessao_ix on nimbo.nimbo_session_sessao (sessao, name);
-
--- Keyed value set: lists of values under a small integer key, read by SQL
--- through a subquery. Rows are scratch values and have no key of their own.
-create unlogged table nimbo.clausula_in_sessao (
-    sessao              varchar(40)  not null,
-    chave               integer      not null,
-    numero              numeric,
-    caracter            varchar(4000),
-    data                timestamp(0),
-    constraint clausula_in_um_valor_ck check (num_nonnulls(numero, caracter, data) <= 1)
-);
-comment on table nimbo.clausula_in_sessao is 'Conjunto de valores por chave usado para passar listas ao SQL, por sessão do banco';
-comment on column nimbo.clausula_in_sessao.sessao is 'sessão do banco que gravou a linha (nimbo.sessao_atual())';
--- the session leads: every read and delete is of one session's key
-create index clausula_in_sessao_ix on nimbo.clausula_in_sessao (sessao, chave, numero);
 
 create table nimbo.cache_cadastro (
     cnpj                varchar(18)  not null,
@@ -537,9 +508,6 @@ comment on table nimbo_fro.equipamento is 'Veículos (equipamentos da frota)';
 comment on column nimbo_fro.equipamento.numero_placa is 'placa';
 comment on column nimbo_fro.equipamento.tipo_rodado is 'tipo de rodado (00 reboque, 01 truck, 02 toco, 03 cavalo, 04 VAN, 05 utilitário)';
 create index equipamento_placa_ix on nimbo_fro.equipamento (numero_placa);
--- plates are compared without hyphens and blanks by the importers
-create index equipamento_placa_normalizada_ix on nimbo_fro.equipamento
-    (replace(replace(trim(numero_placa), '-', ''), ' ', ''));
 create index equipamento_proprietario_ix on nimbo_fro.equipamento (codigo_proprietario);
 
 create view nimbo_fro.v_equipamento as
@@ -693,8 +661,6 @@ comment on column nimbo_ven.retorno_roteirizador.inconsistencias is 'motivo por 
 -- A Ravex route whose orders were all refused has a return but no load: the
 -- return carries the route, so that the route is not imported twice.
 comment on column nimbo_ven.retorno_roteirizador.id_integracao_ravex is 'rota Ravex de que o retorno foi feito';
-create index retorno_roteirizador_rota_ravex_ix on nimbo_ven.retorno_roteirizador
-    (codigo_empresa, id_integracao_ravex) where id_integracao_ravex is not null;
 create index retorno_roteirizador_empresa_data_ix on nimbo_ven.retorno_roteirizador (codigo_empresa, data_importacao);
 
 create sequence nimbo_ven.sq_romaneio;
@@ -1110,3 +1076,11 @@ create table nimbo_fis.cte_viagem_pedido (
 comment on table nimbo_fis.cte_viagem_pedido is 'Pedidos transportados sob cada CT-e de uma viagem';
 create index cte_viagem_pedido_cte_viagem_ix on nimbo_fis.cte_viagem_pedido (id_cte_viagem);
 create index cte_viagem_pedido_pedido_ix on nimbo_fis.cte_viagem_pedido (sequencial_pedido);
+
+-- ------------------------------------------------ routines, then the module --
+
+\ir routines.sql
+\if :{?sem_modulo}
+\else
+\ir modulo.sql
+\endif

@@ -34,13 +34,19 @@
 #include <string>
 #include <vector>
 
+#include "integracao_roteirizacao.h"
 #include "platform/core/mensagens_qt.h"
 
 namespace {
 
-using DBSyncFn = void (*)(void*, void*, void*);
-using AbreFn = void (*)(void*, std::uintptr_t);
-using LibExitFn = void (*)();
+// The library installed beside the host (lib/ next to bin/), else the one of
+// this build.
+QString bibliotecaPadrao() {
+    const QString instalada = QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/../lib/" INTEGRACAO_ROTEIRIZACAO_SONAME);
+    return QFileInfo::exists(instalada) ? QDir::cleanPath(instalada)
+                                        : QStringLiteral(MODULE_LIBRARY_PATH);
+}
 
 bool exec(PGconn* c, const char* sql, const std::vector<std::string>& params) {
     std::vector<const char*> values;
@@ -299,7 +305,7 @@ int main(int argc, char** argv) {
         {"idioma", "Idioma da janela: 1 português (padrão), 2 espanhol, 3 inglês.", "1|2|3", "1"},
         {"empresa", "Empresa da sessão (número inteiro positivo; padrão 1).", "n", "1"},
         {"nao-modal", "Abre a janela sem bloquear (sem conferir o relógio)."},
-        {"biblioteca", "Caminho da biblioteca do módulo.", "path", MODULE_LIBRARY_PATH},
+        {"biblioteca", "Caminho da biblioteca do módulo.", "path", bibliotecaPadrao()},
         {"captura", "Abre a janela sem bloquear, salva uma imagem dela em FILE.png e encerra.",
          "FILE.png"},
         {"apos", "Com --captura: milissegundos antes da captura (padrão 1500).", "ms", "1500"},
@@ -346,9 +352,10 @@ int main(int argc, char** argv) {
         PQfinish(conn);
         return 2;
     }
-    auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
-    auto abre = reinterpret_cast<AbreFn>(dlsym(lib, "Ex_F_IntegracaoPedidosRoteirizacao"));
-    auto libExit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
+    auto dbSync = reinterpret_cast<IntegracaoRoteirizacao_DBSync>(dlsym(lib, "DBSync"));
+    auto abre = reinterpret_cast<IntegracaoRoteirizacao_Abre>(
+        dlsym(lib, "Ex_F_IntegracaoPedidosRoteirizacao"));
+    auto libExit = reinterpret_cast<IntegracaoRoteirizacao_LibExit>(dlsym(lib, "LibExit"));
     if (!dbSync || !abre || !libExit) {
         std::fprintf(stderr, "host: --biblioteca: a biblioteca não exporta as três entradas\n");
         dlclose(lib);

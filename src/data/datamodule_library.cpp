@@ -6,6 +6,8 @@
 #include <QLibraryInfo>
 #include <QSettings>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -88,6 +90,19 @@ QString arquivoConfiguracao() {
 }
 
 const char* const kArquivoTraducaoGrid = "traducaodevexpress.qm";
+
+// Where an installed module keeps its translations: share/ beside the lib/
+// (or bin/) folder of the file that holds this code, the library in a host
+// ERP's process, the program itself when linked in. Empty when unknown.
+QString pastaTraducoesInstaladas() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&pastaTraducoesInstaladas), &info) == 0 ||
+        info.dli_fname == nullptr) {
+        return {};
+    }
+    return QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() +
+                           QStringLiteral("/../share/integracao-roteirizacao/translations"));
+}
 
 }  // namespace
 
@@ -211,11 +226,14 @@ void TDataModule_Library::defineIdioma(int idioma) {
     if (idioma != 1) {
         const QString sufixo = idioma == 2 ? QStringLiteral("es") : QStringLiteral("en");
         const QString nome = QStringLiteral("integracao_roteirizacao_") + sufixo;
-        const QStringList pastas = pastaTraducoes_.isEmpty()
-                                       ? QStringList{QCoreApplication::applicationDirPath(),
-                                                     QCoreApplication::applicationDirPath() +
-                                                         QStringLiteral("/translations")}
-                                       : QStringList{pastaTraducoes_};
+        QStringList pastas{pastaTraducoes_};
+        if (pastaTraducoes_.isEmpty()) {
+            pastas = {QCoreApplication::applicationDirPath(),
+                      QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+            if (const QString instaladas = pastaTraducoesInstaladas(); !instaladas.isEmpty()) {
+                pastas << instaladas;
+            }
+        }
         auto t = std::make_unique<QTranslator>();
         for (const QString& pasta : pastas) {
             if (t->load(nome, pasta)) {

@@ -73,7 +73,8 @@ public:
     void defineIdioma(int idioma);
     // Folder of integracao_roteirizacao_es.qm and integracao_roteirizacao_en.qm;
     // empty (the default): the host executable's folder, then its
-    // "translations" subfolder.
+    // "translations" subfolder, then share/integracao-roteirizacao/translations
+    // beside the folder of the installed library.
     void definePastaTraducoes(const QString& pasta) { pastaTraducoes_ = pasta; }
     // Whether the module's own translation of the active language is installed.
     bool traducaoCarregada() const { return translator_ != nullptr; }

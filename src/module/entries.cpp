@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "forms/protegido.h"
+#include "integracao_roteirizacao.h"
 #include "module/janelas.h"
 #include "module/modulo.h"
 #include "platform/ui/qt_dialogs.h"
@@ -67,6 +68,8 @@ void entrada(const char* nome, F&& trabalho) noexcept {
 
 }  // namespace
 
+// Defined against the public header, so that a change of an entry's
+// signature there or here does not compile.
 extern "C" __attribute__((visibility("default"))) void DBSync(void*, void* handle, void*) {
     entrada("DBSync", [handle] { g->modulo->DBSync(static_cast<PGconn*>(handle)); });
 }
