@@ -185,7 +185,8 @@ void resetConnection(int localPort, int remotePort) {
     }
     sockaddr none{};
     none.sa_family = AF_UNSPEC;
-    ::connect(fd, &none, sizeof none);
+    // Should it fail, the library's close still cuts the reply short.
+    (void)::connect(fd, &none, sizeof none);
 }
 
 // The seed of a profile that names none.
@@ -194,11 +195,15 @@ std::uint64_t drawnSeed() {
     return (static_cast<std::uint64_t>(device()) << 32U) ^ device();
 }
 
-void writeReply(const Reply& reply, httplib::Response& out) {
+void writeHead(const Reply& reply, httplib::Response& out) {
     out.status = reply.status;
     for (const auto& [name, value] : reply.headers) {
         out.set_header(name, value);
     }
+}
+
+void writeReply(const Reply& reply, httplib::Response& out) {
+    writeHead(reply, out);
     if (reply.contentType.empty()) {
         out.body = reply.body;
     } else {
@@ -721,10 +726,7 @@ void ServiceSimulator::serve(const httplib::Request& in, httplib::Response& out)
     }
     // The headers go out (with the length of the whole body), then half the
     // body or none of it. A reply without a body announces one byte.
-    out.status = reply->status;
-    for (const auto& [name, value] : reply->headers) {
-        out.set_header(name, value);
-    }
+    writeHead(*reply, out);
     const std::size_t length = std::max<std::size_t>(reply->body.size(), 1);
     const std::string type =
         reply->contentType.empty() ? std::string("application/octet-stream") : reply->contentType;
