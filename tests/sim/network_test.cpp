@@ -4,6 +4,7 @@
 // client's time-out ends.
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "platform/net/soap_client.h"
 #include "sim/network.h"
+#include "sim/simulators.h"
 #include "sim/visilog.h"
 #include "support.h"
 
@@ -373,4 +375,23 @@ TEST(NetworkSoap, visilogCallsMeetDelayFailureResetAndStall) {
     }
     soap.setTimeout(5000);
     EXPECT_EQ(call(), "T|[]");
+}
+
+TEST(NetworkSimulators, oneProfileForAllFiveWithACountOfTheirOwn) {
+    sim::Simulators sims;
+    sims.start(false);
+    sims.setNetworkProfile(profileOf({{"falhas", "@1"}, {"semente", "3"}}));
+    HttpClient http;
+    for (sim::ServiceSimulator* s : sims.all()) {
+        SCOPED_TRACE(s->name());
+        HttpRequest r = HttpRequest::get(s->baseUrl() + "/nada");
+        r.raiseOnServerError = false;
+        EXPECT_EQ(http.send(r).status, 503);
+        EXPECT_LT(http.send(r).status, 500);
+        EXPECT_EQ(s->networkSeed(), 3u);
+    }
+    for (const std::string& line : sims.describe()) {
+        EXPECT_NE(line.find("(rede: falhas=@1 status-falha=503 semente=3)"), std::string::npos)
+            << line;
+    }
 }
