@@ -189,7 +189,7 @@ public:
 
     // One line per request: "<name> <METHOD> <path> <status>" (status "closed"
     // when the connection was closed without a reply), followed by
-    // " [rede: <fault>]" when the network profile failed it. Never the query,
+    // " [rede: <fault>]" when the network profile struck it. Never the query,
     // headers or body, which may carry credentials.
     void setRequestLog(std::function<void(const std::string&)> log);
 
