@@ -4,6 +4,9 @@
 // per request (service, method, path, status) -- never a query, a header or a
 // body, so no credential or token reaches the output.
 //
+// Options of the network profile (--latencia 50, --falhas-ravex 5%, ...) make
+// the services answer as a real network would: late, sometimes failing.
+//
 // `sim planeja ...` instead plays a route planner once: it turns an exported
 // order file into a return file and exits (see sim/planejador.h).
 
@@ -12,7 +15,9 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,8 +29,8 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: sim [--any-port] [--visilog-routes FILE] [--visilog-db CONNINFO] | --registry "
-           "| --help\n"
+    out << "usage: sim [--any-port] [--visilog-routes FILE] [--visilog-db CONNINFO] [NETWORK...]\n"
+           "       sim --registry | --help\n"
            "       sim planeja pathfind|roadnet ...  (a return file from an order file)\n"
            "  --any-port             listen on free ports instead of the demo ports\n"
            "  --visilog-routes FILE  the route list (a JSON array) that Visilog answers\n"
@@ -34,6 +39,27 @@ void usage(std::ostream& out) {
            "  Visilog's answer is forced with POST /controle/visilog modo=normal|vazio|t-vazio|\n"
            "  sem-prefixo|falha|json-invalido|lenta|sem-resultado|xml-invalido|erro-http\n"
            "  --registry             print the API registry rows of the demo and exit\n"
+           "Network profile (default: none, loopback as it is), for every service, or for one\n"
+           "  with its name after the option (--latencia-ravex 200, --falhas-nfe @1; services\n"
+           "  ravex, pathfind, trafegus, visilog, nfe), which then wins for that service:\n"
+           "  --latencia MS          every reply waits MS milliseconds\n"
+           "  --jitter MS            and 0 to MS more, drawn per reply\n"
+           "  --falhas QUOTA         requests answered with a 5xx error page; the service\n"
+           "                         never sees them\n"
+           "  --status-falha N       the status of those (500-599, default 503)\n"
+           "  --cortes QUOTA         replies cut halfway: headers and half the body, then a\n"
+           "                         connection reset\n"
+           "  --sem-resposta QUOTA   requests read and never answered (until the client\n"
+           "                         gives up); the service never sees them\n"
+           "  --sem-corpo QUOTA      replies whose headers go out and whose body never does\n"
+           "  --semente N            the seed of the draws: the same seed repeats the same\n"
+           "                         delays and faults request by request (without one a seed\n"
+           "                         is drawn and printed)\n"
+           "  QUOTA is a share, 5% (exact in every 100 requests in a row of a service, the\n"
+           "  seed says which), or request numbers, @3,7 (the 3rd and 7th of the service).\n"
+           "  At run time: GET /controle/rede on a service's port shows its profile as JSON;\n"
+           "  POST /controle/rede latencia=50&falhas=5%25&semente=7 (query or form fields,\n"
+           "  named as the options without --) replaces it; a POST without fields clears it\n"
            "NF-e registration query, by the customer CNPJ's last two digits: 00 not enabled,\n"
            "  99 two (2nd enabled), 98 not registered, 97 middleware error, 96 long reply\n"
            "  (12 registrations, 1st enabled), 95 answered after 15 s, 94 cStat 112 without\n"
@@ -64,9 +90,44 @@ int main(int argc, char** argv) {
     bool anyPort = false;
     std::string routesFile;
     std::string visilogDb;
+    sim::Simulators sims;
+    // Network options in their order: field, service ("" for all), value.
+    struct NetworkOption {
+        std::string field;
+        std::string service;
+        std::string value;
+    };
+    std::vector<NetworkOption> network;
+    const auto networkOption = [&sims](const std::string& arg) -> std::optional<NetworkOption> {
+        if (arg.rfind("--", 0) != 0) {
+            return std::nullopt;
+        }
+        const std::string name = arg.substr(2);
+        if (sim::NetworkProfile::isField(name)) {
+            return NetworkOption{name, "", ""};
+        }
+        for (const sim::ServiceSimulator* s : sims.all()) {
+            const std::string suffix = "-" + s->name();
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                sim::NetworkProfile::isField(name.substr(0, name.size() - suffix.size()))) {
+                return NetworkOption{name.substr(0, name.size() - suffix.size()), s->name(), ""};
+            }
+        }
+        return std::nullopt;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--any-port") {
+        if (auto option = networkOption(arg); option && i + 1 < argc) {
+            option->value = argv[++i];
+            try {
+                sim::NetworkProfile().set(option->field, option->value);
+            } catch (const std::invalid_argument& e) {
+                std::cerr << "sim: " << e.what() << " (" << arg << ")" << std::endl;
+                return 2;
+            }
+            network.push_back(std::move(*option));
+        } else if (arg == "--any-port") {
             anyPort = true;
         } else if (arg == "--visilog-routes" && i + 1 < argc) {
             routesFile = argv[++i];
@@ -97,7 +158,25 @@ int main(int argc, char** argv) {
         std::cout << line << std::endl;
     };
 
-    sim::Simulators sims;
+    if (!network.empty()) {
+        // The options for all services first, then each service's own.
+        for (sim::ServiceSimulator* s : sims.all()) {
+            sim::NetworkProfile profile;
+            try {
+                for (const bool own : {false, true}) {
+                    for (const auto& o : network) {
+                        if (o.service == (own ? s->name() : std::string())) {
+                            profile.set(o.field, o.value);
+                        }
+                    }
+                }
+                s->setNetworkProfile(profile);
+            } catch (const std::invalid_argument& e) {
+                std::cerr << "sim: " << s->name() << ": " << e.what() << std::endl;
+                return 2;
+            }
+        }
+    }
     if (!routesFile.empty()) {
         std::ifstream in(routesFile, std::ios::binary);
         std::stringstream text;

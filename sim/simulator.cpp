@@ -5,15 +5,21 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "sim/util.h"
 
 namespace sim {
 
@@ -121,14 +127,15 @@ int portOf(const sockaddr_storage& a) {
     return -1;
 }
 
-// Closes, without a reply, the server side of the connection that a request
-// came in on. The server library does not hand the socket to handlers, so it
-// is found among the process's descriptors by its two port numbers.
-void shutdownConnection(int localPort, int remotePort) {
+// The server side of the connection that a request came in on, or -1. The
+// server library does not hand the socket to handlers, so it is found among
+// the process's descriptors by its two port numbers.
+int connectionSocket(int localPort, int remotePort) {
     DIR* dir = opendir("/proc/self/fd");
     if (dir == nullptr) {
-        return;
+        return -1;
     }
+    int found = -1;
     while (const dirent* entry = readdir(dir)) {
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
@@ -143,11 +150,65 @@ void shutdownConnection(int localPort, int remotePort) {
             continue;
         }
         if (portOf(local) == localPort && portOf(peer) == remotePort) {
-            ::shutdown(static_cast<int>(fd), SHUT_RDWR);
+            found = static_cast<int>(fd);
             break;
         }
     }
     closedir(dir);
+    return found;
+}
+
+// Closes, without a reply, the server side of the connection.
+void shutdownConnection(int localPort, int remotePort) {
+    const int fd = connectionSocket(localPort, remotePort);
+    if (fd >= 0) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+// Resets the connection (RST, no FIN) once what was written to it has left:
+// a connect to AF_UNSPEC drops a TCP connection and leaves the descriptor to
+// the server library, which closes it as usual.
+void resetConnection(int localPort, int remotePort) {
+    const int fd = connectionSocket(localPort, remotePort);
+    if (fd < 0) {
+        return;
+    }
+    // A reset throws away what is still queued; the half reply must arrive.
+    constexpr int kDrainTries = 400;
+    for (int i = 0; i < kDrainTries; ++i) {
+        int queued = 0;
+        if (ioctl(fd, SIOCOUTQ, &queued) != 0 || queued == 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    sockaddr none{};
+    none.sa_family = AF_UNSPEC;
+    // Should it fail, the library's close still cuts the reply short.
+    (void)::connect(fd, &none, sizeof none);
+}
+
+// The seed of a profile that names none.
+std::uint64_t drawnSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32U) ^ device();
+}
+
+void writeHead(const Reply& reply, httplib::Response& out) {
+    out.status = reply.status;
+    for (const auto& [name, value] : reply.headers) {
+        out.set_header(name, value);
+    }
+}
+
+void writeReply(const Reply& reply, httplib::Response& out) {
+    writeHead(reply, out);
+    if (reply.contentType.empty()) {
+        out.body = reply.body;
+    } else {
+        out.set_content(reply.body, reply.contentType);
+    }
 }
 
 // The method the client sent. The server library reads no body for GET,
@@ -519,6 +580,8 @@ void ServiceSimulator::reset() {
         std::lock_guard lock(mutex_);
         script_.clear();
         records_.clear();
+        network_ = NetworkProfile();
+        networkCount_ = 0;
     }
     resetState();
 }
@@ -568,12 +631,36 @@ void ServiceSimulator::serve(const httplib::Request& in, httplib::Response& out)
     }
     rec.body = in.body;
 
+    if (matchPath(kNetworkControlPath, rec.path)) {
+        // Outside the profile, so that a network that fails every request can
+        // still be told to stop.
+        const Reply reply = networkControl(rec);
+        std::function<void(const std::string&)> log;
+        {
+            std::lock_guard lock(mutex_);
+            log = log_;
+        }
+        if (log) {
+            log(name_ + " " + rec.method + " " + rec.path + " " + std::to_string(reply.status));
+        }
+        writeReply(reply, out);
+        return;
+    }
+
     std::optional<Reply> reply;
     Handler handler;
     PathParams params;
+    NetworkPlan plan;
     {
         std::lock_guard lock(mutex_);
-        for (auto it = script_.begin(); it != script_.end(); ++it) {
+        // Each service draws its own faults from the seed it was given.
+        plan = planRequest(network_, networkSeed_ ^ util::hashOf(name_), ++networkCount_);
+        if (plan.fault == NetworkFault::Failure) {
+            reply = Reply::htmlErrorPage(network_.failureStatus);
+        } else if (plan.fault == NetworkFault::NoAnswer) {
+            reply = Reply::closed();
+        }
+        for (auto it = script_.begin(); !reply && it != script_.end(); ++it) {
             if (!it->replies.empty() && methodMatches(it->method, rec.method) &&
                 matchPath(it->pattern, rec.path)) {
                 reply = std::move(it->replies.front());
@@ -610,8 +697,14 @@ void ServiceSimulator::serve(const httplib::Request& in, httplib::Response& out)
                 404, R"({"message":"No HTTP resource was found that matches the request URI."})");
         }
     }
+    if (reply->closeConnection && plan.fault != NetworkFault::NoAnswer) {
+        // Nothing is sent: there is no reply to cut or hold back.
+        plan.fault = NetworkFault::None;
+    }
 
     rec.status = reply->closeConnection ? 0 : reply->status;
+    rec.networkFault = plan.fault;
+    rec.networkDelayMs = plan.fault == NetworkFault::NoAnswer ? 0 : plan.delayMs;
     std::function<void(const std::string&)> log;
     bool held = false;
     unsigned long release = 0;
@@ -624,7 +717,10 @@ void ServiceSimulator::serve(const httplib::Request& in, httplib::Response& out)
     }
     if (log) {
         log(name_ + " " + rec.method + " " + rec.path + " " +
-            (reply->closeConnection ? std::string("closed") : std::to_string(rec.status)));
+            (reply->closeConnection ? std::string("closed") : std::to_string(rec.status)) +
+            (plan.fault == NetworkFault::None
+                 ? std::string()
+                 : std::string(" [rede: ") + networkFaultName(plan.fault) + "]"));
     }
 
     if (held) {
@@ -634,7 +730,14 @@ void ServiceSimulator::serve(const httplib::Request& in, httplib::Response& out)
             reply->closeConnection = true;
         }
     }
-    if (reply->delayMs > 0 && !waitUnlessStopping(reply->delayMs)) {
+    if (plan.fault == NetworkFault::NoAnswer) {
+        holdUntilClientLeaves(in.local_port, in.remote_port);
+        shutdownConnection(in.local_port, in.remote_port);
+        out.status = 500;
+        return;
+    }
+    if (reply->delayMs + rec.networkDelayMs > 0 &&
+        !waitUnlessStopping(reply->delayMs + rec.networkDelayMs)) {
         reply->closeConnection = true;
     }
     if (reply->closeConnection) {
@@ -642,15 +745,106 @@ void ServiceSimulator::serve(const httplib::Request& in, httplib::Response& out)
         out.status = 500;
         return;
     }
-    out.status = reply->status;
-    for (const auto& [name, value] : reply->headers) {
-        out.set_header(name, value);
+    if (plan.fault != NetworkFault::Reset && plan.fault != NetworkFault::NoBody) {
+        writeReply(*reply, out);
+        return;
     }
-    if (reply->contentType.empty()) {
-        out.body = reply->body;
+    // The headers go out (with the length of the whole body), then half the
+    // body or none of it. A reply without a body announces one byte.
+    writeHead(*reply, out);
+    const std::size_t length = std::max<std::size_t>(reply->body.size(), 1);
+    const std::string type =
+        reply->contentType.empty() ? std::string("application/octet-stream") : reply->contentType;
+    const int localPort = in.local_port;
+    const int remotePort = in.remote_port;
+    if (plan.fault == NetworkFault::Reset) {
+        out.set_content_provider(length, type,
+                                 [body = std::move(reply->body), localPort, remotePort](
+                                     std::size_t, std::size_t, httplib::DataSink& sink) {
+                                     if (body.size() > 1) {
+                                         sink.write(body.data(), body.size() / 2);
+                                     }
+                                     resetConnection(localPort, remotePort);
+                                     return false;
+                                 });
     } else {
-        out.set_content(reply->body, reply->contentType);
+        out.set_content_provider(
+            length, type,
+            [this, localPort, remotePort](std::size_t, std::size_t, httplib::DataSink&) {
+                holdUntilClientLeaves(localPort, remotePort);
+                return false;
+            });
     }
+}
+
+void ServiceSimulator::holdUntilClientLeaves(int localPort, int remotePort) {
+    const int fd = connectionSocket(localPort, remotePort);
+    constexpr int kLookMs = 20;
+    while (waitUnlessStopping(kLookMs)) {
+        pollfd watched{};
+        watched.fd = fd;
+        watched.events = POLLRDHUP;
+        // Without the socket, only the simulator's stop ends the wait.
+        if (fd >= 0 && poll(&watched, 1, 0) > 0 &&
+            (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+            return;
+        }
+    }
+}
+
+void ServiceSimulator::setNetworkProfile(const NetworkProfile& profile) {
+    profile.validate();
+    const std::uint64_t seed = profile.seed ? *profile.seed : drawnSeed();
+    std::lock_guard lock(mutex_);
+    network_ = profile;
+    networkSeed_ = seed;
+    networkCount_ = 0;
+}
+
+NetworkProfile ServiceSimulator::networkProfile() const {
+    std::lock_guard lock(mutex_);
+    return network_;
+}
+
+std::uint64_t ServiceSimulator::networkSeed() const {
+    std::lock_guard lock(mutex_);
+    return networkSeed_;
+}
+
+std::string ServiceSimulator::networkState() const {
+    std::lock_guard lock(mutex_);
+    nlohmann::ordered_json state;
+    state["latencia"] = network_.latencyMs;
+    state["jitter"] = network_.jitterMs;
+    state["falhas"] = network_.failures.text();
+    state["status-falha"] = network_.failureStatus;
+    state["cortes"] = network_.resets.text();
+    state["sem-resposta"] = network_.noAnswers.text();
+    state["sem-corpo"] = network_.noBodies.text();
+    state["semente"] = networkSeed_;
+    state["pedidos"] = networkCount_;
+    return state.dump();
+}
+
+Reply ServiceSimulator::networkControl(const Request& request) {
+    if (request.method == "POST") {
+        auto fields = request.params;
+        for (auto& item : parseQuery(request.body)) {
+            fields.push_back(std::move(item));
+        }
+        NetworkProfile profile;
+        try {
+            for (const auto& [field, value] : fields) {
+                profile.set(field, value);
+            }
+            setNetworkProfile(profile);
+        } catch (const std::invalid_argument& e) {
+            return Reply::text(400, std::string(e.what()) + "\n");
+        }
+    } else if (request.method != "GET") {
+        return Reply::text(405, "GET or POST\n");
+    }
+    return Reply::json(200, networkState());
 }
 
 }  // namespace sim

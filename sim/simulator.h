@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -12,6 +13,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "sim/network.h"
 
 namespace httplib {
 class Server;
@@ -33,6 +36,10 @@ struct Request {
     std::string body;
     // Status of the reply sent; 0 when the connection was closed without a reply.
     int status = 0;
+    // What the network profile did to it: the fault it met and the delay it
+    // put before the reply.
+    NetworkFault networkFault = NetworkFault::None;
+    int networkDelayMs = 0;
 
     // First header / query item of that name ("" when absent); header names
     // compare without regard to case.
@@ -94,13 +101,23 @@ std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view que
 // the test thread may script and read while the server threads answer.
 //
 // Order of answering a request:
+//  0. the network profile (setNetworkProfile) may fail it before the service
+//     sees it ("falha", "sem-resposta", see sim/network.h);
 //  1. the first queued reply whose method and pattern match (queued replies
 //     are served in the order they were queued, each once, before any check
 //     of credentials);
 //  2. the service's access check (credentials), which may refuse;
 //  3. the most recently added resource whose method and pattern match;
 //  4. 404.
-// A handler that throws answers 500 with the message.
+// A handler that throws answers 500 with the message. The profile then delays
+// the reply, and may cut it ("corte") or hold its body back ("sem-corpo").
+//
+// Every simulator also answers its network control route kNetworkControlPath,
+// outside the profile, the record and the script: GET gives the profile in
+// effect as JSON (its fields, the seed in use and the requests counted so
+// far); POST replaces it with the fields given as query or form items
+// (latencia=50&falhas=5%25&semente=7; none gives the default profile back)
+// and answers the same JSON, or 400 with the reason and the profile unchanged.
 class ServiceSimulator {
 public:
     explicit ServiceSimulator(std::string name);
@@ -154,8 +171,9 @@ public:
     Request lastRequest() const;
     void clearRequests();
 
-    // Clears script and record, and forgets what the service was told
-    // (its data, see resetState of each service).
+    // Clears script and record, gives the default network profile back, and
+    // forgets what the service was told (its data, see resetState of each
+    // service).
     void reset();
 
     // Holds back the replies to the requests that `matches` picks (it runs on
@@ -166,8 +184,20 @@ public:
     void holdReplies(std::function<bool(const Request&)> matches);
     void releaseHeld();
 
+    // The network between this service and its clients. Setting a profile
+    // restarts its count of requests (the "@3" of a fault rule is the third
+    // request after it) and draws a seed when the profile has none. Throws
+    // std::invalid_argument, the profile unchanged, for one that cannot be
+    // (see NetworkProfile::validate).
+    void setNetworkProfile(const NetworkProfile& profile);
+    NetworkProfile networkProfile() const;
+    // The profile's seed, or the one drawn for it.
+    std::uint64_t networkSeed() const;
+    static constexpr const char* kNetworkControlPath = "/controle/rede";
+
     // One line per request: "<name> <METHOD> <path> <status>" (status "closed"
-    // when the connection was closed without a reply). Never the query,
+    // when the connection was closed without a reply), followed by
+    // " [rede: <fault>]" when the network profile struck it. Never the query,
     // headers or body, which may carry credentials.
     void setRequestLog(std::function<void(const std::string&)> log);
 
@@ -193,6 +223,11 @@ private:
     void listen(std::unique_ptr<httplib::Server> server, int port, bool tls);
     void serve(const httplib::Request& in, httplib::Response& out);
     bool waitUnlessStopping(int ms);
+    // Waits until the client closes its side of the connection or the
+    // simulator stops.
+    void holdUntilClientLeaves(int localPort, int remotePort);
+    Reply networkControl(const Request& request);
+    std::string networkState() const;
 
     const std::string name_;
     std::unique_ptr<httplib::Server> server_;
@@ -210,6 +245,10 @@ private:
     std::function<bool(const Request&)> hold_;
     // Bumped by releaseHeld(): a held request waits until it changes.
     unsigned long releases_ = 0;
+
+    NetworkProfile network_;
+    std::uint64_t networkSeed_ = 0;
+    long long networkCount_ = 0;
 };
 
 }  // namespace sim

@@ -33,6 +33,12 @@ std::vector<ServiceSimulator*> Simulators::all() {
     return {&ravex, &pathfind, &trafegus, &visilog, &nfe};
 }
 
+void Simulators::setNetworkProfile(const NetworkProfile& profile) {
+    for (ServiceSimulator* s : all()) {
+        s->setNetworkProfile(profile);
+    }
+}
+
 void Simulators::setRequestLog(const std::function<void(const std::string&)>& log) {
     for (ServiceSimulator* s : all()) {
         s->setRequestLog(log);
@@ -40,12 +46,19 @@ void Simulators::setRequestLog(const std::function<void(const std::string&)>& lo
 }
 
 std::vector<std::string> Simulators::describe() const {
+    const auto network = [](const ServiceSimulator& s) {
+        const NetworkProfile profile = s.networkProfile();
+        return profile.isDefault() ? std::string()
+                                   : " (rede: " + profile.describe() +
+                                         " semente=" + std::to_string(s.networkSeed()) + ")";
+    };
     return {
-        "Ravex " + ravex.baseUrl(),
-        "PathFind " + pathfind.baseUrl(),
-        "Trafegus " + trafegus.baseUrl() + TrafegusSimulator::kBasePath,
-        "Visilog " + visilog.endpoint() + " (namespace " + visilog.targetNamespace() + ")",
-        "NF-e " + nfe.baseUrl() + NfeSimulator::kPath,
+        "Ravex " + ravex.baseUrl() + network(ravex),
+        "PathFind " + pathfind.baseUrl() + network(pathfind),
+        "Trafegus " + trafegus.baseUrl() + TrafegusSimulator::kBasePath + network(trafegus),
+        "Visilog " + visilog.endpoint() + " (namespace " + visilog.targetNamespace() + ")" +
+            network(visilog),
+        "NF-e " + nfe.baseUrl() + NfeSimulator::kPath + network(nfe),
     };
 }
 

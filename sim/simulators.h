@@ -30,9 +30,12 @@ public:
     void stop();
 
     std::vector<ServiceSimulator*> all();
+    // The same network profile for all five (see ServiceSimulator).
+    void setNetworkProfile(const NetworkProfile& profile);
     void setRequestLog(const std::function<void(const std::string&)>& log);
 
-    // One line per service: its name and the URL it answers at.
+    // One line per service: its name, the URL it answers at and, when it is
+    // not the default, its network profile with the seed in use.
     std::vector<std::string> describe() const;
 };
 

@@ -124,3 +124,61 @@ TEST(SimProgram, unknownOptionOrBadRouteFileFails) {
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_NE(program.readAllStandardError().indexOf("cannot read"), -1);
 }
+
+TEST(SimProgram, networkOptionsSetEachServicesProfileAndItsLogNamesTheFault) {
+    QProcess program;
+    program.setProgram(QStringLiteral(SIM_EXECUTABLE));
+    program.setArguments({"--any-port", "--falhas", "0%", "--falhas-ravex", "@1",
+                          "--latencia-pathfind", "50", "--semente", "5"});
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QStringList services = readLines(program, 5);
+    ASSERT_EQ(services.size(), 5) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(services[0].endsWith("(rede: falhas=@1 status-falha=503 semente=5)"))
+        << services[0].toStdString();
+    EXPECT_TRUE(services[1].endsWith("(rede: latencia=50 semente=5)")) << services[1].toStdString();
+    for (int i = 2; i < 5; ++i) {
+        EXPECT_FALSE(services[i].contains("rede:")) << services[i].toStdString();
+    }
+    const std::string ravex = services[0].section(' ', 1, 1).toStdString();
+    {
+        HttpClient http;
+        HttpRequest token = passwordGrantRequest(ravex + "/token", sim::demo::kRavexUser,
+                                                 sim::demo::kRavexPassword);
+        token.raiseOnServerError = false;
+        EXPECT_EQ(http.send(token).status, 503);
+        EXPECT_EQ(http.send(token).status, 200);
+        const Json state = json(http.send(HttpRequest::get(ravex + "/controle/rede")));
+        EXPECT_EQ(state["falhas"], "@1");
+        EXPECT_EQ(state["pedidos"], 2);
+    }
+    const QStringList requests = readLines(program, 3);
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].toStdString(), "ravex POST /token 503 [rede: falha]");
+    EXPECT_EQ(requests[1].toStdString(), "ravex POST /token 200");
+    EXPECT_EQ(requests[2].toStdString(), "ravex GET /controle/rede 200");
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(SimProgram, badNetworkOptionFailsNamingIt) {
+    struct Case {
+        QStringList args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--falhas", "5"}, "falhas: a share such as 5%"},
+        {{"--latencia-nfe", "soon"}, "(--latencia-nfe)"},
+        {{"--falhas", "60%", "--cortes-ravex", "41%"}, "ravex: the fault shares add up to 101%"},
+        {{"--jitter"}, "usage: sim"},
+    };
+    for (const auto& c : cases) {
+        QProcess program;
+        program.start(QStringLiteral(SIM_EXECUTABLE), QStringList{"--any-port"} + c.args);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitCode(), 2) << c.says;
+        const std::string err = program.readAllStandardError().toStdString();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+}
