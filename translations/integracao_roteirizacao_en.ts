@@ -469,8 +469,8 @@
         <translation>a network failure occurred calling the NF-e middleware (%1)</translation>
     </message>
     <message>
-        <source>Atenção! %1 pedido(s) não foram consultados na SEFAZ porque %2. Esses pedidos seguem na exportação sem a consulta.</source>
-        <translation>Attention! %1 order(s) were not checked at SEFAZ because %2. Those orders go on to the export unchecked.</translation>
+        <source>Atenção! %1 pedido(s) ficaram sem resposta da SEFAZ porque %2. Esses pedidos seguem na exportação sem a consulta.</source>
+        <translation>Attention! %1 order(s) got no answer from SEFAZ because %2. Those orders go on to the export unchecked.</translation>
     </message>
 </context>
 <context>

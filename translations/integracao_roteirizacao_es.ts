@@ -469,8 +469,8 @@
         <translation>hubo una falla de red al llamar al middleware NF-e (%1)</translation>
     </message>
     <message>
-        <source>Atenção! %1 pedido(s) não foram consultados na SEFAZ porque %2. Esses pedidos seguem na exportação sem a consulta.</source>
-        <translation>¡Atención! %1 pedido(s) no fueron consultados en la SEFAZ porque %2. Esos pedidos siguen en la exportación sin la consulta.</translation>
+        <source>Atenção! %1 pedido(s) ficaram sem resposta da SEFAZ porque %2. Esses pedidos seguem na exportação sem a consulta.</source>
+        <translation>¡Atención! %1 pedido(s) quedaron sin respuesta de la SEFAZ porque %2. Esos pedidos siguen en la exportación sin la consulta.</translation>
     </message>
 </context>
 <context>

@@ -413,7 +413,7 @@ QString avisoSemResposta(const ResultadoConsultaSefaz& resultado) {
         return {};
     }
     return traduz(QT_TRANSLATE_NOOP("ConsultaClienteSefaz",
-                                    "Atenção! %1 pedido(s) não foram consultados na SEFAZ porque "
+                                    "Atenção! %1 pedido(s) ficaram sem resposta da SEFAZ porque "
                                     "%2. Esses pedidos seguem na exportação sem a consulta."))
         .arg(resultado.semResposta)
         .arg(resultado.motivosSemResposta.join(QStringLiteral("; ")));

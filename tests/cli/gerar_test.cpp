@@ -524,7 +524,7 @@ TEST_F(GerarCliTest, gerarWithTheMiddlewareUnreachable_saysHowManyOrdersWentUnch
     ASSERT_GT(isentos, 0) << r.erros.toStdString();
     EXPECT_TRUE(r.erros.split('\n').contains(QString::fromStdString(
         "Atenção! " + std::to_string(isentos) +
-        " pedido(s) não foram consultados na SEFAZ porque a conexão com o middleware NF-e (" +
+        " pedido(s) ficaram sem resposta da SEFAZ porque a conexão com o middleware NF-e (" +
         endereco + ") foi recusada. Esses pedidos seguem na exportação sem a consulta.")))
         << r.erros.toStdString();
     for (long long p : antes) {

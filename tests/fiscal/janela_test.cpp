@@ -262,7 +262,7 @@ TEST_F(Janela, ordersWithoutAReplyAreToldWithTheirCountAndReason) {
         auto pedidos = lista("2001,2003,2008");
         TF_ConsultaClienteSefazMultiSelecao janela(db_, http_, dialogs_, *pedidos, opcoes);
         dialogs_.expectWarning(QString::fromStdString(
-            "Atenção! 2 pedido(s) não foram consultados na SEFAZ porque " + c.motivo +
+            "Atenção! 2 pedido(s) ficaram sem resposta da SEFAZ porque " + c.motivo +
             ". Esses pedidos seguem na exportação sem a consulta."));
         platform::ui::ModalInterceptor modal;
         modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
