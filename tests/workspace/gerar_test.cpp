@@ -62,13 +62,19 @@ std::vector<long long> marcaPrimeiros(platform::db::Query& lista, int n) {
     return out;
 }
 
-// Every row of a list, in its order.
-std::vector<int> todasAsLinhas(const platform::db::Query& lista) {
-    std::vector<int> out(static_cast<std::size_t>(lista.recordCount()));
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<int>(i);
+// What the core is given for company 1 over all rows of `lista`.
+integracao::EntradaGerar entradaGerar(int layout, platform::db::Query& lista,
+                                      const QString& pasta = {}) {
+    integracao::EntradaGerar entrada;
+    entrada.empresa = 1;
+    entrada.layout = layout;
+    entrada.lista = &lista;
+    for (int linha = 0; linha < lista.recordCount(); ++linha) {
+        entrada.linhas.push_back(linha);
     }
-    return out;
+    entrada.pasta = pasta.toStdString();
+    entrada.codePage = "WINDOWS-1252";
+    return entrada;
 }
 
 // The "Gerar" command end to end on company 1: the layout code and export
@@ -336,13 +342,7 @@ TEST_F(GerarTest, core_resultCarriesTheFilesTheOrdersRecordedAndTheErrorThatEnde
                     {{"P", Value(std::to_string(marcados[1]))}});
         }
 
-        integracao::EntradaGerar entrada;
-        entrada.empresa = 1;
-        entrada.layout = 1;
-        entrada.lista = lista.get();
-        entrada.linhas = todasAsLinhas(*lista);
-        entrada.pasta = pasta.path().toStdString();
-        entrada.codePage = "WINDOWS-1252";
+        const integracao::EntradaGerar entrada = entradaGerar(1, *lista, pasta.path());
         dialogs_.expectConfirm(true, contem(integracao::kConfirmaPendentes));
         if (recusaSegundo) {
             dialogs_.expectWarning(contem("Pedidos registrados como enviados: 1."));
@@ -718,6 +718,53 @@ protected:
     sim::NfeSimulator nfe_;
 };
 
+// The core checks the customers without a window when none is given: the
+// lines of the check are in its result, and the blocked customers' orders
+// are neither exported nor recorded. All inside a transaction of the
+// test's, rolled back, so that the blocks it writes do not take the orders
+// off the pending list for the cases after it.
+TEST_F(GerarConsultaSefazTest, core_withoutAWindow_checksFirstAndReturnsTheLinesOfTheCheck) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    sessao("begin");
+    configura(3, pasta.path());
+    const auto lista = pendentesDe(modulo_->db());
+    const std::vector<long long> marcados = marcaPrimeiros(*lista, lista->recordCount());
+    std::vector<long long> bloqueados;
+    std::vector<long long> exportados;
+    for (long long p : marcados) {
+        const int linha = linhaDe(*lista, p);
+        const bool confere = lista->value(linha, lista->fieldIndex("CONSULTA_SEFAZ")).toInt() > 0;
+        const bool cliente1 = lista->value(linha, lista->fieldIndex("CODIGO_CLIENTE")).toInt() == 1;
+        (confere && cliente1 ? bloqueados : exportados).push_back(p);
+    }
+    ASSERT_FALSE(bloqueados.empty());
+    ASSERT_FALSE(exportados.empty());
+
+    const integracao::EntradaGerar entrada = entradaGerar(3, *lista, pasta.path());
+    dialogs_.expectConfirm(true,
+                           contem("Pedidos marcados: " + std::to_string(exportados.size()) + "."));
+    dialogs_.expectInformation(contem("Arquivos gerados com sucesso!"));
+    integracao::ProgressoNulo progresso;
+    const integracao::ResultadoGerar r = integracao::executaGerar(
+        {modulo_->db(), dialogs_, progresso, modulo_->http(), {}}, entrada);
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_FALSE(r.falhou());
+
+    std::vector<long long> linhasBloqueadas;
+    for (const auto& l : r.consultaSefaz.linhas) {
+        if (l.SITUACAO == QString::fromUtf8(integracao::kSituacaoBloqueado)) {
+            linhasBloqueadas.push_back(l.PEDIDO);
+        }
+    }
+    std::sort(linhasBloqueadas.begin(), linhasBloqueadas.end());
+    EXPECT_EQ(linhasBloqueadas, bloqueados);
+    EXPECT_EQ(r.consultaSefaz.desmarcadas.size(), bloqueados.size());
+    EXPECT_EQ(r.geracao.pedidosRegistrados, static_cast<int>(exportados.size()));
+    EXPECT_EQ(integrados(), exportados);
+    sessao("rollback");
+}
+
 TEST_F(GerarConsultaSefazTest, blockedCustomersOrdersStayOutOfTheFilesAndShowAsInconsistent) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
@@ -768,55 +815,6 @@ TEST_F(GerarConsultaSefazTest, blockedCustomersOrdersStayOutOfTheFilesAndShowAsI
         "select count(*) from nimbo_fin.historico_bloqueio_cliente where codigo_cliente = 1");
     bloqueio.open();
     EXPECT_EQ(bloqueio.field(0).toInt(), static_cast<long long>(bloqueados.size()));
-}
-
-// The core checks the customers without a window when none is given: the
-// lines of the check are in its result, and the blocked customers' orders
-// are neither exported nor recorded.
-TEST_F(GerarConsultaSefazTest, core_withoutAWindow_checksFirstAndReturnsTheLinesOfTheCheck) {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    configura(3, pasta.path());
-    const auto lista = pendentesDe(modulo_->db());
-    const std::vector<long long> marcados = marcaPrimeiros(*lista, lista->recordCount());
-    std::vector<long long> bloqueados;
-    std::vector<long long> exportados;
-    for (long long p : marcados) {
-        const int linha = linhaDe(*lista, p);
-        const bool confere = lista->value(linha, lista->fieldIndex("CONSULTA_SEFAZ")).toInt() > 0;
-        const bool cliente1 = lista->value(linha, lista->fieldIndex("CODIGO_CLIENTE")).toInt() == 1;
-        (confere && cliente1 ? bloqueados : exportados).push_back(p);
-    }
-    ASSERT_FALSE(bloqueados.empty());
-    ASSERT_FALSE(exportados.empty());
-
-    integracao::EntradaGerar entrada;
-    entrada.empresa = 1;
-    entrada.layout = 3;
-    entrada.lista = lista.get();
-    entrada.linhas = todasAsLinhas(*lista);
-    entrada.pasta = pasta.path().toStdString();
-    entrada.codePage = "WINDOWS-1252";
-    dialogs_.expectConfirm(true,
-                           contem("Pedidos marcados: " + std::to_string(exportados.size()) + "."));
-    dialogs_.expectInformation(contem("Arquivos gerados com sucesso!"));
-    integracao::ProgressoNulo progresso;
-    const integracao::ResultadoGerar r = integracao::executaGerar(
-        {modulo_->db(), dialogs_, progresso, modulo_->http(), {}}, entrada);
-    EXPECT_TRUE(dialogs_.verifyDone());
-    EXPECT_FALSE(r.falhou());
-
-    std::vector<long long> linhasBloqueadas;
-    for (const auto& l : r.consultaSefaz.linhas) {
-        if (l.SITUACAO == QString::fromUtf8(integracao::kSituacaoBloqueado)) {
-            linhasBloqueadas.push_back(l.PEDIDO);
-        }
-    }
-    std::sort(linhasBloqueadas.begin(), linhasBloqueadas.end());
-    EXPECT_EQ(linhasBloqueadas, bloqueados);
-    EXPECT_EQ(r.consultaSefaz.desmarcadas.size(), bloqueados.size());
-    EXPECT_EQ(r.geracao.pedidosRegistrados, static_cast<int>(exportados.size()));
-    EXPECT_EQ(integrados(), exportados);
 }
 
 // Layout 4 sends instead of writing: the ticked pending orders ("Enviar") and
@@ -943,11 +941,7 @@ TEST_F(GerarEnviarTest, core_enviar_returnsTheOrdersSentAndNotAndWhatEndedTheSen
         ASSERT_GT(dela->recordCount(), 2);
         dela->setValue(2, dela->fieldIndex("SELECIONADO"), Value(std::int64_t{1}));
 
-        integracao::EntradaGerar entrada;
-        entrada.empresa = 1;
-        entrada.layout = 4;
-        entrada.lista = lista.get();
-        entrada.linhas = todasAsLinhas(*lista);
+        const integracao::EntradaGerar entrada = entradaGerar(4, *lista);
         integracao::ProgressoNulo progresso;
         int recargas = 0;
         auto monitoramento = [&](const std::function<void(integracao::MonitoramentoViagens&)>& op) {
