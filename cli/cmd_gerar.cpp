@@ -143,9 +143,7 @@ int gerar(Connection& db, const Gerar& g) {
     if (!parametros.isEmpty()) {
         entrada.pasta = parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
     }
-    entrada.codePage = config.codePage;
-    entrada.opcoesSefaz.simultaneas = config.consultasSefazSimultaneas;
-    entrada.opcoesSefaz.tempoLimiteMs = config.tempoLimiteSefazMs;
+    entrada.aplicaConfiguracao(config);
     const auto http = config.clienteHttp();
     DialogosTerminal dialogos;
     integracao::ProgressoNulo progresso;

@@ -39,7 +39,6 @@ void ComandoGerar::B_GerarClick() {
         return;
     }
 
-    const ConfiguracaoModulo& config = j.modulo().dataModule().configuracao();
     EntradaGerar entrada;
     entrada.layout = layout;
     entrada.tipo = enviados ? TipoLista::Enviados : TipoLista::Pendentes;
@@ -51,9 +50,7 @@ void ComandoGerar::B_GerarClick() {
     }
     entrada.lista = enviados ? &j.Q_PedidosEnviados() : &j.Q_Pedidos();
     entrada.linhas = (enviados ? j.cxGridEnviados : j.cxGridPendentes)->visibleRows();
-    entrada.codePage = config.codePage;
-    entrada.opcoesSefaz.simultaneas = config.consultasSefazSimultaneas;
-    entrada.opcoesSefaz.tempoLimiteMs = config.tempoLimiteSefazMs;
+    entrada.aplicaConfiguracao(j.modulo().dataModule().configuracao());
 
     ProgressoPainel progresso(*j.pnlProgressBar);
     ServicosGerar servicos{j.modulo().db(), j.modulo().dialogs(), progresso, j.modulo().http(),

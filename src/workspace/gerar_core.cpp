@@ -97,6 +97,12 @@ void exporta(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
 
 }  // namespace
 
+void EntradaGerar::aplicaConfiguracao(const ConfiguracaoModulo& config) {
+    codePage = config.codePage;
+    opcoesSefaz.simultaneas = config.consultasSefazSimultaneas;
+    opcoesSefaz.tempoLimiteMs = config.tempoLimiteSefazMs;
+}
+
 bool ResultadoGerar::falhou() const {
     return erro || geracao.falhou() || !falhaEnvio.empty() ||
            std::any_of(mensagens.begin(), mensagens.end(),

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/datamodule_library.h"
 #include "fiscal/consulta_cliente_sefaz.h"
 #include "monitoring/log_tela.h"
 #include "platform/ui/recording_dialogs.h"
@@ -34,6 +35,9 @@ struct EntradaGerar {
     std::string pasta;
     std::string codePage;
     OpcoesConsultaSefaz opcoesSefaz;
+
+    // The code page and the tax check's options from the module's settings.
+    void aplicaConfiguracao(const ConfiguracaoModulo& config);
 };
 
 // Runs `opera` on the company's trip-monitoring core: the workspace in the
