@@ -179,6 +179,12 @@ protected:
         q.execSql();
     }
 
+    // Layout 4's service (API 1 of the demo data) answers at the simulator.
+    void usaRavex(const sim::RavexSimulator& ravex) {
+        db_->exec("update nimbo_mat.integracao_api set url = '" + ravex.baseUrl() +
+                  "' where id_integracao_api = 1");
+    }
+
     static std::set<QString> arquivosEm(const QString& dir) {
         std::set<QString> out;
         for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files)) {
@@ -509,8 +515,7 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_sendsTheOrdersPrintsTheLogAndResumesA
     ASSERT_EQ(layoutDe(4), 4);
     sim::RavexSimulator ravex;
     ravex.start();
-    db_->exec("update nimbo_mat.integracao_api set url = '" + ravex.baseUrl() +
-              "' where id_integracao_api = 1");
+    usaRavex(ravex);
     const std::vector<long long> antes = pendentes(4);
     ASSERT_GE(antes.size(), 3u);
     const std::vector<long long> escolhidos{antes[0], antes[1], antes[2]};
@@ -577,8 +582,7 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_endedByAnErrorInABlackLine_exits1) {
     ASSERT_EQ(layoutDe(4), 4);
     sim::RavexSimulator ravex;
     ravex.start();
-    db_->exec("update nimbo_mat.integracao_api set url = '" + ravex.baseUrl() +
-              "' where id_integracao_api = 1");
+    usaRavex(ravex);
     db_->exec(
         "create function nimbo_ven.recusa_teste() returns trigger language plpgsql as $$ "
         "begin raise exception 'integração recusada'; end $$");
@@ -617,8 +621,7 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_killedHalfway_leavesNoStoredIdWithout
                           return r;
                       });
     ravex.start();
-    db_->exec("update nimbo_mat.integracao_api set url = '" + ravex.baseUrl() +
-              "' where id_integracao_api = 1");
+    usaRavex(ravex);
 
     // "kind key id" of every Ravex id the order run stores, and of those
     // without a log row of their resource (state and city: one that names

@@ -503,14 +503,6 @@ TEST_F(GerarTest, twoSessionsAtOnce_eachRunExportsOnlyItsOwnOrders) {
     platform::db::Connection outra;
     outra.setParams({"SERVER NAME=" + banco_->conninfo()});
     outra.open();
-    auto pendentesDe = [](platform::db::Connection& db) {
-        auto q = std::make_unique<platform::db::Query>(db);
-        q->setSql(integracao::sqlListaPedidos(integracao::TipoLista::Pendentes));
-        integracao::abreListaPedidos(*q, Value(std::int64_t{1}),
-                                     platform::DateTime::fromParts(2026, 3, 1),
-                                     platform::DateTime::fromParts(2026, 3, 31));
-        return q;
-    };
     const auto minha = pendentesDe(modulo_->db());
     const auto dela = pendentesDe(outra);
     ASSERT_GE(minha->recordCount(), 2);
