@@ -1,6 +1,7 @@
 // gerar: the "Gerar" run of the workspace over the ticked orders of a period.
 
 #include <cstdio>
+#include <functional>
 #include <tuple>
 #include <unordered_set>
 #include <utility>
@@ -10,10 +11,8 @@
 #include "comum.h"
 #include "dialogos_terminal.h"
 #include "export/progresso_remessa.h"
-#include "fiscal/consulta_cliente_sefaz.h"
 #include "monitoring/monitoramento_viagens.h"
-#include "workspace/envio_monitoramento.h"
-#include "workspace/geracao_remessa.h"
+#include "workspace/gerar_core.h"
 #include "workspace/layout_exportacao.h"
 #include "workspace/sql_pedidos.h"
 
@@ -47,6 +46,52 @@ void escreveForaDaLista(const std::vector<long long>& fora) {
     }
     std::fprintf(stderr, "%zu pedidos não estão na lista do período: %s\n", fora.size(),
                  nomes.c_str());
+}
+
+// What a run did, as the command line tells it: the lines and the exit
+// status, all from the core's result.
+int informa(const integracao::ResultadoGerar& r, integracao::CodigoLayout layout, int marcados) {
+    if (layout == integracao::kLayoutRavex) {
+        if (r.erro) {
+            escreveErro(r.erro);
+        }
+        if (!r.enviou) {
+            if (!r.erro) {
+                std::fprintf(stderr, "nenhum pedido marcado\n");
+            }
+            return 1;
+        }
+        std::fprintf(stderr, "pedidos registrados como enviados: %zu\n", r.pedidosEnviados.size());
+        return r.falhou() ? 1 : 0;
+    }
+    for (const integracao::LinhaConsultaSefaz& l : r.consultaSefaz.linhas) {
+        std::fprintf(stderr, "%lld;%s;%s;%s\n", static_cast<long long>(l.PEDIDO),
+                     l.CLIENTE.trimmed().toUtf8().constData(), l.SITUACAO.toUtf8().constData(),
+                     l.BLOQUEADO.toUtf8().constData());
+    }
+    if (!r.consultaSefaz.desmarcadas.empty()) {
+        std::fprintf(stderr, "pedidos bloqueados na SEFAZ: %zu\n",
+                     r.consultaSefaz.desmarcadas.size());
+    }
+    if (const QString aviso = integracao::avisoSemResposta(r.consultaSefaz); !aviso.isEmpty()) {
+        std::fprintf(stderr, "%s\n", aviso.toUtf8().constData());
+    }
+    if (r.erro) {
+        escreveErro(r.erro);
+    }
+    for (const std::string& arquivo : r.geracao.arquivos) {
+        std::printf("%s\n", arquivo.c_str());
+    }
+    std::fprintf(stderr, "pedidos registrados como enviados: %d\n", r.geracao.pedidosRegistrados);
+    if (marcados == 0) {
+        std::fprintf(stderr, "nenhum pedido marcado\n");
+        return 1;
+    }
+    if (r.geracao.arquivos.empty() && !r.falhou()) {
+        std::fprintf(stderr, "nenhum arquivo foi gravado\n");
+        return 1;
+    }
+    return r.falhou() ? 1 : 0;
 }
 
 // Runs "Gerar" for a company and period on the ticked orders of "Pendentes"
@@ -91,84 +136,28 @@ int gerar(Connection& db, const Gerar& g) {
     }
     std::fprintf(stderr, "pedidos marcados: %d\n", marcados);
 
-    // Layout 4 sends the ticked orders to the monitoring service ("Enviar")
-    // and prints its log.
-    if (layout == integracao::kLayoutRavex) {
-        DialogosTerminal dialogos;
-        if (!integracao::selecionaPedidosEnvio(db, dialogos, lista)) {
-            std::fprintf(stderr, "nenhum pedido marcado\n");
-            return 1;
-        }
-        const int status = executaMonitoramentoEmpresa(
-            db, g.empresa, [&lista](integracao::MonitoramentoViagens& m) {
-                integracao::enviaPedidosMonitoramento(m, lista);
-            });
-        Query enviados(db);
-        enviados.setSql(
-            "select count(*) from nimbo_ven.pedido_integracao p where p.situacao_integracao = 'E' "
-            "and p.sequencial_pedido in (select c.numero from nimbo.clausula_in c where c.chave = "
-            "1)");
-        enviados.open();
-        std::fprintf(stderr, "pedidos registrados como enviados: %lld\n",
-                     static_cast<long long>(enviados.field(0).toInt()));
-        return status;
-    }
-
     const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
-    // From "Pendentes" the customers of the ticked orders are checked at the
-    // state tax authority first, as the workspace does; the orders of
-    // blocked customers lose their tick and are not exported.
-    if (tipo == integracao::TipoLista::Pendentes && layout != integracao::kLayoutRavex) {
-        const auto http = config.clienteHttp();
-        integracao::OpcoesConsultaSefaz opcoes;
-        opcoes.simultaneas = config.consultasSefazSimultaneas;
-        opcoes.tempoLimiteMs = config.tempoLimiteSefazMs;
-        const integracao::ResultadoConsultaSefaz consulta =
-            integracao::consultaClientesSefaz(db, *http, lista, opcoes);
-        for (const integracao::LinhaConsultaSefaz& l : consulta.linhas) {
-            std::fprintf(stderr, "%lld;%s;%s;%s\n", static_cast<long long>(l.PEDIDO),
-                         l.CLIENTE.trimmed().toUtf8().constData(), l.SITUACAO.toUtf8().constData(),
-                         l.BLOQUEADO.toUtf8().constData());
-        }
-        if (!consulta.desmarcadas.empty()) {
-            std::fprintf(stderr, "pedidos bloqueados na SEFAZ: %zu\n", consulta.desmarcadas.size());
-        }
-        if (const QString aviso = integracao::avisoSemResposta(consulta); !aviso.isEmpty()) {
-            std::fprintf(stderr, "%s\n", aviso.toUtf8().constData());
-        }
-    }
-
-    integracao::EntradaGeracao entrada;
-    entrada.aba = tipo == integracao::TipoLista::Enviados ? integracao::AbaGeracao::Enviados
-                                                          : integracao::AbaGeracao::Pendentes;
+    integracao::EntradaGerar entrada;
+    entrada.empresa = g.empresa;
     entrada.layout = layout;
+    entrada.tipo = tipo;
+    entrada.lista = &lista;
+    entrada.linhas = std::move(linhas);
     if (!parametros.isEmpty()) {
         entrada.pasta = parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
     }
-    entrada.empresa = g.empresa;
-    entrada.lista = &lista;
-    entrada.linhas = std::move(linhas);
+    entrada.aplicaConfiguracao(config);
+    const auto http = config.clienteHttp();
     DialogosTerminal dialogos;
     integracao::ProgressoNulo progresso;
-    integracao::ServicosGeracao servicos{db, dialogos, progresso, config.codePage};
-    const integracao::ResultadoGeracao r =
-        integracao::GeracaoRemessa(std::move(servicos), std::move(entrada)).executa();
-    if (r.erro) {
-        escreveErro(r.erro);
-    }
-    for (const std::string& arquivo : r.arquivos) {
-        std::printf("%s\n", arquivo.c_str());
-    }
-    std::fprintf(stderr, "pedidos registrados como enviados: %d\n", r.pedidosRegistrados);
-    if (marcados == 0) {
-        std::fprintf(stderr, "nenhum pedido marcado\n");
-        return 1;
-    }
-    if (r.arquivos.empty() && !r.falhou()) {
-        std::fprintf(stderr, "nenhum arquivo foi gravado\n");
-        return 1;
-    }
-    return r.falhou() ? 1 : 0;
+    // The service's log is printed as it comes; whether the send failed is
+    // the core's to say, not the colour of the lines.
+    integracao::ServicosGerar servicos{
+        db, dialogos, progresso, *http,
+        [&db, &g](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
+            executaMonitoramentoEmpresa(db, g.empresa, opera);
+        }};
+    return informa(integracao::executaGerar(std::move(servicos), entrada), layout, marcados);
 }
 
 }  // namespace

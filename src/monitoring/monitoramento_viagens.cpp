@@ -477,6 +477,7 @@ bool MonitoramentoViagens::executaBotao(Operacao operacao) {
     vJsonEnvio.clear();
     vJsonRetorno.clear();
     vIdentificador.clear();
+    erroUltimaOperacao_.reset();
     try {
         const std::string letra = layoutIntegracao();
         switch (operacao) {
@@ -503,6 +504,7 @@ bool MonitoramentoViagens::executaBotao(Operacao operacao) {
                 break;
         }
     } catch (const std::exception& e) {
+        erroUltimaOperacao_ = e.what();
         relataErro(operacao, e);
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -104,6 +105,10 @@ public:
     // letter and vIdApi, and the report of any error that leaves it (the
     // silent abort included). False when the confirmation was refused.
     bool executaBotao(Operacao operacao);
+    // The error that ended the last handler's operation (its what()), none
+    // when none did: the log shows it in black for some operations, so a
+    // caller cannot tell a failure by the colour of the lines alone.
+    const std::optional<std::string>& erroUltimaOperacao() const { return erroUltimaOperacao_; }
 
     // The messages of the validation (Portuguese; shown translated).
     static constexpr const char* kMsgApiNaoParametrizada = QT_TRANSLATE_NOOP(
@@ -128,6 +133,7 @@ private:
     CadeiasServico cadeias_;
     std::string campoCodigoTransportador_ = "id_entidade_motorista";
     int statusValidado_ = 0;
+    std::optional<std::string> erroUltimaOperacao_;
 };
 
 // vSequencialRomaneio and other keys kept as doubles, as a bound value: a

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <functional>
 
 #include "data/ambiente_modulo.h"
 #include "export/progresso_painel.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/progress_panel.h"
 #include "workspace/aba_enviados.h"
 #include "workspace/aba_pendentes.h"
-#include "workspace/envio_monitoramento.h"
 #include "workspace/integracao_pedidos_roteirizacao.h"
 
 namespace integracao {
@@ -25,7 +25,6 @@ void ComandoGerar::B_GerarClick() {
     if (!j.B_Gerar->isEnabled() || j.pgPrincipal->currentWidget() != j.tabPedidos) {
         return;
     }
-    consultaSefaz_ = {};
     j.pnlProgressBar->start(QString(), 0);
     j.pnlProgressBar->repaintNow();
 
@@ -40,87 +39,48 @@ void ComandoGerar::B_GerarClick() {
         return;
     }
 
-    // "Enviar": the ticked pending orders go to the monitoring service in its
-    // window, which the planner reads before the lists are read again.
-    if (layout == kLayoutRavex) {
-        try {
-            if (selecionaPedidosEnvio(j.modulo().db(), j.modulo().dialogs(), j.Q_Pedidos())) {
-                j.pnlProgressBar->finish();
-                platform::db::Query& pedidos = j.Q_Pedidos();
-                try {
-                    j.executaMonitoramento([&pedidos](MonitoramentoViagens& m) {
-                        enviaPedidosMonitoramento(m, pedidos);
-                    });
-                } catch (...) {
-                    j.B_LocalizarClick();
-                    throw;
-                }
-                j.B_LocalizarClick();
-            }
-        } catch (...) {
-            j.pnlProgressBar->finish();
-            throw;
-        }
-        j.pnlProgressBar->finish();
-        return;
-    }
-
-    // Before an export from "Pendentes", the ticked orders' customers are
-    // checked at the state tax authority; the orders of blocked customers
-    // lose their tick and stay out of the files. A check that fails ends
-    // the command before anything is exported.
-    if (pendentes && layout != kLayoutRavex) {
-        try {
-            const ConfiguracaoModulo& config = j.modulo().dataModule().configuracao();
-            OpcoesConsultaSefaz opcoes;
-            opcoes.simultaneas = config.consultasSefazSimultaneas;
-            opcoes.tempoLimiteMs = config.tempoLimiteSefazMs;
-            TF_ConsultaClienteSefazMultiSelecao consulta(j.modulo().db(), j.modulo().http(),
-                                                         j.modulo().dialogs(), j.Q_Pedidos(),
-                                                         opcoes, &j);
-            consulta.gerenciaConsultaClienteSefaz();
-            consultaSefaz_ = consulta.resultado();
-        } catch (...) {
-            j.pnlProgressBar->finish();
-            throw;
-        }
-    }
-
-    EntradaGeracao entrada;
-    entrada.aba = enviados ? AbaGeracao::Enviados : AbaGeracao::Pendentes;
+    EntradaGerar entrada;
     entrada.layout = layout;
+    entrada.tipo = enviados ? TipoLista::Enviados : TipoLista::Pendentes;
     if (j.Q_Parametros.active() && !j.Q_Parametros.isEmpty()) {
         entrada.pasta = j.Q_Parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
     }
     if (j.Q_Empresa.active() && !j.Q_Empresa.isEmpty()) {
         entrada.empresa = j.Q_Empresa.fieldByName("CODIGO_EMPRESA").toInt();
     }
-    platform::db::Query& lista = enviados ? j.Q_PedidosEnviados() : j.Q_Pedidos();
-    entrada.lista = &lista;
+    entrada.lista = enviados ? &j.Q_PedidosEnviados() : &j.Q_Pedidos();
     entrada.linhas = (enviados ? j.cxGridEnviados : j.cxGridPendentes)->visibleRows();
+    entrada.aplicaConfiguracao(j.modulo().dataModule().configuracao());
 
     ProgressoPainel progresso(*j.pnlProgressBar);
-    ServicosGeracao servicos{j.modulo().db(), j.modulo().dialogs(), progresso,
-                             j.modulo().dataModule().configuracao().codePage,
-                             [&j] { j.B_LocalizarClick(); }};
+    ServicosGerar servicos{j.modulo().db(), j.modulo().dialogs(), progresso, j.modulo().http(),
+                           // The planner reads the log in the monitoring window, the progress
+                           // panel gone.
+                           [&j](const std::function<void(MonitoramentoViagens&)>& opera) {
+                               j.pnlProgressBar->finish();
+                               j.executaMonitoramento(opera);
+                           },
+                           [&j](platform::db::Query& lista, const OpcoesConsultaSefaz& opcoes) {
+                               TF_ConsultaClienteSefazMultiSelecao consulta(
+                                   j.modulo().db(), j.modulo().http(), j.modulo().dialogs(), lista,
+                                   opcoes, &j);
+                               consulta.gerenciaConsultaClienteSefaz();
+                               return consulta.resultado();
+                           },
+                           [&j] { j.B_LocalizarClick(); }};
 
+    // The pending grid is not repainted row by row while the export walks it.
     platform::db::Query& pedidos = j.Q_Pedidos();
-    pedidos.disableControls();
-    resultado_ = GeracaoRemessa(std::move(servicos), std::move(entrada)).executa();
-    std::exception_ptr erro = resultado_.erro;
-    if (!erro && layout != kLayoutRavex && !enviados) {
-        try {
-            j.B_LocalizarClick();
-        } catch (...) {
-            erro = std::current_exception();
-        }
+    if (layout != kLayoutRavex) {
+        pedidos.disableControls();
     }
+    resultado_ = executaGerar(std::move(servicos), entrada);
     if (pedidos.controlsDisabled()) {
         pedidos.enableControls();
     }
     j.pnlProgressBar->finish();
-    if (erro) {
-        std::rethrow_exception(erro);
+    if (resultado_.erro) {
+        std::rethrow_exception(resultado_.erro);
     }
 }
 

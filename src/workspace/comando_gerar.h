@@ -1,7 +1,6 @@
 #pragma once
 
-#include "fiscal/consulta_cliente_sefaz.h"
-#include "workspace/geracao_remessa.h"
+#include "workspace/gerar_core.h"
 
 namespace integracao {
 
@@ -9,11 +8,9 @@ class TF_IntegracaoPedidosRoteirizacao;
 
 // The "Gerar" button of the workspace: gathers what the run needs from the
 // window (company, parameter row, active tab, the list and the rows its grid
-// shows), shows the progress panel, checks the customers of the ticked
-// pending orders at the state tax authority and runs GeracaoRemessa. Localizar
-// reloads the lists after the integration rows and, on "Pendentes", once
-// more after the run. On any other tab it does nothing but show and hide the
-// panel.
+// shows) and runs executaGerar with the window's services: the progress
+// panel, the tax check and monitoring windows, Localizar to reload the
+// lists. On any other tab it does nothing but show and hide the panel.
 class ComandoGerar {
 public:
     explicit ComandoGerar(TF_IntegracaoPedidosRoteirizacao& janela) : janela_(janela) {}
@@ -24,15 +21,11 @@ public:
     void B_GerarClick();
 
     // What the last run did (empty before the first one).
-    const ResultadoGeracao& resultado() const { return resultado_; }
-    // What the customers' check before the last export from "Pendentes" found
-    // (empty when none ran or no ticked order needed it).
-    const ResultadoConsultaSefaz& consultaSefaz() const { return consultaSefaz_; }
+    const ResultadoGerar& resultado() const { return resultado_; }
 
 private:
     TF_IntegracaoPedidosRoteirizacao& janela_;
-    ResultadoGeracao resultado_;
-    ResultadoConsultaSefaz consultaSefaz_;
+    ResultadoGerar resultado_;
 };
 
 }  // namespace integracao

@@ -89,8 +89,8 @@ struct ResultadoGeracao {
 //   layout 5      Roadnet client, order and order-item files ("Pendentes";
 //                 from "Enviados" the PathFind files)
 //   other codes   PathFind client, product and order files
-//   layout 4      sends through the trip-monitoring service (ComandoGerar
-//                 handles it: not here)
+//   layout 4      sends through the trip-monitoring service (executaGerar
+//                 in gerar_core.h handles it: not here)
 class GeracaoRemessa {
 public:
     GeracaoRemessa(ServicosGeracao servicos, EntradaGeracao entrada);

@@ -179,6 +179,12 @@ protected:
         q.execSql();
     }
 
+    // Layout 4's service (API 1 of the demo data) answers at the simulator.
+    void usaRavex(const sim::RavexSimulator& ravex) {
+        db_->exec("update nimbo_mat.integracao_api set url = '" + ravex.baseUrl() +
+                  "' where id_integracao_api = 1");
+    }
+
     static std::set<QString> arquivosEm(const QString& dir) {
         std::set<QString> out;
         for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files)) {
@@ -539,8 +545,7 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_sendsTheOrdersPrintsTheLogAndResumesA
     ASSERT_EQ(layoutDe(4), 4);
     sim::RavexSimulator ravex;
     ravex.start();
-    db_->exec("update nimbo_mat.integracao_api set url = '" + ravex.baseUrl() +
-              "' where id_integracao_api = 1");
+    usaRavex(ravex);
     const std::vector<long long> antes = pendentes(4);
     ASSERT_GE(antes.size(), 3u);
     const std::vector<long long> escolhidos{antes[0], antes[1], antes[2]};
@@ -600,6 +605,32 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_sendsTheOrdersPrintsTheLogAndResumesA
     EXPECT_TRUE(r.erros.contains(QStringLiteral("nenhum pedido marcado"))) << r.erros.toStdString();
 }
 
+// Layout 4: a send that ends on an error the service's log shows in black
+// (here the database refusing the order's integration row) is a failure:
+// exit 1, and the order is not counted as sent.
+TEST_F(GerarCliTest, gerarOnTheRavexLayout_endedByAnErrorInABlackLine_exits1) {
+    ASSERT_EQ(layoutDe(4), 4);
+    sim::RavexSimulator ravex;
+    ravex.start();
+    usaRavex(ravex);
+    db_->exec(
+        "create function nimbo_ven.recusa_teste() returns trigger language plpgsql as $$ "
+        "begin raise exception 'integração recusada'; end $$");
+    db_->exec(
+        "create trigger recusa_teste before insert or update on nimbo_ven.pedido_integracao "
+        "for each row execute function nimbo_ven.recusa_teste()");
+    const std::vector<long long> antes = pendentes(4);
+    ASSERT_FALSE(antes.empty());
+
+    const Execucao r = cli(gerar(4, {antes[0]}));
+    EXPECT_EQ(r.status, 1) << r.saida.toStdString() << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("integração recusada"))) << r.saida.toStdString();
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("pedidos registrados como enviados: 0")))
+        << r.erros.toStdString();
+    const std::vector<long long> depois = pendentes(4);
+    EXPECT_EQ(std::count(depois.begin(), depois.end(), antes[0]), 1);
+}
+
 // A run killed halfway (kill -9 while it waits on the service) leaves no id
 // stored without the log row of the call that handed it out: each id and its
 // log row reach the database together. The service holds back its 12th item
@@ -620,8 +651,7 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_killedHalfway_leavesNoStoredIdWithout
                           return r;
                       });
     ravex.start();
-    db_->exec("update nimbo_mat.integracao_api set url = '" + ravex.baseUrl() +
-              "' where id_integracao_api = 1");
+    usaRavex(ravex);
 
     // "kind key id" of every Ravex id the order run stores, and of those
     // without a log row of their resource (state and city: one that names

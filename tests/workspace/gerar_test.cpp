@@ -15,7 +15,9 @@
 #include "export/progresso_remessa.h"
 #include "fiscal/consulta_cliente_sefaz_multi_selecao.h"
 #include "fixture.h"
+#include "monitoring/cadeias_monitoramento.h"
 #include "monitoring/integracao_monitoramento_viagens.h"
+#include "monitoring/monitoramento_viagens.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/progress_panel.h"
 #include "sim/demo.h"
@@ -23,6 +25,7 @@
 #include "sim/ravex.h"
 #include "workspace/comando_gerar.h"
 #include "workspace/geracao_remessa.h"
+#include "workspace/gerar_core.h"
 #include "workspace/sql_pedidos.h"
 
 namespace wstest {
@@ -36,6 +39,43 @@ TextMatch contem(const char* texto) {
 }
 TextMatch contem(const std::string& texto) {
     return contem(texto.c_str());
+}
+
+// The pending list of company 1 over March 2026 on a session, as the
+// command line opens it.
+std::unique_ptr<platform::db::Query> pendentesDe(platform::db::Connection& db) {
+    auto q = std::make_unique<platform::db::Query>(db);
+    q->setSql(integracao::sqlListaPedidos(integracao::TipoLista::Pendentes));
+    integracao::abreListaPedidos(*q, Value(std::int64_t{1}),
+                                 platform::DateTime::fromParts(2026, 3, 1),
+                                 platform::DateTime::fromParts(2026, 3, 31));
+    return q;
+}
+
+// Ticks the first `n` rows of a list and returns their orders.
+std::vector<long long> marcaPrimeiros(platform::db::Query& lista, int n) {
+    std::vector<long long> out;
+    for (int i = 0; i < n && i < lista.recordCount(); ++i) {
+        lista.setValue(i, lista.fieldIndex("SELECIONADO"), Value(std::int64_t{1}));
+        out.push_back(lista.value(i, lista.fieldIndex("SEQUENCIAL_PEDIDO")).toInt());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// What the core is given for company 1 over all rows of `lista`.
+integracao::EntradaGerar entradaGerar(int layout, platform::db::Query& lista,
+                                      const QString& pasta = {}) {
+    integracao::EntradaGerar entrada;
+    entrada.empresa = 1;
+    entrada.layout = layout;
+    entrada.lista = &lista;
+    for (int linha = 0; linha < lista.recordCount(); ++linha) {
+        entrada.linhas.push_back(linha);
+    }
+    entrada.pasta = pasta.toStdString();
+    entrada.codePage = "WINDOWS-1252";
+    return entrada;
 }
 
 // The "Gerar" command end to end on company 1: the layout code and export
@@ -276,6 +316,75 @@ TEST_F(GerarTest, integrationRowFails_keepsTheRowsBeforeItAndShowsTheError) {
     EXPECT_GE(linhaDe(j.Q_Pedidos(), naOrdem[2]), 0);
 }
 
+// The core without any window: its result carries the files in the order
+// written, the orders recorded, every message shown and the error that
+// ended the run (shown to nobody yet); the lists are reloaded after the
+// integration rows and, when the run went through, once more.
+TEST_F(GerarTest, core_resultCarriesTheFilesTheOrdersRecordedAndTheErrorThatEndedIt) {
+    for (const bool recusaSegundo : {false, true}) {
+        SCOPED_TRACE(recusaSegundo ? "second order refused" : "all recorded");
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        configura(1, pasta.path());
+        const auto lista = pendentesDe(modulo_->db());
+        const std::vector<long long> marcados = marcaPrimeiros(*lista, 2);
+        ASSERT_EQ(marcados.size(), 2u);
+        if (recusaSegundo) {
+            executa(
+                "create function nimbo_ven.recusa_teste() returns trigger language plpgsql as $$ "
+                "begin if new.sequencial_pedido = current_setting('teste.recusa')::bigint then "
+                "raise exception 'pedido recusado'; end if; return new; end $$",
+                {});
+            executa(
+                "create trigger recusa_teste before insert on nimbo_ven.pedido_integracao "
+                "for each row execute function nimbo_ven.recusa_teste()",
+                {});
+            executa("select set_config('teste.recusa', :P, false)",
+                    {{"P", Value(std::to_string(marcados[1]))}});
+        }
+
+        const integracao::EntradaGerar entrada = entradaGerar(1, *lista, pasta.path());
+        dialogs_.expectConfirm(true, contem(integracao::kConfirmaPendentes));
+        if (recusaSegundo) {
+            dialogs_.expectWarning(contem("Pedidos registrados como enviados: 1."));
+        } else {
+            dialogs_.expectInformation(contem("Arquivos gerados com sucesso!"));
+        }
+        integracao::ProgressoNulo progresso;
+        int recargas = 0;
+        const integracao::ResultadoGerar r = integracao::executaGerar(
+            {modulo_->db(), dialogs_, progresso, modulo_->http(), {}, {}, [&] { ++recargas; }},
+            entrada);
+        if (recusaSegundo) {
+            executa("drop trigger recusa_teste on nimbo_ven.pedido_integracao", {});
+            executa("drop function nimbo_ven.recusa_teste()", {});
+        }
+        EXPECT_TRUE(dialogs_.verifyDone());
+
+        EXPECT_EQ(r.geracao.arquivos,
+                  (std::vector<std::string>{
+                      pasta.filePath(QStringLiteral("CLI31032026_100000.txt")).toStdString(),
+                      pasta.filePath(QStringLiteral("PED31032026_100000.txt")).toStdString()}));
+        EXPECT_EQ(r.geracao.pedidosRegistrados, recusaSegundo ? 1 : 2);
+        EXPECT_EQ(integrados(), recusaSegundo ? std::vector<long long>{marcados[0]} : marcados);
+        EXPECT_EQ(r.mensagens.size(), 2u);
+        EXPECT_EQ(r.falhou(), recusaSegundo);
+        EXPECT_EQ(recargas, recusaSegundo ? 1 : 2);
+        EXPECT_FALSE(r.geracao.erro);  // one place for the error: the run's
+        ASSERT_EQ(static_cast<bool>(r.erro), recusaSegundo);
+        if (r.erro) {
+            try {
+                std::rethrow_exception(r.erro);
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find("pedido recusado"), std::string::npos)
+                    << e.what();
+            }
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // The server ends the module's session while a command runs (here from
 // another connection, as an administrator or a restart would): the error
 // window says that the connection was lost and during which command, never
@@ -395,14 +504,6 @@ TEST_F(GerarTest, twoSessionsAtOnce_eachRunExportsOnlyItsOwnOrders) {
     platform::db::Connection outra;
     outra.setParams({"SERVER NAME=" + banco_->conninfo()});
     outra.open();
-    auto pendentesDe = [](platform::db::Connection& db) {
-        auto q = std::make_unique<platform::db::Query>(db);
-        q->setSql(integracao::sqlListaPedidos(integracao::TipoLista::Pendentes));
-        integracao::abreListaPedidos(*q, Value(std::int64_t{1}),
-                                     platform::DateTime::fromParts(2026, 3, 1),
-                                     platform::DateTime::fromParts(2026, 3, 31));
-        return q;
-    };
     const auto minha = pendentesDe(modulo_->db());
     const auto dela = pendentesDe(outra);
     ASSERT_GE(minha->recordCount(), 2);
@@ -610,6 +711,53 @@ protected:
     sim::NfeSimulator nfe_;
 };
 
+// The core checks the customers without a window when none is given: the
+// lines of the check are in its result, and the blocked customers' orders
+// are neither exported nor recorded. All inside a transaction of the
+// test's, rolled back, so that the blocks it writes do not take the orders
+// off the pending list for the cases after it.
+TEST_F(GerarConsultaSefazTest, core_withoutAWindow_checksFirstAndReturnsTheLinesOfTheCheck) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    sessao("begin");
+    configura(3, pasta.path());
+    const auto lista = pendentesDe(modulo_->db());
+    const std::vector<long long> marcados = marcaPrimeiros(*lista, lista->recordCount());
+    std::vector<long long> bloqueados;
+    std::vector<long long> exportados;
+    for (long long p : marcados) {
+        const int linha = linhaDe(*lista, p);
+        const bool confere = lista->value(linha, lista->fieldIndex("CONSULTA_SEFAZ")).toInt() > 0;
+        const bool cliente1 = lista->value(linha, lista->fieldIndex("CODIGO_CLIENTE")).toInt() == 1;
+        (confere && cliente1 ? bloqueados : exportados).push_back(p);
+    }
+    ASSERT_FALSE(bloqueados.empty());
+    ASSERT_FALSE(exportados.empty());
+
+    const integracao::EntradaGerar entrada = entradaGerar(3, *lista, pasta.path());
+    dialogs_.expectConfirm(true,
+                           contem("Pedidos marcados: " + std::to_string(exportados.size()) + "."));
+    dialogs_.expectInformation(contem("Arquivos gerados com sucesso!"));
+    integracao::ProgressoNulo progresso;
+    const integracao::ResultadoGerar r = integracao::executaGerar(
+        {modulo_->db(), dialogs_, progresso, modulo_->http(), {}}, entrada);
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_FALSE(r.falhou());
+
+    std::vector<long long> linhasBloqueadas;
+    for (const auto& l : r.consultaSefaz.linhas) {
+        if (l.SITUACAO == QString::fromUtf8(integracao::kSituacaoBloqueado)) {
+            linhasBloqueadas.push_back(l.PEDIDO);
+        }
+    }
+    std::sort(linhasBloqueadas.begin(), linhasBloqueadas.end());
+    EXPECT_EQ(linhasBloqueadas, bloqueados);
+    EXPECT_EQ(r.consultaSefaz.desmarcadas.size(), bloqueados.size());
+    EXPECT_EQ(r.geracao.pedidosRegistrados, static_cast<int>(exportados.size()));
+    EXPECT_EQ(integrados(), exportados);
+    sessao("rollback");
+}
+
 TEST_F(GerarConsultaSefazTest, blockedCustomersOrdersStayOutOfTheFilesAndShowAsInconsistent) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
@@ -763,6 +911,71 @@ TEST_F(GerarEnviarTest, enviar_sendsTheTickedOrdersInTheMonitoringWindowAndReloa
     }
     EXPECT_EQ(integradas, verdes);
     EXPECT_FALSE(j.pnlProgressBar->isVisible());
+}
+
+// "Enviar" through the core, the monitoring core run without a window: the
+// result says which ticked orders the service now holds as sent and which
+// not, and what ended a failed send. Meanwhile another planner's session
+// fills its own keyed value set with another order, which the result never
+// lists.
+TEST_F(GerarEnviarTest, core_enviar_returnsTheOrdersSentAndNotAndWhatEndedTheSend) {
+    platform::db::Connection outra;
+    outra.setParams({"SERVER NAME=" + banco_->conninfo()});
+    outra.open();
+    for (const bool falhaItem : {true, false}) {
+        SCOPED_TRACE(falhaItem ? "first item refused" : "all sent");
+        if (falhaItem) {
+            ravex_.queueReply(
+                "POST", "/api/pedido/:id/item",
+                sim::Reply::json(500, R"({"success":false,"message":"indisponível"})"));
+        }
+        const auto lista = pendentesDe(modulo_->db());
+        const std::vector<long long> marcados = marcaPrimeiros(*lista, 2);
+        ASSERT_EQ(marcados.size(), 2u);
+        const auto dela = pendentesDe(outra);
+        ASSERT_GT(dela->recordCount(), 2);
+        dela->setValue(2, dela->fieldIndex("SELECIONADO"), Value(std::int64_t{1}));
+
+        const integracao::EntradaGerar entrada = entradaGerar(4, *lista);
+        integracao::ProgressoNulo progresso;
+        int recargas = 0;
+        auto monitoramento = [&](const std::function<void(integracao::MonitoramentoViagens&)>& op) {
+            EXPECT_EQ(integracao::GeracaoRemessa::SelecionaPedidosClausula(outra, *dela), 1);
+            integracao::MonitoramentoViagens m(modulo_->db(), modulo_->http(), dialogs_);
+            m.defineCadeias(integracao::cadeiasPadrao(m));
+            m.vCodigoEmpresa = 1;
+            m.FormShow();
+            op(m);
+        };
+        const integracao::ResultadoGerar r = integracao::executaGerar({modulo_->db(),
+                                                                       dialogs_,
+                                                                       progresso,
+                                                                       modulo_->http(),
+                                                                       monitoramento,
+                                                                       {},
+                                                                       [&] { ++recargas; }},
+                                                                      entrada);
+        EXPECT_FALSE(r.erro);
+        EXPECT_TRUE(r.enviou);
+        EXPECT_EQ(recargas, 1);
+        EXPECT_FALSE(r.log.empty());
+        std::vector<long long> todos(r.pedidosEnviados.begin(), r.pedidosEnviados.end());
+        todos.insert(todos.end(), r.pedidosNaoEnviados.begin(), r.pedidosNaoEnviados.end());
+        std::sort(todos.begin(), todos.end());
+        EXPECT_EQ(todos, marcados);
+        if (falhaItem) {
+            // the run stops at the first order
+            EXPECT_EQ(r.pedidosEnviados, std::vector<std::int64_t>{});
+            EXPECT_NE(r.falhaEnvio.find("Falha no Envio de Itens do Pedido"), std::string::npos)
+                << r.falhaEnvio;
+            EXPECT_TRUE(r.falhou());
+        } else {
+            EXPECT_EQ(r.pedidosNaoEnviados, std::vector<std::int64_t>{});
+            EXPECT_EQ(r.falhaEnvio, "");
+            EXPECT_FALSE(r.falhou());
+        }
+        EXPECT_EQ(integrados(), falhaItem ? std::vector<long long>{} : marcados);
+    }
 }
 
 TEST_F(GerarEnviarTest, vehiclesOfLayout4_eachTickedOneIsSentAndTheListComesBackWithoutTicks) {

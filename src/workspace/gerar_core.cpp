@@ -1,0 +1,132 @@
+#include "workspace/gerar_core.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "monitoring/monitoramento_viagens.h"
+#include "platform/db/query.h"
+#include "workspace/envio_monitoramento.h"
+
+namespace integracao {
+
+namespace {
+
+// The ticked orders (key 1 of this connection's keyed value set) and
+// whether each now has its integration row "E".
+constexpr const char* kSqlPedidosEnviados =
+    "select distinct c.numero as pedido, case when exists (select 1 from "
+    "nimbo_ven.pedido_integracao p where p.sequencial_pedido = c.numero and "
+    "p.situacao_integracao = 'E') then 1 else 0 end as enviado "
+    "from nimbo.clausula_in c where c.chave = 1 order by 1";
+
+void enviaRavex(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
+    try {
+        if (!selecionaPedidosEnvio(s.db, s.dialogs, *e.lista)) {
+            return;
+        }
+        r.enviou = true;
+        s.monitoramento([&e, &r](MonitoramentoViagens& m) {
+            const std::size_t antes = m.linhasLog().size();
+            enviaPedidosMonitoramento(m, *e.lista);
+            r.log.assign(m.linhasLog().begin() + static_cast<std::ptrdiff_t>(antes),
+                         m.linhasLog().end());
+            for (const LinhaLog& l : r.log) {
+                if (l.cor == Cor::Vermelho) {
+                    r.falhaEnvio = l.texto;
+                    break;
+                }
+            }
+            if (r.falhaEnvio.empty() && m.erroUltimaOperacao()) {
+                r.falhaEnvio = *m.erroUltimaOperacao();
+            }
+        });
+        platform::db::Query q(s.db);
+        q.setSql(kSqlPedidosEnviados);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            (q.fieldByName("ENVIADO").toInt() != 0 ? r.pedidosEnviados : r.pedidosNaoEnviados)
+                .push_back(q.fieldByName("PEDIDO").toInt());
+        }
+    } catch (...) {
+        r.erro = std::current_exception();
+    }
+    // The planner sees what moved to "Enviados", also after a failed send.
+    if (r.enviou && s.recarregaListas) {
+        try {
+            s.recarregaListas();
+        } catch (...) {
+            if (!r.erro) {
+                r.erro = std::current_exception();
+            }
+        }
+    }
+}
+
+void exporta(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
+    const bool pendentes = e.tipo == TipoLista::Pendentes;
+    if (pendentes) {
+        try {
+            r.consultaSefaz = s.consultaSefaz
+                                  ? s.consultaSefaz(*e.lista, e.opcoesSefaz)
+                                  : consultaClientesSefaz(s.db, s.http, *e.lista, e.opcoesSefaz);
+        } catch (...) {
+            r.erro = std::current_exception();
+            return;
+        }
+    }
+    EntradaGeracao g;
+    g.aba = pendentes ? AbaGeracao::Pendentes : AbaGeracao::Enviados;
+    g.layout = e.layout;
+    g.pasta = e.pasta;
+    g.empresa = e.empresa;
+    g.lista = e.lista;
+    g.linhas = e.linhas;
+    r.geracao =
+        GeracaoRemessa(ServicosGeracao{s.db, s.dialogs, s.progresso, e.codePage, s.recarregaListas},
+                       std::move(g))
+            .executa();
+    r.erro = std::exchange(r.geracao.erro, nullptr);
+    if (!r.erro && pendentes && s.recarregaListas) {
+        try {
+            s.recarregaListas();
+        } catch (...) {
+            r.erro = std::current_exception();
+        }
+    }
+}
+
+}  // namespace
+
+void EntradaGerar::aplicaConfiguracao(const ConfiguracaoModulo& config) {
+    codePage = config.codePage;
+    opcoesSefaz.simultaneas = config.consultasSefazSimultaneas;
+    opcoesSefaz.tempoLimiteMs = config.tempoLimiteSefazMs;
+}
+
+bool ResultadoGerar::falhou() const {
+    return erro || geracao.falhou() || !falhaEnvio.empty() ||
+           std::any_of(mensagens.begin(), mensagens.end(),
+                       platform::ui::RecordingDialogs::isFailure);
+}
+
+ResultadoGerar executaGerar(ServicosGerar servicos, const EntradaGerar& entrada) {
+    // Every message of the run is kept for the result.
+    platform::ui::RecordingDialogs dialogos(servicos.dialogs);
+    ServicosGerar s{servicos.db,
+                    dialogos,
+                    servicos.progresso,
+                    servicos.http,
+                    std::move(servicos.monitoramento),
+                    std::move(servicos.consultaSefaz),
+                    std::move(servicos.recarregaListas)};
+    ResultadoGerar r;
+    if (entrada.layout == kLayoutRavex) {
+        enviaRavex(s, entrada, r);
+    } else {
+        exporta(s, entrada, r);
+    }
+    r.mensagens = dialogos.calls();
+    return r;
+}
+
+}  // namespace integracao
