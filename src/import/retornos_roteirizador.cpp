@@ -122,6 +122,19 @@ ResultadoDesfazer desfazRetorno(Connection& db, std::int64_t idRetorno) {
     return r;
 }
 
+std::optional<std::int64_t> empresaDoRetorno(Connection& db, std::int64_t idRetorno) {
+    Query q(db, "qryEmpresaRetorno");
+    q.setSql(
+        "SELECT R.CODIGO_EMPRESA FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R\n"
+        " WHERE R.ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR");
+    q.setParam("ID_RETORNO_ROTEIRIZADOR", Value(static_cast<long long>(idRetorno)));
+    q.open();
+    if (q.isEmpty()) {
+        return std::nullopt;
+    }
+    return q.fieldByName("CODIGO_EMPRESA").toInt();
+}
+
 std::optional<ArquivoGuardado> arquivoDoRetorno(Connection& db, std::int64_t idRetorno) {
     Query q(db, "qryArquivoRetorno");
     q.setSql(

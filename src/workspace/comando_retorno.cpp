@@ -22,6 +22,7 @@
 #include "workspace/campo_data.h"
 #include "workspace/integracao_pedidos_roteirizacao.h"
 #include "workspace/layout_exportacao.h"
+#include "workspace/processamento_retorno.h"
 
 namespace integracao {
 
@@ -174,15 +175,17 @@ void ComandoRetorno::btnExcluirRotaClick() {
     }
     // Done only when the undo core found the return gone by its id (the Ravex
     // refusal never asks it): the list read again below follows the period
-    // fields, which the planner may have changed since Localizar.
-    ResultadoDesfazer desfeito;
-    if (j.layoutExportacao() == kLayoutRavex) {
+    // fields, which the planner may have changed since Localizar. A return
+    // already gone from the database (another planner undid it) is gone.
+    const ResultadoExclusaoRetorno r =
+        DesfazRetornoEmpresa(j.modulo().db(), aba.qryRetorno.fieldByName("CODIGO_EMPRESA").toInt(),
+                             j.layoutExportacao(), id);
+    if (r.recusadoRavex) {
         dialogs.messageBox(titulo, tr(kDesfazerRavex), Icon::Information, {Button::Ok});
-    } else {
-        desfeito = desfazRetorno(j.modulo().db(), id);
     }
     aba.reabre();
-    if (!desfeito.desfeito) {
+    const ResultadoDesfazer& desfeito = r.desfazer;
+    if (r.recusadoRavex || (r.encontrado && !desfeito.desfeito)) {
         QString texto = tr(kRotaNaoDesfeita);
         if (!desfeito.erro.empty()) {
             // The reason is not in the column when the procedure itself failed.

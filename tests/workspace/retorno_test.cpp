@@ -13,6 +13,7 @@
 #include "fixture.h"
 #include "import/importacao_rotas.h"
 #include "platform/ui/modal.h"
+#include "workspace/processamento_retorno.h"
 
 namespace wstest {
 namespace {
@@ -140,6 +141,45 @@ TEST_F(RetornoJanelaTest, importedReturnIsListedAndItsUndoBringsTheOrdersBack) {
               "2");
     EXPECT_EQ(valor("select count(*) from nimbo_ven.romaneio where sequencial_romaneio = " + carga),
               "0");
+}
+
+// The undo's core without the window: a return of another company, or of a
+// company of layout 4, is left alone and said so; of the company, undone.
+TEST_F(RetornoJanelaTest, undoCoreSaysWhatItDidWithTheReturn) {
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    const long long id = importa(arquivoPathFind("nucleo.txt", {109, 110}));
+    ASSERT_GT(id, 4);
+    const std::string existe =
+        "select count(*) from nimbo_ven.retorno_roteirizador where id_retorno_roteirizador = " +
+        std::to_string(id);
+    struct Caso {
+        std::int64_t empresa;
+        integracao::CodigoLayout layout;
+        bool encontrado;
+        bool recusadoRavex;
+        bool desfeito;
+        const char* fica;
+    };
+    const Caso casos[] = {
+        {2, 3, false, false, false, "1"},
+        {1, integracao::kLayoutRavex, true, true, false, "1"},
+        {1, 3, true, false, true, "0"},
+        {1, 3, false, false, false, "0"},  // gone already
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.empresa) + " layout " + std::to_string(c.layout.value_or(0)));
+        const integracao::ResultadoExclusaoRetorno r =
+            integracao::DesfazRetornoEmpresa(j.modulo().db(), c.empresa, c.layout, id);
+        EXPECT_EQ(r.encontrado, c.encontrado);
+        EXPECT_EQ(r.recusadoRavex, c.recusadoRavex);
+        EXPECT_EQ(r.desfazer.desfeito, c.desfeito);
+        EXPECT_EQ(r.desfazer.erro, "");
+        EXPECT_EQ(valor(existe), c.fica);
+    }
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.pedido where sequencial_pedido in (109, 110) "
+                    "and sequencial_romaneio is null"),
+              "2");
 }
 
 TEST_F(RetornoJanelaTest, undoOfAnInvoicedLoadStaysWithItsReasonAndNoAsksNothing) {
