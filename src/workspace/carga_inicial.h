@@ -4,13 +4,13 @@
 
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/codigo_layout.h"
 #include "platform/core/datetime.h"
 #include "platform/ui/recording_dialogs.h"
+#include "workspace/envio_monitoramento.h"
 
 namespace platform {
 class Value;
@@ -25,7 +25,6 @@ class Dialogs;
 
 namespace integracao {
 
-class MonitoramentoViagens;
 class ProgressoRemessa;
 struct AmbienteRemessa;
 
@@ -103,12 +102,6 @@ enum class ListaCarga { Produtos, Veiculos, Clientes };
 // The statement of a list: kSqlListaProdutos, kSqlListaVeiculos or
 // SqlCargaInicialCliente().
 std::string SqlListaCarga(ListaCarga lista);
-
-// Runs `opera` on the company's trip-monitoring core as the caller shows it:
-// the workspace in its monitoring window, the command line with the log on
-// standard output.
-using ExecutaMonitoramento =
-    std::function<void(const std::function<void(MonitoramentoViagens&)>& opera)>;
 
 // What an initial load works with.
 struct ServicosCargaInicial {
