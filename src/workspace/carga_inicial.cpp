@@ -267,9 +267,7 @@ ResultadoCargaInicial CargaInicial(ServicosCargaInicial& servicos,
                 } else if (VeiculosMarcados(ambiente, dados) && servicos.monitoramento) {
                     servicos.monitoramento([&r, &dados](MonitoramentoViagens& m) {
                         r.veiculosEnviados = enviaVeiculosMonitoramento(m, dados);
-                        for (const LinhaLog& l : m.linhasLog()) {
-                            r.envioFalhou = r.envioFalhou || l.cor == Cor::Vermelho;
-                        }
+                        r.envioFalhou = temLinhaVermelha(m);
                     });
                 }
                 break;

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,6 @@
 #include "import/importacao_visilog.h"
 #include "import/retornos_roteirizador.h"
 #include "import/roteirizados_detalhes.h"
-#include "import/servico_visilog.h"
 #include "monitoring/monitoramento_viagens.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
@@ -79,7 +79,6 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
     }
     EntradaRetorno entrada = EntradaRetornoEmpresa(j.Q_Parametros, empresa,
                                                    j.modulo().dataModule().configuracao().codePage);
-    entrada.layout = layout;
     const int codigo = layout.value_or(0);
     if (codigo == kLayoutVisilog) {
         // The period as the fields show it; a day that is not one stops here.

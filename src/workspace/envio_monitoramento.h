@@ -29,6 +29,9 @@ class MonitoramentoViagens;
 using ExecutaMonitoramento =
     std::function<void(const std::function<void(MonitoramentoViagens&)>& opera)>;
 
+// Whether the core's log got a red line (a refusal, a failed call).
+bool temLinhaVermelha(const MonitoramentoViagens& monitoramento);
+
 // Puts the ticked orders of the pending list under key 1 of the keyed value
 // set; with none ticked, shows kSelecioneUmPedidoEnvio and returns false.
 bool selecionaPedidosEnvio(platform::db::Connection& db, platform::ui::Dialogs& dialogs,

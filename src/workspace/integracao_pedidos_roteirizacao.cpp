@@ -17,7 +17,6 @@
 
 #include "data/ambiente_modulo.h"
 #include "data/datamodule_library.h"
-#include "export/moldura_remessa.h"
 #include "export/progresso_painel.h"
 #include "forms/protegido.h"
 #include "import/roteirizados_detalhes.h"
@@ -36,7 +35,6 @@
 #include "workspace/carga_inicial.h"
 #include "workspace/comando_gerar.h"
 #include "workspace/comando_retorno.h"
-#include "workspace/envio_monitoramento.h"
 #include "workspace/marca_registros_carga.h"
 #include "workspace/sql_pedidos.h"
 

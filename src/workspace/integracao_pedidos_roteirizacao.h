@@ -36,7 +36,6 @@ class CampoData;
 class ListaPedidos;
 class AmbienteModulo;
 class MonitoramentoViagens;
-struct AmbienteRemessa;
 
 // The routing workspace (instance F_IntegracaoPedidosRoteirizacao): a company
 // and a period, the orders waiting to be routed, held back and sent, the

@@ -44,9 +44,7 @@ void processaRavex(ServicosRetorno& s, const EntradaRetorno& e, ResultadoRetorno
         m.executaBotao(Operacao::ProcessaRetorno);
         // A run that ended early leaves its failure record.
         r.falhaRavex = !m.vJsonRetorno.empty() || !m.vIdentificador.empty();
-        for (const LinhaLog& l : m.linhasLog()) {
-            r.linhaVermelhaRavex = r.linhaVermelhaRavex || l.cor == Cor::Vermelho;
-        }
+        r.linhaVermelhaRavex = temLinhaVermelha(m);
     });
     r.romaneiosRavex = cargasRavex(s.db, e.empresa) - antes;
 }
