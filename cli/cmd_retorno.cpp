@@ -47,9 +47,9 @@ bool abreParametros(Connection& db, long long empresa, Query& parametros) {
 // "Processar Retorno" for the company, through the same core as the
 // workspace's button; the output and exit status of each route source in one
 // place.
-int processa(Connection& db, const integracao::EntradaRetorno& entrada) {
+int processa(Connection& db, const integracao::ConfiguracaoModulo& config,
+             const integracao::EntradaRetorno& entrada) {
     DialogosTerminal dialogos;
-    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
     const auto http = config.clienteHttp();
     integracao::ServicosRetorno servicos{
         db, dialogos, *http,
@@ -99,8 +99,9 @@ int retorno(Connection& db, long long empresa, const std::string& arquivo) {
     if (!abreParametros(db, empresa, parametros)) {
         return 2;
     }
-    integracao::EntradaRetorno entrada = integracao::EntradaRetornoEmpresa(
-        parametros, empresa, integracao::ConfiguracaoModulo::carrega().codePage);
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+    integracao::EntradaRetorno entrada =
+        integracao::EntradaRetornoEmpresa(parametros, empresa, config.codePage);
     if (!entrada.arquivo) {
         std::fprintf(
             stderr,
@@ -111,7 +112,7 @@ int retorno(Connection& db, long long empresa, const std::string& arquivo) {
         return 2;
     }
     entrada.caminho = arquivo;
-    return processa(db, entrada);
+    return processa(db, config, entrada);
 }
 
 // The routes of a period from the Visilog route service of a layout-2
@@ -126,8 +127,9 @@ int retornoVisilog(Connection& db, long long empresa, const QDate& de, const QDa
     if (!abreParametros(db, empresa, parametros)) {
         return 2;
     }
-    integracao::EntradaRetorno entrada = integracao::EntradaRetornoEmpresa(
-        parametros, empresa, integracao::ConfiguracaoModulo::carrega().codePage);
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+    integracao::EntradaRetorno entrada =
+        integracao::EntradaRetornoEmpresa(parametros, empresa, config.codePage);
     if (entrada.layout != integracao::kLayoutVisilog) {
         std::fprintf(
             stderr,
@@ -140,7 +142,7 @@ int retornoVisilog(Connection& db, long long empresa, const QDate& de, const QDa
     const QString formato = QStringLiteral("dd/MM/yyyy");
     entrada.dataInicial = de.toString(formato).toStdString();
     entrada.dataFinal = ate.toString(formato).toStdString();
-    return processa(db, entrada);
+    return processa(db, config, entrada);
 }
 
 // The routes a Ravex company (layout 4) had planned, brought back as
@@ -155,14 +157,15 @@ int retornoVisilog(Connection& db, long long empresa, const QDate& de, const QDa
 int retornoRavex(Connection& db, long long empresa) {
     Query parametros(db, "Q_Parametros");
     abreEmpresa(db, empresa, parametros);
-    const integracao::EntradaRetorno entrada = integracao::EntradaRetornoEmpresa(
-        parametros, empresa, integracao::ConfiguracaoModulo::carrega().codePage);
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+    const integracao::EntradaRetorno entrada =
+        integracao::EntradaRetornoEmpresa(parametros, empresa, config.codePage);
     if (entrada.layout != integracao::kLayoutRavex) {
         throw ErroDeUso("falta --arquivo: a empresa " + std::to_string(empresa) + " usa o layout " +
                         std::to_string(entrada.layout.value_or(0)) +
                         "; sem arquivo, só o layout 4 (Ravex) busca as rotas no serviço");
     }
-    return processa(db, entrada);
+    return processa(db, config, entrada);
 }
 
 }  // namespace
