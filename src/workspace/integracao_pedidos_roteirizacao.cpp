@@ -643,8 +643,15 @@ void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
     // Layout 4 sent the ticked vehicles: the list is read again, without
     // ticks, also after a failure.
     if (layoutExportacao().value_or(0) == kLayoutRavex && r.linhas > 0) {
-        lista.close();
-        lista.open();
+        try {
+            lista.close();
+            lista.open();
+        } catch (...) {
+            // The error that ended the load is the one to report.
+            if (!r.erro) {
+                throw;
+            }
+        }
     }
     if (r.erro) {
         std::rethrow_exception(r.erro);
