@@ -1,9 +1,9 @@
 // carga-inicial: the initial load of one list of the "Carga Inicial" tab.
 
-#include <QCoreApplication>
-
 #include <climits>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -11,27 +11,16 @@
 #include "comandos.h"
 #include "comum.h"
 #include "dialogos_terminal.h"
-#include "export/moldura_remessa.h"
 #include "export/progresso_remessa.h"
 #include "monitoring/monitoramento_viagens.h"
 #include "workspace/carga_inicial.h"
-#include "workspace/envio_monitoramento.h"
 #include "workspace/layout_exportacao.h"
 
 namespace cli {
 
 namespace {
 
-// Sends the ticked vehicles of the initial load to the company's trip
-// monitoring service (layout 4), as the tab's "Enviar" does, instead of
-// writing a file; returns the command's exit status.
-int enviaVeiculosCarga(Connection& db, long long empresa, const Query& lista) {
-    return executaMonitoramentoEmpresa(db, empresa, [&lista](integracao::MonitoramentoViagens& m) {
-        integracao::enviaVeiculosMonitoramento(m, lista);
-    });
-}
-
-enum class ListaCarga { Produtos, Veiculos, Clientes };
+using integracao::ListaCarga;
 
 struct CargaInicial {
     long long empresa = 0;
@@ -139,15 +128,12 @@ int cargaInicial(Connection& db, const CargaInicial& c) {
     entrada.layout = layout;
     entrada.pasta = parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
     entrada.empresa = c.empresa;
-    DialogosTerminal dialogos;
-    integracao::ProgressoNulo progresso;
-    integracao::AmbienteRemessa ambiente{db, dialogos, progresso,
-                                         integracao::ConfiguracaoModulo::carrega().codePage};
-    std::string caminho;
+    Query lista(db, c.lista == ListaCarga::Produtos   ? "qryProdutos"
+                    : c.lista == ListaCarga::Veiculos ? "qryVeiculos"
+                                                      : "Q_CargaIinicialCliente");
+    lista.setSql(integracao::SqlListaCarga(c.lista));
     switch (c.lista) {
         case ListaCarga::Produtos: {
-            Query lista(db, "qryProdutos");
-            lista.setSql(integracao::kSqlListaProdutos);
             lista.open();
             using Grupo = std::pair<long long, long long>;
             const int familia = lista.fieldIndex("CODIGO_FAMILIA");
@@ -163,12 +149,9 @@ int cargaInicial(Connection& db, const CargaInicial& c) {
                 },
                 "produtos");
             std::fprintf(stderr, "grupos marcados: %zu\n", marcados.size());
-            caminho = integracao::CargaProdutos(ambiente, entrada, lista);
             break;
         }
         case ListaCarga::Veiculos: {
-            Query lista(db, "qryVeiculos");
-            lista.setSql(integracao::kSqlListaVeiculos);
             lista.open();
             const int coluna = lista.fieldIndex("CODIGO");
             const auto marcados = marcaLista<long long>(
@@ -178,20 +161,9 @@ int cargaInicial(Connection& db, const CargaInicial& c) {
                 },
                 [](const long long& v) { return "veículo " + std::to_string(v); }, "veículos");
             std::fprintf(stderr, "veículos marcados: %zu\n", marcados.size());
-            if (layout == integracao::kLayoutRavex) {
-                if (marcados.empty()) {
-                    dialogos.error(QCoreApplication::translate("CargaInicial",
-                                                               integracao::kSelecioneUmVeiculo));
-                    return 1;
-                }
-                return enviaVeiculosCarga(db, c.empresa, lista);
-            }
-            caminho = integracao::CargaVeiculos(ambiente, entrada, lista);
             break;
         }
-        case ListaCarga::Clientes: {
-            Query lista(db, "Q_CargaIinicialCliente");
-            lista.setSql(integracao::SqlCargaInicialCliente());
+        case ListaCarga::Clientes:
             integracao::AbreClientesCarga(lista, Value(c.empresa), dia(c.de), dia(c.ate));
             std::fprintf(stderr, "clientes na lista: %d\n", lista.recordCount());
             if (lista.isEmpty()) {
@@ -200,15 +172,33 @@ int cargaInicial(Connection& db, const CargaInicial& c) {
                 std::fprintf(stderr, "nenhum cliente com pedidos no período\n");
                 return 1;
             }
-            caminho = integracao::CargaClientes(ambiente, entrada, lista);
             break;
-        }
     }
-    if (caminho.empty()) {
+
+    DialogosTerminal dialogos;
+    integracao::ProgressoNulo progresso;
+    integracao::ServicosCargaInicial servicos{
+        db, dialogos, progresso, integracao::ConfiguracaoModulo::carrega().codePage,
+        [&db, &c](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
+            executaMonitoramentoEmpresa(db, c.empresa, opera);
+        }};
+    const integracao::ResultadoCargaInicial r =
+        integracao::CargaInicial(servicos, entrada, c.lista, lista);
+    if (r.erro) {
+        std::rethrow_exception(r.erro);
+    }
+    // Layout 4 sends its vehicles instead of writing a file; its log is on
+    // standard output already.
+    if (c.lista == ListaCarga::Veiculos && layout == integracao::kLayoutRavex) {
+        return r.linhas == 0 || r.envioFalhou ? 1 : 0;
+    }
+    if (r.arquivos.empty()) {
         std::fprintf(stderr, "nenhum arquivo foi gravado\n");
         return 1;
     }
-    std::printf("%s\n", caminho.c_str());
+    for (const std::string& caminho : r.arquivos) {
+        std::printf("%s\n", caminho.c_str());
+    }
     return 0;
 }
 

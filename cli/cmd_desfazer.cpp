@@ -8,9 +8,9 @@
 #include "argumentos.h"
 #include "comandos.h"
 #include "comum.h"
-#include "import/retornos_roteirizador.h"
+#include "data/codigo_layout.h"
 #include "workspace/comando_retorno.h"
-#include "workspace/layout_exportacao.h"
+#include "workspace/processamento_retorno.h"
 
 namespace cli {
 
@@ -22,36 +22,29 @@ namespace {
 int desfazer(Connection& db, long long empresa, long long retorno) {
     Query parametros(db, "Q_Parametros");
     abreEmpresa(db, empresa, parametros);
-    {
-        Query q(db);
-        q.setSql(
-            "select r.codigo_empresa from nimbo_ven.retorno_roteirizador r "
-            "where r.id_retorno_roteirizador = :R");
-        q.setParam("R", Value(retorno));
-        q.open();
-        if (q.isEmpty() || q.fieldByName("CODIGO_EMPRESA").toInt() != empresa) {
-            throw ErroDeUso("--retorno: o retorno " + std::to_string(retorno) +
-                            " não existe na empresa " + std::to_string(empresa));
-        }
+    const integracao::ResultadoExclusaoRetorno r = integracao::DesfazRetornoEmpresa(
+        db, empresa, integracao::codigoLayout(parametros), retorno);
+    if (!r.encontrado) {
+        throw ErroDeUso("--retorno: o retorno " + std::to_string(retorno) +
+                        " não existe na empresa " + std::to_string(empresa));
     }
-    if (integracao::codigoLayout(parametros) == integracao::kLayoutRavex) {
+    if (r.recusadoRavex) {
         std::fprintf(stderr, "%s\n",
                      QCoreApplication::translate("ComandoRetorno", integracao::kDesfazerRavex)
                          .toUtf8()
                          .constData());
         return 1;
     }
-    const integracao::ResultadoDesfazer r = integracao::desfazRetorno(db, retorno);
-    if (r.desfeito) {
+    if (r.desfazer.desfeito) {
         std::printf("retorno %lld desfeito\n", retorno);
         return 0;
     }
     std::fprintf(stderr, "o retorno %lld não pôde ser desfeito\n", retorno);
-    if (!r.erro.empty()) {
-        std::fprintf(stderr, "erro: %s\n", r.erro.c_str());
+    if (!r.desfazer.erro.empty()) {
+        std::fprintf(stderr, "erro: %s\n", r.desfazer.erro.c_str());
     }
-    if (!r.inconsistencias.empty()) {
-        std::fprintf(stderr, "%s\n", r.inconsistencias.c_str());
+    if (!r.desfazer.inconsistencias.empty()) {
+        std::fprintf(stderr, "%s\n", r.desfazer.inconsistencias.c_str());
     }
     return 1;
 }

@@ -2,12 +2,12 @@
 // routes of a period from the Visilog service, or the routes a Ravex company
 // had planned.
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -16,10 +16,8 @@
 #include "comum.h"
 #include "dialogos_terminal.h"
 #include "import/importacao_retorno.h"
-#include "import/importacao_visilog.h"
-#include "import/servico_visilog.h"
 #include "monitoring/monitoramento_viagens.h"
-#include "workspace/layout_exportacao.h"
+#include "workspace/processamento_retorno.h"
 
 namespace cli {
 
@@ -37,6 +35,61 @@ void imprimeInconsistencias(const integracao::ResultadoImportacao& r) {
     }
 }
 
+// The company's parameter row, for a command that needs one; exit 2 (a
+// usage error) when it has none.
+bool abreParametros(Connection& db, long long empresa, Query& parametros) {
+    abreEmpresa(db, empresa, parametros);
+    if (parametros.isEmpty()) {
+        std::fprintf(stderr, "a empresa %lld não tem parâmetros de vendas\n", empresa);
+        return false;
+    }
+    return true;
+}
+
+// "Processar Retorno" for the company, through the same core as the
+// workspace's button; the output and exit status of each route source in one
+// place.
+int processa(Connection& db, const integracao::ConfiguracaoModulo& config,
+             const integracao::EntradaRetorno& entrada) {
+    DialogosTerminal dialogos;
+    const auto http = config.clienteHttp();
+    integracao::ServicosRetorno servicos{
+        db, dialogos, *http,
+        [&db, &entrada](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
+            executaMonitoramentoEmpresa(db, entrada.empresa, opera);
+        }};
+    const integracao::ResultadoRetorno r = integracao::ProcessaRetorno(servicos, entrada);
+    if (r.erro) {
+        escreveErro(r.erro);
+        return 3;
+    }
+    const int layout = entrada.layout.value_or(0);
+    if (layout == integracao::kLayoutRavex) {
+        std::fprintf(stderr, "romaneios criados: %lld\n", r.romaneiosRavex);
+        if (r.falhaRavex) {
+            return 3;
+        }
+        return r.linhaVermelhaRavex ? 1 : 0;
+    }
+    if (r.semRotas) {
+        return 0;
+    }
+    if (r.resultado < 0) {
+        return 3;
+    }
+    // A Visilog import keeps what passed, and says in which return.
+    if (layout == integracao::kLayoutVisilog) {
+        std::printf("retorno %lld\n", static_cast<long long>(r.idRetorno));
+    } else if (r.resultado > 0) {
+        std::printf("retorno %.0f\n", r.resultado);
+    }
+    if (r.resultado > 0) {
+        return 0;
+    }
+    imprimeInconsistencias(r);
+    return 1;
+}
+
 // Imports a route-return file as "Processar Retorno" does for the company's
 // layout: PathFind (3, in the monitoring layout when the company's trips are
 // monitored by PathFind) or Roadnet (5). Exit 0: imported ("retorno ID" on
@@ -45,15 +98,13 @@ void imprimeInconsistencias(const integracao::ResultadoImportacao& r) {
 // error); 2: bad arguments.
 int retorno(Connection& db, long long empresa, const std::string& arquivo) {
     Query parametros(db, "Q_Parametros");
-    abreEmpresa(db, empresa, parametros);
-    if (parametros.isEmpty()) {
-        std::fprintf(stderr, "a empresa %lld não tem parâmetros de vendas\n", empresa);
+    if (!abreParametros(db, empresa, parametros)) {
         return 2;
     }
-    integracao::EntradaImportacao entrada;
-    const std::optional<integracao::LayoutRetorno> layout =
-        integracao::layoutArquivoRetorno(parametros);
-    if (!layout) {
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+    integracao::EntradaRetorno entrada =
+        integracao::EntradaRetornoEmpresa(parametros, empresa, config.codePage);
+    if (!entrada.arquivo) {
         std::fprintf(
             stderr,
             "a empresa %lld usa o layout %lld, que não traz retorno em arquivo "
@@ -62,29 +113,8 @@ int retorno(Connection& db, long long empresa, const std::string& arquivo) {
             static_cast<long long>(parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt()));
         return 2;
     }
-    entrada.layout = *layout;
     entrada.caminho = arquivo;
-    entrada.empresa = empresa;
-    entrada.idTipoDespesaPedagio = parametros.fieldByName("ID_TIPO_DESPESA_PEDAGIO").toDouble();
-    entrada.fretePadrao = parametros.fieldByName("FRETE_PADRAO").toString();
-    entrada.codePage = integracao::ConfiguracaoModulo::carrega().codePage;
-
-    DialogosTerminal dialogos;
-    const integracao::ResultadoImportacao r =
-        integracao::ImportacaoRetorno(db, dialogos).processaRetorno(entrada);
-    if (r.erro) {
-        escreveErro(r.erro);
-        return 3;
-    }
-    if (r.resultado > 0) {
-        std::printf("retorno %.0f\n", r.resultado);
-        return 0;
-    }
-    if (r.resultado == 0) {
-        imprimeInconsistencias(r);
-        return 1;
-    }
-    return 3;
+    return processa(db, config, entrada);
 }
 
 // The routes of a period from the Visilog route service of a layout-2
@@ -96,59 +126,25 @@ int retorno(Connection& db, long long empresa, const std::string& arquivo) {
 // failure stay, and the message names their return); 2: bad arguments.
 int retornoVisilog(Connection& db, long long empresa, const QDate& de, const QDate& ate) {
     Query parametros(db, "Q_Parametros");
-    abreEmpresa(db, empresa, parametros);
-    if (parametros.isEmpty()) {
-        std::fprintf(stderr, "a empresa %lld não tem parâmetros de vendas\n", empresa);
+    if (!abreParametros(db, empresa, parametros)) {
         return 2;
     }
-    const long long layout = parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt();
-    if (layout != integracao::kLayoutVisilog) {
-        std::fprintf(stderr,
-                     "--de/--ate: a empresa %lld usa o layout %lld; as rotas de um período vêm do "
-                     "serviço Visilog (layout 2)\n",
-                     empresa, layout);
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+    integracao::EntradaRetorno entrada =
+        integracao::EntradaRetornoEmpresa(parametros, empresa, config.codePage);
+    if (entrada.layout != integracao::kLayoutVisilog) {
+        std::fprintf(
+            stderr,
+            "--de/--ate: a empresa %lld usa o layout %lld; as rotas de um período vêm do "
+            "serviço Visilog (layout 2)\n",
+            empresa,
+            static_cast<long long>(parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt()));
         return 2;
     }
-    const integracao::ContaVisilog conta{parametros.fieldByName("USUARIO_WS_VISILOG").toString(),
-                                         parametros.fieldByName("SENHA_WS_VISILOG").toString()};
     const QString formato = QStringLiteral("dd/MM/yyyy");
-    std::string rotas;
-    try {
-        const auto http = integracao::ConfiguracaoModulo::carrega().clienteHttp();
-        rotas = integracao::buscaRotasVisilog(*http, integracao::enderecoVisilog(db), conta,
-                                              de.toString(formato).toStdString(),
-                                              ate.toString(formato).toStdString());
-    } catch (const integracao::ErroServicoVisilog& e) {
-        std::fprintf(stderr, "erro: %s\n", e.what());
-        return 3;
-    }
-    if (integracao::semRotasVisilog(rotas)) {
-        std::fprintf(stderr, "aviso: %s\n",
-                     QCoreApplication::translate("ImportacaoVisilog", integracao::kSemRotasVisilog)
-                         .toUtf8()
-                         .constData());
-        return 0;
-    }
-    integracao::EntradaVisilog entrada;
-    entrada.arquivoJSon = std::move(rotas);
-    entrada.empresa = empresa;
-    entrada.fretePadrao = parametros.fieldByName("FRETE_PADRAO").toString();
-    DialogosTerminal dialogos;
-    const integracao::ResultadoImportacao r =
-        integracao::ImportacaoVisilog(db, dialogos).processaRetorno(entrada);
-    if (r.erro) {
-        escreveErro(r.erro);
-        return 3;
-    }
-    if (r.resultado < 0) {
-        return 3;
-    }
-    std::printf("retorno %lld\n", static_cast<long long>(r.idRetorno));
-    if (r.resultado > 0) {
-        return 0;
-    }
-    imprimeInconsistencias(r);
-    return 1;
+    entrada.dataInicial = de.toString(formato).toStdString();
+    entrada.dataFinal = ate.toString(formato).toStdString();
+    return processa(db, config, entrada);
 }
 
 // The routes a Ravex company (layout 4) had planned, brought back as
@@ -163,35 +159,15 @@ int retornoVisilog(Connection& db, long long empresa, const QDate& de, const QDa
 int retornoRavex(Connection& db, long long empresa) {
     Query parametros(db, "Q_Parametros");
     abreEmpresa(db, empresa, parametros);
-    const long long layout =
-        parametros.isEmpty() ? 0 : parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").toInt();
-    if (layout != integracao::kLayoutRavex) {
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+    const integracao::EntradaRetorno entrada =
+        integracao::EntradaRetornoEmpresa(parametros, empresa, config.codePage);
+    if (entrada.layout != integracao::kLayoutRavex) {
         throw ErroDeUso("falta --arquivo: a empresa " + std::to_string(empresa) + " usa o layout " +
-                        std::to_string(layout) +
+                        std::to_string(entrada.layout.value_or(0)) +
                         "; sem arquivo, só o layout 4 (Ravex) busca as rotas no serviço");
     }
-    const auto cargas = [&db, empresa] {
-        Query q(db);
-        q.setSql(
-            "select count(*) from nimbo_ven.romaneio r where r.codigo_empresa = :E "
-            "and r.id_integracao_ravex is not null");
-        q.setParam("E", Value(empresa));
-        q.open();
-        return static_cast<long long>(q.field(0).toInt());
-    };
-    const long long antes = cargas();
-    bool falhou = false;
-    const int status =
-        executaMonitoramentoEmpresa(db, empresa, [&falhou](integracao::MonitoramentoViagens& m) {
-            m.executaBotao(integracao::Operacao::ProcessaRetorno);
-            // A run that ended early leaves its failure record.
-            falhou = !m.vJsonRetorno.empty() || !m.vIdentificador.empty();
-        });
-    std::fprintf(stderr, "romaneios criados: %lld\n", cargas() - antes);
-    if (falhou) {
-        return 3;
-    }
-    return status;
+    return processa(db, config, entrada);
 }
 
 // Whatever else breaks an import (a query of the database that fails, short

@@ -105,8 +105,16 @@ double TF_ImportacaoRotasArquivo::importa(LayoutRetorno layout, const std::strin
     entrada.idTipoDespesaPedagio = idTipoDespesaPedagio;
     entrada.fretePadrao = fretePadrao;
     entrada.codePage = codePage;
-    resultado_ = ImportacaoRetorno(db_, dialogs_).processaRetorno(entrada);
+    mostraResultado(ImportacaoRetorno(db_, dialogs_).processaRetorno(entrada), codigo_empresa);
+    if (resultado_.erro) {
+        std::rethrow_exception(resultado_.erro);
+    }
+    return resultado_.resultado;
+}
 
+void TF_ImportacaoRotasArquivo::mostraResultado(const ResultadoImportacao& resultado,
+                                                std::int64_t codigo_empresa) {
+    resultado_ = resultado;
     // The list is opened after the keys were emptied, so it starts empty.
     qryInconsistencias.disableControls();
     try {
@@ -126,10 +134,6 @@ double TF_ImportacaoRotasArquivo::importa(LayoutRetorno layout, const std::strin
         throw;
     }
     qryInconsistencias.enableControls();
-    if (resultado_.erro) {
-        std::rethrow_exception(resultado_.erro);
-    }
-    return resultado_.resultado;
 }
 
 void TF_ImportacaoRotasArquivo::btnExportarExcelClick() {

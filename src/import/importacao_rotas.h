@@ -45,6 +45,8 @@ public:
 
     // What the last import did (its messages, loads, error).
     const ResultadoImportacao& ultimoResultado() const { return resultado_; }
+    // Takes an import's result as the last one and lists its inconsistencies.
+    void mostraResultado(const ResultadoImportacao& resultado, std::int64_t codigo_empresa);
 
     void btnExportarExcelClick();
 

@@ -600,15 +600,19 @@ double TF_ImportacaoVisilogRotas::processaRetorno(const std::string& arquivoJSon
     entrada.arquivoJSon = arquivoJSon;
     entrada.empresa = codigoEmpresa;
     entrada.fretePadrao = fretePadrao;
-    resultadoVisilog_ = ImportacaoVisilog(dbVisilog_, dialogsVisilog_).processaRetorno(entrada);
-    if (resultadoVisilog_.resultado == 0) {
-        qryInconsistencias.close();
-        qryInconsistencias.open();
-    }
+    mostraResultadoVisilog(ImportacaoVisilog(dbVisilog_, dialogsVisilog_).processaRetorno(entrada));
     if (resultadoVisilog_.erro) {
         std::rethrow_exception(resultadoVisilog_.erro);
     }
     return resultadoVisilog_.resultado;
+}
+
+void TF_ImportacaoVisilogRotas::mostraResultadoVisilog(const ResultadoImportacao& resultado) {
+    resultadoVisilog_ = resultado;
+    if (resultadoVisilog_.resultado == 0) {
+        qryInconsistencias.close();
+        qryInconsistencias.open();
+    }
 }
 
 }  // namespace integracao

@@ -111,6 +111,9 @@ public:
     std::int64_t codigoEmpresa = 0;
 
     double processaRetorno(const std::string& arquivoJSon);
+    // Takes an import's result as the last one; with inconsistencies, the
+    // list reads the rows it stored.
+    void mostraResultadoVisilog(const ResultadoImportacao& resultado);
 
     const ResultadoImportacao& resultadoVisilog() const { return resultadoVisilog_; }
 

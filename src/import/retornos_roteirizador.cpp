@@ -71,18 +71,24 @@ const char* const kSqlDesfazerRetorno =
     "SELECT NIMBO_VEN.PKG_ROMANEIO_DESFAZER_ROTEIRIZADOS(\n"
     "           P_ID_RETORNO_ROTEIRIZADOR => :P_ID_RETORNO_ROTEIRIZADOR::numeric)";
 
-// The return's INCONSISTENCIAS; none when the return is gone.
-std::optional<std::string> situacaoDoRetorno(Connection& db, std::int64_t idRetorno) {
+// The return's company and INCONSISTENCIAS; none when there is no such
+// return.
+struct LinhaRetorno {
+    std::int64_t empresa = 0;
+    std::string inconsistencias;
+};
+std::optional<LinhaRetorno> linhaDoRetorno(Connection& db, std::int64_t idRetorno) {
     Query q(db, "qryRetornoDesfeito");
     q.setSql(
-        "SELECT R.INCONSISTENCIAS FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R\n"
+        "SELECT R.CODIGO_EMPRESA, R.INCONSISTENCIAS FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R\n"
         " WHERE R.ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR");
     q.setParam("ID_RETORNO_ROTEIRIZADOR", Value(static_cast<long long>(idRetorno)));
     q.open();
     if (q.isEmpty()) {
         return std::nullopt;
     }
-    return q.fieldByName("INCONSISTENCIAS").toString();
+    return LinhaRetorno{q.fieldByName("CODIGO_EMPRESA").toInt(),
+                        q.fieldByName("INCONSISTENCIAS").toString()};
 }
 
 }  // namespace
@@ -116,10 +122,18 @@ ResultadoDesfazer desfazRetorno(Connection& db, std::int64_t idRetorno) {
             }
         }
     }
-    const std::optional<std::string> situacao = situacaoDoRetorno(db, idRetorno);
-    r.desfeito = !situacao.has_value();
-    r.inconsistencias = situacao.value_or(std::string());
+    const std::optional<LinhaRetorno> linha = linhaDoRetorno(db, idRetorno);
+    r.desfeito = !linha.has_value();
+    r.inconsistencias = linha ? linha->inconsistencias : std::string();
     return r;
+}
+
+std::optional<std::int64_t> empresaDoRetorno(Connection& db, std::int64_t idRetorno) {
+    const std::optional<LinhaRetorno> linha = linhaDoRetorno(db, idRetorno);
+    if (!linha) {
+        return std::nullopt;
+    }
+    return linha->empresa;
 }
 
 std::optional<ArquivoGuardado> arquivoDoRetorno(Connection& db, std::int64_t idRetorno) {

@@ -62,6 +62,9 @@ struct ResultadoDesfazer {
 // is undoing at the same time is waited for.
 ResultadoDesfazer desfazRetorno(platform::db::Connection& db, std::int64_t idRetorno);
 
+// The company of a return; none when there is no such return.
+std::optional<std::int64_t> empresaDoRetorno(platform::db::Connection& db, std::int64_t idRetorno);
+
 // The file stored with a return, as imported.
 struct ArquivoGuardado {
     std::string nome;  // NOME_ARQUIVO as stored

@@ -11,8 +11,10 @@
 #include "export/exportacao_pathfind.h"
 #include "export/exportacao_roadnet.h"
 #include "export/moldura_remessa.h"
+#include "monitoring/monitoramento_viagens.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
+#include "workspace/envio_monitoramento.h"
 
 namespace integracao {
 
@@ -231,6 +233,57 @@ std::string CargaClientes(AmbienteRemessa& ambiente, const EntradaCargaInicial& 
             : GeraRemessaClientesPathFind(ambiente, entrada.pasta, entrada.empresa,
                                           Q_CargaIinicialCliente);
     return ambiente.gravou(caminho) ? caminho : std::string();
+}
+
+std::string SqlListaCarga(ListaCarga lista) {
+    switch (lista) {
+        case ListaCarga::Produtos:
+            return kSqlListaProdutos;
+        case ListaCarga::Veiculos:
+            return kSqlListaVeiculos;
+        case ListaCarga::Clientes:
+            break;
+    }
+    return SqlCargaInicialCliente();
+}
+
+ResultadoCargaInicial CargaInicial(ServicosCargaInicial& servicos,
+                                   const EntradaCargaInicial& entrada, ListaCarga lista,
+                                   platform::db::Query& dados) {
+    ResultadoCargaInicial r;
+    platform::ui::RecordingDialogs dialogos(servicos.dialogs);
+    AmbienteRemessa ambiente{servicos.db, dialogos, servicos.progresso, servicos.codePage};
+    try {
+        std::string caminho;
+        switch (lista) {
+            case ListaCarga::Produtos:
+                r.linhas = static_cast<int>(linhasMarcadas(dados).size());
+                caminho = CargaProdutos(ambiente, entrada, dados);
+                break;
+            case ListaCarga::Veiculos:
+                r.linhas = static_cast<int>(linhasMarcadas(dados).size());
+                if (entrada.layout.value_or(0) != kLayoutRavex) {
+                    caminho = CargaVeiculos(ambiente, entrada, dados);
+                } else if (VeiculosMarcados(ambiente, dados) && servicos.monitoramento) {
+                    servicos.monitoramento([&r, &dados](MonitoramentoViagens& m) {
+                        r.veiculosEnviados = enviaVeiculosMonitoramento(m, dados);
+                        r.envioFalhou = temLinhaVermelha(m);
+                    });
+                }
+                break;
+            case ListaCarga::Clientes:
+                r.linhas = dados.active() ? dados.recordCount() : 0;
+                caminho = CargaClientes(ambiente, entrada, dados);
+                break;
+        }
+        if (!caminho.empty()) {
+            r.arquivos.push_back(caminho);
+        }
+    } catch (...) {
+        r.erro = std::current_exception();
+    }
+    r.mensagens = dialogos.calls();
+    return r;
 }
 
 }  // namespace integracao

@@ -3,10 +3,14 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "data/codigo_layout.h"
 #include "platform/core/datetime.h"
+#include "platform/ui/recording_dialogs.h"
+#include "workspace/envio_monitoramento.h"
 
 namespace platform {
 class Value;
@@ -15,9 +19,13 @@ namespace platform::db {
 class Connection;
 class Query;
 }  // namespace platform::db
+namespace platform::ui {
+class Dialogs;
+}
 
 namespace integracao {
 
+class ProgressoRemessa;
 struct AmbienteRemessa;
 
 // The lists of the tab. Product groups: active groups with their families,
@@ -87,6 +95,50 @@ std::string CargaVeiculos(AmbienteRemessa& ambiente, const EntradaCargaInicial& 
 // was written).
 std::string CargaClientes(AmbienteRemessa& ambiente, const EntradaCargaInicial& entrada,
                           platform::db::Query& Q_CargaIinicialCliente);
+
+// The three lists of the tab, each with its own load.
+enum class ListaCarga { Produtos, Veiculos, Clientes };
+
+// The statement of a list: kSqlListaProdutos, kSqlListaVeiculos or
+// SqlCargaInicialCliente().
+std::string SqlListaCarga(ListaCarga lista);
+
+// What an initial load works with.
+struct ServicosCargaInicial {
+    platform::db::Connection& db;
+    platform::ui::Dialogs& dialogs;
+    ProgressoRemessa& progresso;
+    // Single-byte code page of the files (ConfiguracaoModulo::codePage).
+    std::string codePage;
+    // Layout 4 sends its ticked vehicles through it instead of writing a file.
+    ExecutaMonitoramento monitoramento = {};
+};
+
+// What an initial load did.
+struct ResultadoCargaInicial {
+    // Rows ticked on the product or vehicle list; rows of the client list.
+    int linhas = 0;
+    // The file written (none when nothing was ticked or the writer failed).
+    std::vector<std::string> arquivos;
+    // Layout 4: vehicles handed to the monitoring service, and whether its log
+    // got a red line (a vehicle the service refused, a failed call).
+    int veiculosEnviados = 0;
+    bool envioFalhou = false;
+    // Every message the load showed, in order.
+    std::vector<platform::ui::DialogCall> mensagens;
+    // An error that ended the load (a lost connection, a database error), not
+    // yet shown to anyone: the caller shows it.
+    std::exception_ptr erro;
+};
+
+// The initial load of one list of the tab, without any window: the product
+// file of the ticked groups, the vehicle file of the ticked vehicles (on
+// layout 4 each ticked vehicle is sent through `monitoramento` instead) or
+// the client file of the client list as last loaded, for the company's
+// layout. The list's rows are read, never changed.
+ResultadoCargaInicial CargaInicial(ServicosCargaInicial& servicos,
+                                   const EntradaCargaInicial& entrada, ListaCarga lista,
+                                   platform::db::Query& dados);
 
 inline const char* const kConfirmaCargaProdutos =
     QT_TRANSLATE_NOOP("CargaInicial", "Deseja gerar a carga inicial dos produtos selecionados?");

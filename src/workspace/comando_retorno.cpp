@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,6 @@
 #include "import/importacao_visilog.h"
 #include "import/retornos_roteirizador.h"
 #include "import/roteirizados_detalhes.h"
-#include "import/servico_visilog.h"
 #include "monitoring/monitoramento_viagens.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
@@ -22,6 +22,7 @@
 #include "workspace/campo_data.h"
 #include "workspace/integracao_pedidos_roteirizacao.h"
 #include "workspace/layout_exportacao.h"
+#include "workspace/processamento_retorno.h"
 
 namespace integracao {
 
@@ -31,41 +32,27 @@ QString tr(const char* texto) {
     return QCoreApplication::translate("ComandoRetorno", texto);
 }
 
-// A parameter of the workspace's parameter row (Null without a row).
-platform::Value parametro(TF_IntegracaoPedidosRoteirizacao& j, std::string_view nome) {
-    if (!j.Q_Parametros.active() || j.Q_Parametros.isEmpty() || !j.Q_Parametros.hasField(nome)) {
-        return {};
-    }
-    return j.Q_Parametros.fieldByName(nome);
-}
-
-// Layout 2: the routes of the period from the Visilog route service
-// (buscaRotasVisilog), imported by the Visilog window, whose list is shown
-// when some order was not imported. The window goes with the run, also when
-// the service fails (the error then reaches the module's error reporting).
-void processaRetornoVisilog(TF_IntegracaoPedidosRoteirizacao& j, std::int64_t empresa) {
+// The importer window of the layout, created only to list the
+// inconsistencies of a run that found some, shown modally and released.
+void mostraInconsistencias(TF_IntegracaoPedidosRoteirizacao& j, int layout,
+                           const ResultadoRetorno& r, std::int64_t empresa) {
     platform::ui::Dialogs& dialogs = j.modulo().dialogs();
     platform::db::Connection& db = j.modulo().db();
-    auto importador = std::make_unique<TF_ImportacaoVisilogRotas>(db, dialogs, &j);
-    importador->codigoEmpresa = empresa;
-    importador->fretePadrao = parametro(j, "FRETE_PADRAO").toString();
-    // The period as the fields show it; a day that is not one stops here.
-    j.edtDataInicial->data();
-    j.edtDataFinal->data();
-    const ContaVisilog conta{parametro(j, "USUARIO_WS_VISILOG").toString(),
-                             parametro(j, "SENHA_WS_VISILOG").toString()};
-    const std::string rotas = buscaRotasVisilog(j.modulo().http(), enderecoVisilog(db), conta,
-                                                j.edtDataInicial->text().toStdString(),
-                                                j.edtDataFinal->text().toStdString());
-    if (semRotasVisilog(rotas)) {
-        dialogs.warning(QCoreApplication::translate("ImportacaoVisilog", kSemRotasVisilog));
-        return;
+    std::unique_ptr<TF_ImportacaoRotasArquivo> importador;
+    if (layout == kLayoutVisilog) {
+        auto visilog = std::make_unique<TF_ImportacaoVisilogRotas>(db, dialogs, &j);
+        visilog->codigoEmpresa = empresa;
+        visilog->mostraResultadoVisilog(r);
+        importador = std::move(visilog);
+    } else {
+        if (layout == kLayoutRoadnet) {
+            importador = std::make_unique<TF_ImportacaoRoadnetRotas>(db, dialogs, &j);
+        } else {
+            importador = std::make_unique<TF_ImportacaoPathFindRotas>(db, dialogs, &j);
+        }
+        importador->mostraResultado(r, empresa);
     }
-    if (importador->processaRetorno(rotas) == 0) {
-        platform::ui::showModal(*importador);
-    }
-    importador.reset();
-    j.tabPedidoRoteirizado->reabre();
+    platform::ui::showModal(*importador);
 }
 
 }  // namespace
@@ -90,59 +77,47 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
         }
         return;
     }
+    EntradaRetorno entrada = EntradaRetornoEmpresa(j.Q_Parametros, empresa,
+                                                   j.modulo().dataModule().configuracao().codePage);
     const int codigo = layout.value_or(0);
     if (codigo == kLayoutVisilog) {
-        processaRetornoVisilog(j, empresa);
-        return;
-    }
-    if (codigo == kLayoutRavex) {
-        // Layout 4: "Processa Retorno" of the monitoring window, whose log the
-        // planner reads before the lists are read again (also after a failure).
-        try {
-            j.executaMonitoramento(
-                [](MonitoramentoViagens& m) { m.executaBotao(Operacao::ProcessaRetorno); });
-        } catch (...) {
-            j.B_LocalizarClick();
-            throw;
+        // The period as the fields show it; a day that is not one stops here.
+        j.edtDataInicial->data();
+        j.edtDataFinal->data();
+        entrada.dataInicial = j.edtDataInicial->text().toStdString();
+        entrada.dataFinal = j.edtDataFinal->text().toStdString();
+    } else if (codigo != kLayoutRavex) {
+        platform::ui::FileDialogOptions opcoes;
+        opcoes.filter = tr(kFiltroRetorno);
+        const QString caminho = dialogs.openFile(opcoes);
+        if (caminho.isEmpty()) {
+            return;
         }
+        entrada.caminho = caminho.toStdString();
+    }
+
+    // Layout 4 runs "Processa Retorno" of the monitoring window, whose log
+    // the planner reads before the lists are read again (also after a
+    // failure).
+    ServicosRetorno servicos{j.modulo().db(), dialogs, j.modulo().http(),
+                             [&j](const std::function<void(MonitoramentoViagens&)>& opera) {
+                                 j.executaMonitoramento(opera);
+                             }};
+    const ResultadoRetorno r = ProcessaRetorno(servicos, entrada);
+    if (codigo == kLayoutRavex) {
         j.B_LocalizarClick();
+    }
+    // An error (the Visilog service's included) reaches the module's error
+    // reporting.
+    if (r.erro) {
+        std::rethrow_exception(r.erro);
+    }
+    if (codigo == kLayoutRavex || r.semRotas) {
         return;
     }
-
-    platform::ui::FileDialogOptions opcoes;
-    opcoes.filter = tr(kFiltroRetorno);
-    const QString caminho = dialogs.openFile(opcoes);
-    if (caminho.isEmpty()) {
-        return;
+    if (r.resultado == 0) {
+        mostraInconsistencias(j, codigo, r, empresa);
     }
-
-    platform::db::Connection& db = j.modulo().db();
-    std::unique_ptr<TF_ImportacaoRotasArquivo> importador;
-    double resultado = -1;
-    const double despesa = parametro(j, "ID_TIPO_DESPESA_PEDAGIO").toDouble();
-    const auto prepara = [&](TF_ImportacaoRotasArquivo& janela) {
-        janela.idTipoDespesaPedagio = despesa;
-        janela.fretePadrao = parametro(j, "FRETE_PADRAO").toString();
-        janela.codePage = j.modulo().dataModule().configuracao().codePage;
-    };
-    const std::optional<LayoutRetorno> arquivo = layoutArquivoRetorno(j.Q_Parametros);
-    if (arquivo != LayoutRetorno::Roadnet) {
-        auto pathfind = std::make_unique<TF_ImportacaoPathFindRotas>(db, dialogs, &j);
-        prepara(*pathfind);
-        resultado = arquivo == LayoutRetorno::PathFindMonitoramento
-                        ? pathfind->processaRetorno14_6(caminho.toStdString(), empresa)
-                        : pathfind->processaRetorno(caminho.toStdString(), empresa);
-        importador = std::move(pathfind);
-    } else {
-        auto roadnet = std::make_unique<TF_ImportacaoRoadnetRotas>(db, dialogs, &j);
-        prepara(*roadnet);
-        resultado = roadnet->processaRetorno(caminho.toStdString(), empresa);
-        importador = std::move(roadnet);
-    }
-    if (resultado == 0) {
-        platform::ui::showModal(*importador);
-    }
-    importador.reset();
     j.tabPedidoRoteirizado->reabre();
 }
 
@@ -174,15 +149,17 @@ void ComandoRetorno::btnExcluirRotaClick() {
     }
     // Done only when the undo core found the return gone by its id (the Ravex
     // refusal never asks it): the list read again below follows the period
-    // fields, which the planner may have changed since Localizar.
-    ResultadoDesfazer desfeito;
-    if (j.layoutExportacao() == kLayoutRavex) {
+    // fields, which the planner may have changed since Localizar. A return
+    // already gone from the database (another planner undid it) is gone.
+    const ResultadoExclusaoRetorno r =
+        DesfazRetornoEmpresa(j.modulo().db(), aba.qryRetorno.fieldByName("CODIGO_EMPRESA").toInt(),
+                             j.layoutExportacao(), id);
+    if (r.recusadoRavex) {
         dialogs.messageBox(titulo, tr(kDesfazerRavex), Icon::Information, {Button::Ok});
-    } else {
-        desfeito = desfazRetorno(j.modulo().db(), id);
     }
     aba.reabre();
-    if (!desfeito.desfeito) {
+    const ResultadoDesfazer& desfeito = r.desfazer;
+    if (r.recusadoRavex || (r.encontrado && !desfeito.desfeito)) {
         QString texto = tr(kRotaNaoDesfeita);
         if (!desfeito.erro.empty()) {
             // The reason is not in the column when the procedure itself failed.

@@ -9,6 +9,15 @@
 
 namespace integracao {
 
+bool temLinhaVermelha(const MonitoramentoViagens& monitoramento) {
+    for (const LinhaLog& l : monitoramento.linhasLog()) {
+        if (l.cor == Cor::Vermelho) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool selecionaPedidosEnvio(platform::db::Connection& db, platform::ui::Dialogs& dialogs,
                            platform::db::Query& Q_Pedidos) {
     if (GeracaoRemessa::SelecionaPedidosClausula(db, Q_Pedidos) < 1) {

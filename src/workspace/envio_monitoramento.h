@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 namespace platform::db {
 class Connection;
 class Query;
@@ -20,6 +22,15 @@ class MonitoramentoViagens;
 // trip-monitoring core. The workspace runs them in the monitoring window it
 // shows for the planner to read the log; the command line prints the log.
 // The caller sets vCodigoEmpresa and shows the core (FormShow) first.
+
+// Runs `opera` on the company's trip-monitoring core as the caller shows it:
+// the workspace in its monitoring window, the command line with the log on
+// standard output.
+using ExecutaMonitoramento =
+    std::function<void(const std::function<void(MonitoramentoViagens&)>& opera)>;
+
+// Whether the core's log got a red line (a refusal, a failed call).
+bool temLinhaVermelha(const MonitoramentoViagens& monitoramento);
 
 // Puts the ticked orders of the pending list under key 1 of the keyed value
 // set; with none ticked, shows kSelecioneUmPedidoEnvio and returns false.

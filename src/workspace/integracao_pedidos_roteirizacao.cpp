@@ -17,7 +17,6 @@
 
 #include "data/ambiente_modulo.h"
 #include "data/datamodule_library.h"
-#include "export/moldura_remessa.h"
 #include "export/progresso_painel.h"
 #include "forms/protegido.h"
 #include "import/roteirizados_detalhes.h"
@@ -36,7 +35,6 @@
 #include "workspace/carga_inicial.h"
 #include "workspace/comando_gerar.h"
 #include "workspace/comando_retorno.h"
-#include "workspace/envio_monitoramento.h"
 #include "workspace/marca_registros_carga.h"
 #include "workspace/sql_pedidos.h"
 
@@ -609,67 +607,62 @@ EntradaCargaInicial TF_IntegracaoPedidosRoteirizacao::entradaCargaInicial() cons
     return entrada;
 }
 
-void TF_IntegracaoPedidosRoteirizacao::cargaInicial(
-    platform::db::Query& lista, const char* pergunta,
-    const std::function<void(AmbienteRemessa&, const EntradaCargaInicial&)>& gera) {
-    if (!modulo_.dialogs().confirm(QCoreApplication::translate("CargaInicial", pergunta),
+ResultadoCargaInicial TF_IntegracaoPedidosRoteirizacao::cargaInicial(ListaCarga qual,
+                                                                     platform::db::Query& lista,
+                                                                     const char* pergunta) {
+    if (pergunta != nullptr &&
+        !modulo_.dialogs().confirm(QCoreApplication::translate("CargaInicial", pergunta),
                                    windowTitle())) {
-        return;
+        return {};
     }
     // The list comes back to the row it stood on, whatever happened.
     const int linha = lista.recNo();
-    pnlProgressBar->start(QString(), 0);
-    pnlProgressBar->repaintNow();
+    if (pergunta != nullptr) {
+        pnlProgressBar->start(QString(), 0);
+        pnlProgressBar->repaintNow();
+    }
     ProgressoPainel progresso(*pnlProgressBar);
-    AmbienteRemessa ambiente{modulo_.db(), modulo_.dialogs(), progresso,
-                             modulo_.dataModule().configuracao().codePage};
-    try {
-        gera(ambiente, entradaCargaInicial());
-    } catch (...) {
+    ServicosCargaInicial servicos{modulo_.db(), modulo_.dialogs(), progresso,
+                                  modulo_.dataModule().configuracao().codePage,
+                                  [this](const std::function<void(MonitoramentoViagens&)>& opera) {
+                                      executaMonitoramento(opera);
+                                  }};
+    ResultadoCargaInicial r = CargaInicial(servicos, entradaCargaInicial(), qual, lista);
+    if (pergunta != nullptr) {
         pnlProgressBar->finish();
         lista.setRecNo(linha);
-        throw;
     }
-    pnlProgressBar->finish();
-    lista.setRecNo(linha);
+    return r;
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {
-    platform::db::Query& lista = tbCargaInicial->qryProdutos;
-    cargaInicial(
-        lista, kConfirmaCargaProdutos,
-        [&lista](AmbienteRemessa& a, const EntradaCargaInicial& e) { CargaProdutos(a, e, lista); });
+    const ResultadoCargaInicial r =
+        cargaInicial(ListaCarga::Produtos, tbCargaInicial->qryProdutos, kConfirmaCargaProdutos);
+    if (r.erro) {
+        std::rethrow_exception(r.erro);
+    }
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
     platform::db::Query& lista = tbCargaInicial->qryVeiculos;
-    if (layoutExportacao().value_or(0) != kLayoutRavex) {
-        cargaInicial(lista, kConfirmaCargaVeiculos,
-                     [&lista](AmbienteRemessa& a, const EntradaCargaInicial& e) {
-                         CargaVeiculos(a, e, lista);
-                     });
-        return;
+    const ResultadoCargaInicial r =
+        cargaInicial(ListaCarga::Veiculos, lista, kConfirmaCargaVeiculos);
+    // Layout 4 sent the ticked vehicles: the list is read again, without
+    // ticks, also after a failure.
+    if (layoutExportacao().value_or(0) == kLayoutRavex && r.linhas > 0) {
+        try {
+            lista.close();
+            lista.open();
+        } catch (...) {
+            // The error that ended the load is the one to report.
+            if (!r.erro) {
+                throw;
+            }
+        }
     }
-    // Layout 4: each ticked vehicle goes to the monitoring service; the list
-    // is read again afterwards, without ticks, also after a failure.
-    bool enviar = false;
-    cargaInicial(lista, kConfirmaCargaVeiculos,
-                 [&](AmbienteRemessa& a, const EntradaCargaInicial&) {
-                     enviar = VeiculosMarcados(a, lista);
-                 });
-    if (!enviar) {
-        return;
+    if (r.erro) {
+        std::rethrow_exception(r.erro);
     }
-    try {
-        executaMonitoramento(
-            [&lista](MonitoramentoViagens& m) { enviaVeiculosMonitoramento(m, lista); });
-    } catch (...) {
-        lista.close();
-        lista.open();
-        throw;
-    }
-    lista.close();
-    lista.open();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::executaMonitoramento(
@@ -699,10 +692,10 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() {
         }
         LocalizaClientesCarga();
     }
-    ProgressoPainel progresso(*pnlProgressBar);
-    AmbienteRemessa ambiente{modulo_.db(), modulo_.dialogs(), progresso,
-                             modulo_.dataModule().configuracao().codePage};
-    CargaClientes(ambiente, entradaCargaInicial(), lista);
+    const ResultadoCargaInicial r = cargaInicial(ListaCarga::Clientes, lista, nullptr);
+    if (r.erro) {
+        std::rethrow_exception(r.erro);
+    }
     LocalizaClientesCarga();
 }
 

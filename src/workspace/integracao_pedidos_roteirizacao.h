@@ -36,7 +36,6 @@ class CampoData;
 class ListaPedidos;
 class AmbienteModulo;
 class MonitoramentoViagens;
-struct AmbienteRemessa;
 
 // The routing workspace (instance F_IntegracaoPedidosRoteirizacao): a company
 // and a period, the orders waiting to be routed, held back and sent, the
@@ -189,12 +188,12 @@ private:
     bool periodoValido(const CampoData& inicio, const CampoData& fim);
     void mostraBotaoBarra(QToolButton* botao, bool visivel);
     ListaPedidos* listaAtiva() const;
-    // Asks (titled with the window's caption), shows the progress panel and
-    // runs one initial load over a list, which comes back to its row
-    // afterwards.
-    void cargaInicial(
-        platform::db::Query& lista, const char* pergunta,
-        const std::function<void(AmbienteRemessa&, const EntradaCargaInicial&)>& gera);
+    // Runs the initial load of a list in the progress panel; with a question,
+    // asks it first (titled with the window's caption), shows the panel and
+    // brings the list back to its row afterwards. An error that ended the
+    // load is raised once the panel is hidden.
+    ResultadoCargaInicial cargaInicial(ListaCarga qual, platform::db::Query& lista,
+                                       const char* pergunta);
 
     AmbienteModulo& modulo_;
     std::vector<std::unique_ptr<QTemporaryDir>> copiasRetorno_;

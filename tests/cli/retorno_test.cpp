@@ -237,12 +237,17 @@ TEST_F(RetornoCliTest, aQueryThatFails_exitsThreeInEveryWayOfImporting) {
         QStringList argumentos;
         const char* erro;
     };
-    const QString arquivo = grava("qualquer.txt", "HEADER X\r\n");
+    // a file that reads well, so that the run gets to the query
+    sim::planejador::OpcoesRoadnet o;
+    o.placas = placas(1);
+    o.data = "2026-03-31";
+    const QString arquivo = grava(
+        "qualquer.txt", sim::planejador::planejaRoadnet(exporta(5, QStringLiteral("Pedido")), o));
     const Caso casos[] = {
-        {"alter table nimbo_ven.parametros rename column frete_padrao to frete_padrao_x",
-         "alter table nimbo_ven.parametros rename column frete_padrao_x to frete_padrao",
+        {"alter table nimbo_ven.retorno_roteirizador rename column nome_arquivo to nome_arquivo_x",
+         "alter table nimbo_ven.retorno_roteirizador rename column nome_arquivo_x to nome_arquivo",
          {"retorno", "--empresa", "5", "--arquivo", arquivo},
-         "FRETE_PADRAO"},
+         "nome_arquivo"},
         {"alter table nimbo_mat.integracao_api rename column dominio to dominio_x",
          "alter table nimbo_mat.integracao_api rename column dominio_x to dominio",
          {"retorno", "--empresa", "2", "--de", "01/03/2026", "--ate", "31/03/2026"},

@@ -7,17 +7,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "export/progresso_remessa.h"
 #include "fixture.h"
 #include "forms/protegido.h"
+#include "monitoring/monitoramento_viagens.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/progress_panel.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "workspace/aba_carga_inicial.h"
 #include "workspace/carga_inicial.h"
 
@@ -190,6 +194,116 @@ TEST_F(CargaArquivosTest, nothingTickedOrNoAnswerWritesNothing) {
     EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_TRUE(QDir(pasta_.path()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(j.pnlProgressBar->isVisible());
+}
+
+// The load's core without the window: what it wrote, how many rows it took
+// and what it said, for each list; a layout-4 vehicle load hands the ticked
+// vehicles to the monitoring runner instead of writing; a lost session is
+// the error that ended the load, not a message.
+TEST_F(CargaArquivosTest, coreReturnsTheFileTheRowsAndTheMessagesOfEachList) {
+    const auto limpa = [this] {
+        for (const QString& n : QDir(pasta_.path()).entryList(QDir::Files)) {
+            QFile::remove(pasta_.filePath(n));
+        }
+    };
+    struct Caso {
+        integracao::ListaCarga lista;
+        int layout;
+        std::set<std::string> marcados;  // CODIGO_GRUPO or CODIGO of the rows ticked
+        int linhas;
+        const char* prefixo;  // the file written, or none
+        const char* mensagem;
+    };
+    using integracao::ListaCarga;
+    const Caso casos[] = {
+        {ListaCarga::Produtos, 5, {"1", "2"}, 3, "REMESSA_PRODUTO", "Arquivo gerado com sucesso!"},
+        {ListaCarga::Produtos, 3, {}, 0, nullptr, integracao::kSelecioneUmRegistro},
+        {ListaCarga::Veiculos, 3, {"10"}, 1, "REMESSA_VEICULO", "Arquivo gerado com sucesso!"},
+        {ListaCarga::Veiculos, 3, {}, 0, nullptr, integracao::kSelecioneUmVeiculo},
+        {ListaCarga::Veiculos, 4, {}, 0, nullptr, integracao::kSelecioneUmVeiculo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.lista)) + " layout " +
+                     std::to_string(c.layout));
+        limpa();
+        platform::db::Query lista(modulo_->db());
+        lista.setSql(integracao::SqlListaCarga(c.lista));
+        lista.open();
+        const char* chave = c.lista == ListaCarga::Produtos ? "CODIGO_GRUPO" : "CODIGO";
+        for (int r = 0; r < lista.recordCount(); ++r) {
+            if (c.marcados.count(lista.value(r, lista.fieldIndex(chave)).toString()) > 0) {
+                lista.setValue(r, lista.fieldIndex("SELECIONADO"), Value(1));
+            }
+        }
+        platform::ui::ScriptedDialogs dialogos;
+        dialogos.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        if (c.prefixo != nullptr) {
+            dialogos.expectInformation(QString::fromUtf8(c.mensagem));
+        } else {
+            dialogos.expectError(QString::fromUtf8(c.mensagem));
+        }
+        integracao::ProgressoNulo progresso;
+        bool chamouMonitoramento = false;
+        integracao::ServicosCargaInicial servicos{
+            modulo_->db(), dialogos, progresso, "WINDOWS-1252",
+            [&](const std::function<void(integracao::MonitoramentoViagens&)>&) {
+                chamouMonitoramento = true;
+            }};
+        const integracao::EntradaCargaInicial entrada{c.layout, pasta_.path().toStdString(), 1};
+        const integracao::ResultadoCargaInicial r =
+            integracao::CargaInicial(servicos, entrada, c.lista, lista);
+        EXPECT_TRUE(dialogos.verifyDone());
+        EXPECT_FALSE(r.erro);
+        EXPECT_FALSE(chamouMonitoramento);
+        EXPECT_EQ(r.linhas, c.linhas);
+        const QStringList nomes = QDir(pasta_.path()).entryList(QDir::Files);
+        if (c.prefixo != nullptr) {
+            ASSERT_EQ(nomes.size(), 1);
+            EXPECT_TRUE(nomes[0].startsWith(QString::fromUtf8(c.prefixo)));
+            EXPECT_EQ(r.arquivos,
+                      std::vector<std::string>{pasta_.filePath(nomes[0]).toStdString()});
+        } else {
+            EXPECT_TRUE(nomes.isEmpty());
+            EXPECT_TRUE(r.arquivos.empty());
+        }
+        ASSERT_EQ(r.mensagens.size(), 1u);
+        EXPECT_EQ(r.mensagens[0].text, QString::fromUtf8(c.mensagem));
+    }
+
+    // Layout 4 with a ticked vehicle: the runner gets the send, no file.
+    platform::db::Query veiculos(modulo_->db());
+    veiculos.setSql(integracao::SqlListaCarga(ListaCarga::Veiculos));
+    veiculos.open();
+    veiculos.setValue(0, veiculos.fieldIndex("SELECIONADO"), Value(1));
+    platform::ui::ScriptedDialogs dialogos;
+    integracao::ProgressoNulo progresso;
+    int envios = 0;
+    integracao::ServicosCargaInicial servicos{
+        modulo_->db(), dialogos, progresso, "WINDOWS-1252",
+        [&](const std::function<void(integracao::MonitoramentoViagens&)>&) { ++envios; }};
+    const integracao::EntradaCargaInicial ravex{4, pasta_.path().toStdString(), 1};
+    integracao::ResultadoCargaInicial r =
+        integracao::CargaInicial(servicos, ravex, ListaCarga::Veiculos, veiculos);
+    EXPECT_FALSE(r.erro);
+    EXPECT_EQ(envios, 1);
+    EXPECT_EQ(r.linhas, 1);
+    EXPECT_TRUE(r.arquivos.empty());
+    EXPECT_EQ(clausula(2), veiculos.value(0, veiculos.fieldIndex("CODIGO")).toString());
+
+    // The session ended by the server: the error ends the load, no message.
+    platform::db::Connection outra;
+    outra.setParams({"SERVER NAME=" + banco_->conninfo()});
+    outra.open();
+    platform::db::Query pid(outra);
+    pid.setSql("select pg_backend_pid()");
+    pid.open();
+    banco_->exec("select pg_terminate_backend(" + pid.value(0, 0).toString() + ")");
+    integracao::ServicosCargaInicial perdida{outra, dialogos, progresso, "WINDOWS-1252",
+                                             servicos.monitoramento};
+    r = integracao::CargaInicial(perdida, ravex, ListaCarga::Veiculos, veiculos);
+    EXPECT_TRUE(r.erro);
+    EXPECT_TRUE(r.mensagens.empty());
+    EXPECT_EQ(envios, 1);
 }
 
 // Clients of the test beside the fixture's, with orders of company 1 (which

@@ -13,6 +13,7 @@
 #include "platform/ui/modal.h"
 #include "sim/demo.h"
 #include "sim/ravex.h"
+#include "workspace/processamento_retorno.h"
 
 namespace wstest {
 namespace {
@@ -187,6 +188,46 @@ TEST_F(RetornoRavexJanelaTest, aRefusedOrder_isListedWithItsReturnInRoteirizados
                              platform::Value(static_cast<long long>(std::stoll(retorno)))));
     EXPECT_EQ(lista.fieldByName("INCONSISTENCIAS").toString(),
               "101 - ABC-1D23 - O pedido não é da empresa selecionada.");
+}
+
+// The core without the workspace: the monitoring runner is the test's (the
+// monitoring window, not shown modally); the result says how many loads the
+// run made, whether its log got a red line and whether the run ended early.
+TEST_F(RetornoRavexJanelaTest, coreReportsTheLoadsTheRedLinesAndARunThatFailed) {
+    planejaRota({{201, 1}, {101, 2}});
+    sessao("select nimbo.pkg_nimbo_set_empresa(2)");
+    platform::db::Query parametros(modulo_->db());
+    parametros.setSql("select * from nimbo_ven.parametros where codigo_empresa = 2");
+    parametros.open();
+    const integracao::EntradaRetorno entrada =
+        integracao::EntradaRetornoEmpresa(parametros, 2, "WINDOWS-1252");
+    ASSERT_EQ(entrada.layout, integracao::kLayoutRavex);
+    int execucoes = 0;
+    integracao::ServicosRetorno servicos{
+        modulo_->db(), dialogs_, modulo_->http(),
+        [&](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
+            ++execucoes;
+            integracao::TF_IntegracaoMonitoramentoViagens janela(modulo_->db(), modulo_->http(),
+                                                                 dialogs_);
+            janela.monitoramento().vCodigoEmpresa = 2;
+            janela.pnlRomaneio->hide();
+            janela.pnlOperacoes->hide();
+            janela.show();
+            opera(janela.monitoramento());
+        }};
+    integracao::ResultadoRetorno r = integracao::ProcessaRetorno(servicos, entrada);
+    EXPECT_FALSE(r.erro);
+    EXPECT_EQ(execucoes, 1);
+    EXPECT_EQ(r.romaneiosRavex, 1);
+    EXPECT_TRUE(r.linhaVermelhaRavex);
+    EXPECT_FALSE(r.falhaRavex);
+
+    ravex_.stop();
+    r = integracao::ProcessaRetorno(servicos, entrada);
+    EXPECT_FALSE(r.erro);
+    EXPECT_EQ(r.romaneiosRavex, 0);
+    EXPECT_TRUE(r.falhaRavex);
+    EXPECT_TRUE(r.linhaVermelhaRavex);
 }
 
 }  // namespace

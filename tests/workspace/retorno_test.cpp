@@ -13,6 +13,7 @@
 #include "fixture.h"
 #include "import/importacao_rotas.h"
 #include "platform/ui/modal.h"
+#include "workspace/processamento_retorno.h"
 
 namespace wstest {
 namespace {
@@ -140,6 +141,113 @@ TEST_F(RetornoJanelaTest, importedReturnIsListedAndItsUndoBringsTheOrdersBack) {
               "2");
     EXPECT_EQ(valor("select count(*) from nimbo_ven.romaneio where sequencial_romaneio = " + carga),
               "0");
+}
+
+// The undo's core without the window: a return of another company, or of a
+// company of layout 4, is left alone and said so; of the company, undone.
+TEST_F(RetornoJanelaTest, undoCoreSaysWhatItDidWithTheReturn) {
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    const long long id = importa(arquivoPathFind("nucleo.txt", {109, 110}));
+    ASSERT_GT(id, 4);
+    const std::string existe =
+        "select count(*) from nimbo_ven.retorno_roteirizador where id_retorno_roteirizador = " +
+        std::to_string(id);
+    struct Caso {
+        std::int64_t empresa;
+        integracao::CodigoLayout layout;
+        bool encontrado;
+        bool recusadoRavex;
+        bool desfeito;
+        const char* fica;
+    };
+    const Caso casos[] = {
+        {2, 3, false, false, false, "1"},
+        {1, integracao::kLayoutRavex, true, true, false, "1"},
+        {1, 3, true, false, true, "0"},
+        {1, 3, false, false, false, "0"},  // gone already
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.empresa) + " layout " + std::to_string(c.layout.value_or(0)));
+        const integracao::ResultadoExclusaoRetorno r =
+            integracao::DesfazRetornoEmpresa(j.modulo().db(), c.empresa, c.layout, id);
+        EXPECT_EQ(r.encontrado, c.encontrado);
+        EXPECT_EQ(r.recusadoRavex, c.recusadoRavex);
+        EXPECT_EQ(r.desfazer.desfeito, c.desfeito);
+        EXPECT_EQ(r.desfazer.erro, "");
+        EXPECT_EQ(valor(existe), c.fica);
+    }
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.pedido where sequencial_pedido in (109, 110) "
+                    "and sequencial_romaneio is null"),
+              "2");
+}
+
+// "Processar Retorno"'s core without the window, for a file: the return id
+// and the load of a whole import, the inconsistencies (nothing stored) of a
+// refused one, nothing at all for a layout without a file return.
+TEST_F(RetornoJanelaTest, coreReturnsWhatTheFileImportDid) {
+    struct Caso {
+        integracao::CodigoLayout layout;
+        std::vector<long long> pedidos;
+        bool importa;
+        std::vector<std::int64_t> recusados;
+        std::vector<const char*> mensagens;
+    };
+    const Caso casos[] = {
+        {3, {109, 110}, true, {}, {"Arquivo importado com sucesso!"}},
+        {3,
+         {109, 111},
+         false,
+         {111},
+         {"Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! Favor "
+          "verique."}},
+        {1, {109, 110}, false, {}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pedidos.back());
+        const std::string retornos = valor("select count(*) from nimbo_ven.retorno_roteirizador");
+        integracao::EntradaRetorno entrada;
+        entrada.empresa = 1;
+        entrada.layout = c.layout;
+        entrada.arquivo = integracao::LayoutRetorno::PathFind;
+        entrada.caminho = arquivoPathFind("nucleo.txt", c.pedidos).toStdString();
+        platform::ui::ScriptedDialogs dialogos;
+        dialogos.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        for (const char* m : c.mensagens) {
+            if (c.importa) {
+                dialogos.expectInformation(QString::fromUtf8(m));
+            } else {
+                dialogos.expectError(QString::fromUtf8(m));
+            }
+        }
+        integracao::ServicosRetorno servicos{modulo_->db(), dialogos, modulo_->http()};
+        const integracao::ResultadoRetorno r = integracao::ProcessaRetorno(servicos, entrada);
+        EXPECT_FALSE(r.erro);
+        std::vector<std::string> textos;
+        for (const auto& m : r.mensagens) {
+            textos.push_back(m.text.toStdString());
+        }
+        EXPECT_EQ(textos, std::vector<std::string>(c.mensagens.begin(), c.mensagens.end()));
+        std::vector<std::int64_t> recusados;
+        for (const auto& i : r.inconsistencias) {
+            recusados.push_back(i.pedido);
+        }
+        EXPECT_EQ(recusados, c.recusados);
+        if (c.importa) {
+            ASSERT_GT(r.idRetorno, 0);
+            EXPECT_EQ(r.resultado, static_cast<double>(r.idRetorno));
+            ASSERT_EQ(r.romaneios.size(), 1u);
+            EXPECT_EQ(valor("select count(*) from nimbo_ven.pedido where sequencial_romaneio = " +
+                            std::to_string(r.romaneios[0])),
+                      "2");
+            EXPECT_TRUE(integracao::desfazRetorno(modulo_->db(), r.idRetorno).desfeito);
+        } else {
+            EXPECT_EQ(r.idRetorno, 0);
+            EXPECT_TRUE(r.romaneios.empty());
+            EXPECT_EQ(r.resultado, c.layout == 1 ? -1 : 0);
+            EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador"), retornos);
+        }
+    }
 }
 
 TEST_F(RetornoJanelaTest, undoOfAnInvoicedLoadStaysWithItsReasonAndNoAsksNothing) {

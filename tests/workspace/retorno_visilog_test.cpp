@@ -9,6 +9,7 @@
 #include "import/importacao_visilog.h"
 #include "platform/ui/modal.h"
 #include "sim/visilog.h"
+#include "workspace/processamento_retorno.h"
 
 namespace wstest {
 namespace {
@@ -148,6 +149,44 @@ TEST_F(RetornoVisilogTest, aFailingServiceReachesTheErrorReportingWithoutThePass
         EXPECT_TRUE(modais_.verifyDone());
         EXPECT_NE(tecnica.find(c.erro), std::string::npos) << tecnica;
         EXPECT_EQ(tecnica.find("visilog.demo.2024"), std::string::npos) << tecnica;
+    }
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador"), antes);
+}
+
+// The core without the window: an empty route list says so and writes
+// nothing; a service that fails is the error that ended the run, with no
+// message of its own.
+TEST_F(RetornoVisilogTest, coreSaysWhenThereIsNoRouteAndCarriesTheServicesError) {
+    platform::db::Query parametros(modulo_->db());
+    parametros.setSql("select * from nimbo_ven.parametros where codigo_empresa = 5");
+    parametros.open();
+    integracao::EntradaRetorno entrada =
+        integracao::EntradaRetornoEmpresa(parametros, 5, "WINDOWS-1252");
+    ASSERT_EQ(entrada.layout, integracao::kLayoutVisilog);
+    EXPECT_EQ(entrada.conta.usuario, "visilog.demo");
+    entrada.dataInicial = "01/03/2026";
+    entrada.dataFinal = "31/03/2026";
+    const std::string antes = valor("select count(*) from nimbo_ven.retorno_roteirizador");
+    integracao::ServicosRetorno servicos{modulo_->db(), dialogs_, modulo_->http()};
+
+    servico_.setMode(sim::VisilogSimulator::Mode::Empty);
+    dialogs_.expectWarning("Não foi Encontrada rotas Ativas nesse Período!");
+    integracao::ResultadoRetorno r = integracao::ProcessaRetorno(servicos, entrada);
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_FALSE(r.erro);
+    EXPECT_TRUE(r.semRotas);
+    ASSERT_EQ(r.mensagens.size(), 1u);
+    EXPECT_EQ(r.mensagens[0].kind, platform::ui::DialogKind::Warning);
+
+    servico_.setMode(sim::VisilogSimulator::Mode::HttpError);
+    r = integracao::ProcessaRetorno(servicos, entrada);
+    EXPECT_FALSE(r.semRotas);
+    EXPECT_TRUE(r.mensagens.empty());
+    ASSERT_TRUE(r.erro);
+    try {
+        std::rethrow_exception(r.erro);
+    } catch (const integracao::ErroServicoVisilog& e) {
+        EXPECT_NE(std::string(e.what()).find("HTTP 500"), std::string::npos) << e.what();
     }
     EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador"), antes);
 }
