@@ -459,6 +459,19 @@ int DataGrid::captionWidth(const QString& caption) const {
     return QFontMetrics(header->font()).horizontalAdvance(caption) + margem + seta + 8;
 }
 
+int DataGrid::headerWidth(int column) const {
+    const QString& caption = model_->column(column).options.caption;
+    if (!headerFilters_ || !isFilterable(column)) {
+        return captionWidth(caption);
+    }
+    // The caption, its margins, one sort arrow and the filter button.
+    const QHeaderView* header = view_->horizontalHeader();
+    const int margem = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int seta = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    return QFontMetrics(header->font()).horizontalAdvance(caption) + margem + seta +
+           FilterHeader::kButton + 4;
+}
+
 void DataGrid::applyColumnToView(int column) {
     const ColumnOptions& o = model_->column(column).options;
     ++ownChange_;
@@ -548,8 +561,7 @@ void DataGrid::fitColumnWidths(int maxWidth, int sampleRows) {
         if (!coluna.options.visible || coluna.options.checkBox || userSized_.count(c) > 0) {
             continue;
         }
-        int largura = captionWidth(coluna.options.caption) +
-                      (headerFilters_ && isFilterable(c) ? FilterHeader::kButton : 0);
+        int largura = headerWidth(c);
         for (int i = 0; i < amostra; ++i) {
             largura =
                 std::max(largura, celulas.horizontalAdvance(displayText(rows[i], c)) + margem + 8);
@@ -613,8 +625,10 @@ void DataGrid::setFrozenColumns(int count) {
         connect(view_->verticalScrollBar(), &QScrollBar::valueChanged,
                 frozenView_->verticalScrollBar(), &QScrollBar::setValue);
         connect(mine, &QHeaderView::sectionResized, this, [this, main](int column, int, int size) {
-            if (main->sectionSize(column) != size && !frozenView_->isColumnHidden(column)) {
-                main->resizeSection(column, size);  // the planner's, on the fixed part
+            // The planner's, on the fixed part (the grid's own syncing aside).
+            if (ownChange_ == 0 && main->visualIndex(column) < frozen_ &&
+                main->sectionSize(column) != size) {
+                main->resizeSection(column, size);
             }
         });
         // One sort indicator for both headers.
@@ -651,6 +665,7 @@ void DataGrid::syncFrozenColumns() {
     }
     const QHeaderView* main = view_->horizontalHeader();
     QHeaderView* mine = frozenView_->horizontalHeader();
+    ++ownChange_;
     for (int c = 0; c < columnCount(); ++c) {
         const bool shown = main->visualIndex(c) < frozen_ && !main->isSectionHidden(c);
         frozenView_->setColumnHidden(c, !shown);
@@ -661,6 +676,7 @@ void DataGrid::syncFrozenColumns() {
             mine->setSectionResizeMode(c, main->sectionResizeMode(c));
         }
     }
+    --ownChange_;
     updateFrozenGeometry();
 }
 
@@ -703,7 +719,9 @@ void DataGrid::applyKeepInSight(bool fromNatural) {
     std::vector<Item> items;
     ++ownChange_;
     for (int c : sight_.columns) {
-        if (c < 0 || c >= columnCount() || header->isSectionHidden(c) || userSized_.count(c) > 0) {
+        // Columns shown after the last one give it no room.
+        if (c < 0 || c >= columnCount() || header->isSectionHidden(c) || userSized_.count(c) > 0 ||
+            header->visualIndex(c) > header->visualIndex(sight_.last)) {
             continue;
         }
         if (fromNatural && sight_.natural.count(c) > 0) {
@@ -711,8 +729,10 @@ void DataGrid::applyKeepInSight(bool fromNatural) {
         } else {
             sight_.natural[c] = header->sectionSize(c);
         }
-        items.push_back({c, header->sectionSize(c),
-                         std::max(sight_.minWidth, model_->column(c).options.minWidth)});
+        // Never narrower than its caption.
+        items.push_back(
+            {c, header->sectionSize(c),
+             std::max({sight_.minWidth, model_->column(c).options.minWidth, headerWidth(c)})});
     }
     const int room = view_->viewport()->width();
     const int excess =
@@ -951,7 +971,8 @@ bool DataGrid::showFilterPopup(const QString& columnName) {
 }
 
 QWidget* DataGrid::filterPopup() const {
-    return popup_.data();
+    // A closed one is deleted later.
+    return popup_ && popup_->isVisible() ? popup_.data() : nullptr;
 }
 
 void DataGrid::openFilterPopup(int column) {

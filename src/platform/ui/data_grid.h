@@ -88,7 +88,7 @@ public:
     // The view that shows the fixed columns (null without any).
     QTableView* frozenView() const { return frozenView_; }
     // Narrows `columns` (the widest first, to one common cap, never below
-    // `minWidth` nor their own least width) so that the right edge of column
+    // `minWidth`, their caption nor their own least width) so that the right edge of column
     // `last` is in the view when it is scrolled to the left; again whenever
     // the view is resized or fitColumnWidths runs. Columns the planner sized
     // are left as they are.
@@ -142,7 +142,7 @@ public:
     // Opens the filter of a column (by column name) as its header button
     // does; false when there is no such filterable column.
     Q_INVOKABLE bool showFilterPopup(const QString& columnName);
-    // The open filter, null when none is.
+    // The open filter, null when none is open.
     QWidget* filterPopup() const;
     QWidget* filterBar() const { return filterBar_; }
 
@@ -199,6 +199,8 @@ signals:
 private:
     // The header width a caption needs: its text, margins and sort arrow.
     int captionWidth(const QString& caption) const;
+    // The width a column's header needs, its filter button included.
+    int headerWidth(int column) const;
     void applyColumnToView(int column);
     void focusQueryRow(int row);
     void viewCurrentChanged(const QModelIndex& current);
