@@ -459,7 +459,7 @@ int DataGrid::captionWidth(const QString& caption) const {
     return QFontMetrics(header->font()).horizontalAdvance(caption) + margem + seta + 8;
 }
 
-int DataGrid::headerWidth(int column) const {
+int DataGrid::headerWidth(int column, bool sortArrow) const {
     const QString& caption = model_->column(column).options.caption;
     if (!headerFilters_ || !isFilterable(column)) {
         return captionWidth(caption);
@@ -467,7 +467,8 @@ int DataGrid::headerWidth(int column) const {
     // The caption, its margins, one sort arrow and the filter button.
     const QHeaderView* header = view_->horizontalHeader();
     const int margem = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int seta = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    const int seta =
+        sortArrow ? header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) : 0;
     return QFontMetrics(header->font()).horizontalAdvance(caption) + margem + seta +
            FilterHeader::kButton + 4;
 }
@@ -729,10 +730,11 @@ void DataGrid::applyKeepInSight(bool fromNatural) {
         } else {
             sight_.natural[c] = header->sectionSize(c);
         }
-        // Never narrower than its caption.
-        items.push_back(
-            {c, header->sectionSize(c),
-             std::max({sight_.minWidth, model_->column(c).options.minWidth, headerWidth(c)})});
+        // Never narrower than its caption (which may then lose the sort
+        // arrow's room).
+        items.push_back({c, header->sectionSize(c),
+                         std::max({sight_.minWidth, model_->column(c).options.minWidth,
+                                   headerWidth(c, false)})});
     }
     const int room = view_->viewport()->width();
     const int excess =

@@ -199,8 +199,9 @@ signals:
 private:
     // The header width a caption needs: its text, margins and sort arrow.
     int captionWidth(const QString& caption) const;
-    // The width a column's header needs, its filter button included.
-    int headerWidth(int column) const;
+    // The width a column's header needs, its filter button included (and
+    // the room of a sort arrow when `sortArrow`).
+    int headerWidth(int column, bool sortArrow = true) const;
     void applyColumnToView(int column);
     void focusQueryRow(int row);
     void viewCurrentChanged(const QModelIndex& current);
