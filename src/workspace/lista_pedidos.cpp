@@ -30,6 +30,10 @@ platform::ui::Formatter mascaraNumero(const char* mascara) {
     };
 }
 
+// Where the planner's column layouts are kept, in the user's settings.
+constexpr char kOrganizacaoAjustes[] = "integracao_roteirizacao";
+constexpr char kArquivoAjustes[] = "grades";
+
 // The registration state the inconsistent list shows (see sql_pedidos.cpp).
 [[maybe_unused]] const char* const kBloqueadoSefaz =
     QT_TRANSLATE_NOOP("ListaPedidos", "Bloqueado na SEFAZ");
@@ -136,14 +140,16 @@ QString ListaPedidos::chaveDisposicao() {
 
 void ListaPedidos::restauraDisposicao() {
     const QSettings ajustes(QSettings::IniFormat, QSettings::UserScope,
-                            QStringLiteral("integracao_roteirizacao"), QStringLiteral("grades"));
+                            QString::fromLatin1(kOrganizacaoAjustes),
+                            QString::fromLatin1(kArquivoAjustes));
     grade_->restoreLayout(ajustes.value(chaveDisposicao()).toString());
 }
 
 void ListaPedidos::guardaDisposicao() {
     disposicaoPendente_ = false;
     QSettings ajustes(QSettings::IniFormat, QSettings::UserScope,
-                      QStringLiteral("integracao_roteirizacao"), QStringLiteral("grades"));
+                      QString::fromLatin1(kOrganizacaoAjustes),
+                      QString::fromLatin1(kArquivoAjustes));
     ajustes.setValue(chaveDisposicao(), grade_->saveLayout());
 }
 

@@ -127,10 +127,6 @@ void setUpView(QTableView* view, QWidget* owner) {
     view->horizontalHeader()->setPalette(headerPal);
 }
 
-QString gridText(const char* text) {
-    return QCoreApplication::translate("DataGrid", text);
-}
-
 const QColor kFilteredColor(0x0A, 0x24, 0x6A);
 
 // The filter of one column: a text to match and the column's distinct
@@ -148,7 +144,7 @@ public:
         setFrameShape(QFrame::StyledPanel);
         const ColumnFilter current = grid->columnFilter(column);
         text_->setObjectName(QStringLiteral("textoFiltro"));
-        text_->setPlaceholderText(gridText("Contém o texto"));
+        text_->setPlaceholderText(QCoreApplication::translate("DataGrid", "Contém o texto"));
         text_->setClearButtonEnabled(true);
         text_->setText(current.text);
         values_->setObjectName(QStringLiteral("valoresFiltro"));
@@ -160,12 +156,13 @@ public:
             }
         }
         for (const QString& v : texts) {
-            auto* item = new QListWidgetItem(v.isEmpty() ? gridText("(Vazios)") : v, values_);
+            auto* item = new QListWidgetItem(
+                v.isEmpty() ? QCoreApplication::translate("DataGrid", "(Vazios)") : v, values_);
             item->setData(Qt::UserRole, v);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(current.values.contains(v) ? Qt::Checked : Qt::Unchecked);
         }
-        auto* clear = new QPushButton(gridText("Limpar"), this);
+        auto* clear = new QPushButton(QCoreApplication::translate("DataGrid", "Limpar"), this);
         clear->setObjectName(QStringLiteral("limparFiltro"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(4, 4, 4, 4);
@@ -328,7 +325,7 @@ DataGrid::DataGrid(QWidget* parent)
     filterText_->setObjectName(QStringLiteral("textoFiltros"));
     auto* clearAll = new QToolButton(filterBar_);
     clearAll->setObjectName(QStringLiteral("limparFiltros"));
-    clearAll->setText(gridText("limpar filtros"));
+    clearAll->setText(QCoreApplication::translate("DataGrid", "limpar filtros"));
     clearAll->setAutoRaise(true);
     auto* bar = new QHBoxLayout(filterBar_);
     bar->setContentsMargins(6, 1, 6, 1);
@@ -377,8 +374,9 @@ void DataGrid::headerSectionResized(int column, int size) {
     if (frozenView_) {
         syncFrozenColumns();
     }
-    if (ownChange_ == 0 && column < columnCount()) {
-        // The planner's width: kept, and no longer fitted or capped.
+    // In grids whose layout the planner arranges, the planner's width is
+    // kept: no longer fitted or capped.
+    if (ownChange_ == 0 && column < columnCount() && view_->horizontalHeader()->sectionsMovable()) {
         userSized_.insert(column);
         sight_.natural.erase(column);
         emit layoutChangedByUser();
@@ -954,7 +952,6 @@ void DataGrid::filterChanged() {
     if (frozenView_) {
         frozenView_->horizontalHeader()->viewport()->update();
     }
-    emit filtersChanged();
 }
 
 void DataGrid::setHeaderFiltersEnabled(bool enabled) {
@@ -1015,14 +1012,15 @@ void DataGrid::updateFilterBar() {
             what.append(f.values.join(QStringLiteral(", ")));
         }
         if (!f.text.isEmpty()) {
-            what.append(gridText("contém \"%1\"").arg(f.text));
+            what.append(QCoreApplication::translate("DataGrid", "contém \"%1\"").arg(f.text));
         }
         if (!what.isEmpty()) {
             part += QStringLiteral(": ") + what.join(QStringLiteral(" · "));
         }
         parts.append(part);
     }
-    filterText_->setText(gridText("Filtro: %1").arg(parts.join(QStringLiteral("; "))));
+    filterText_->setText(QCoreApplication::translate("DataGrid", "Filtro: %1")
+                             .arg(parts.join(QStringLiteral("; "))));
     filterBar_->show();
 }
 

@@ -2,9 +2,8 @@
 
 #include <QPointer>
 #include <QRect>
-#include <QWidget>
-
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <map>
@@ -28,7 +27,6 @@ struct ColumnFilter {
     QStringList values;
     QString text;
     bool isEmpty() const { return values.isEmpty() && text.isEmpty(); }
-    bool operator==(const ColumnFilter&) const = default;
 };
 
 // What a footer shows under a column, over the rows the filters let through.
@@ -84,17 +82,17 @@ public:
     // The first `count` columns in the order shown stay fixed on the left
     // while the rest scroll (0, the default: none). They cannot be moved.
     void setFrozenColumns(int count);
-    int frozenColumns() const { return frozen_; }
     // The view that shows the fixed columns (null without any).
     QTableView* frozenView() const { return frozenView_; }
     // Narrows `columns` (the widest first, to one common cap, never below
-    // `minWidth`, their caption nor their own least width) so that the right edge of column
-    // `last` is in the view when it is scrolled to the left; again whenever
-    // the view is resized or fitColumnWidths runs. Columns the planner sized
-    // are left as they are.
+    // `minWidth`, their caption nor their own least width) so that the right
+    // edge of column `last` is in the view when it is scrolled to the left;
+    // again whenever the view is resized or fitColumnWidths runs. Columns
+    // the planner sized are left as they are.
     void setKeepInSight(int last, std::vector<int> columns, int minWidth);
-    // The planner may drag columns to other places (off by default); the
-    // check-box and fixed columns stay where they are and keep their width.
+    // The planner may drag columns to other places and the widths the
+    // planner gives are kept (off by default); the check-box and fixed
+    // columns stay where they are and keep their width.
     void setColumnsMovable(bool movable);
     // Order and widths of the movable columns as the planner left them, as
     // a text to keep; restoring applies what still matches the columns.
@@ -138,7 +136,6 @@ public:
     // a filtered column shows an indicator, and a bar under the grid tells
     // the filter and clears it.
     void setHeaderFiltersEnabled(bool enabled);
-    bool headerFiltersEnabled() const { return headerFilters_; }
     // Opens the filter of a column (by column name) as its header button
     // does; false when there is no such filterable column.
     Q_INVOKABLE bool showFilterPopup(const QString& columnName);
@@ -191,8 +188,6 @@ signals:
     void checkToggled(int row, int column, bool checked);
     void rowDoubleClicked(int row);
     void currentRowChanged(int row);
-    // A filter was set or cleared.
-    void filtersChanged();
     // The planner moved or resized a column.
     void layoutChangedByUser();
 
