@@ -144,7 +144,7 @@ public:
         setFrameShape(QFrame::StyledPanel);
         const ColumnFilter current = grid->columnFilter(column);
         text_->setObjectName(QStringLiteral("textoFiltro"));
-        text_->setPlaceholderText(QCoreApplication::translate("DataGrid", "Contém o texto"));
+        text_->setPlaceholderText(QCoreApplication::translate("platform", "Contém o texto"));
         text_->setClearButtonEnabled(true);
         text_->setText(current.text);
         values_->setObjectName(QStringLiteral("valoresFiltro"));
@@ -157,12 +157,12 @@ public:
         }
         for (const QString& v : texts) {
             auto* item = new QListWidgetItem(
-                v.isEmpty() ? QCoreApplication::translate("DataGrid", "(Vazios)") : v, values_);
+                v.isEmpty() ? QCoreApplication::translate("platform", "(Vazios)") : v, values_);
             item->setData(Qt::UserRole, v);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(current.values.contains(v) ? Qt::Checked : Qt::Unchecked);
         }
-        auto* clear = new QPushButton(QCoreApplication::translate("DataGrid", "Limpar"), this);
+        auto* clear = new QPushButton(QCoreApplication::translate("platform", "Limpar"), this);
         clear->setObjectName(QStringLiteral("limparFiltro"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(4, 4, 4, 4);
@@ -325,7 +325,7 @@ DataGrid::DataGrid(QWidget* parent)
     filterText_->setObjectName(QStringLiteral("textoFiltros"));
     auto* clearAll = new QToolButton(filterBar_);
     clearAll->setObjectName(QStringLiteral("limparFiltros"));
-    clearAll->setText(QCoreApplication::translate("DataGrid", "limpar filtros"));
+    clearAll->setText(QCoreApplication::translate("platform", "limpar filtros"));
     clearAll->setAutoRaise(true);
     auto* bar = new QHBoxLayout(filterBar_);
     bar->setContentsMargins(6, 1, 6, 1);
@@ -1012,14 +1012,14 @@ void DataGrid::updateFilterBar() {
             what.append(f.values.join(QStringLiteral(", ")));
         }
         if (!f.text.isEmpty()) {
-            what.append(QCoreApplication::translate("DataGrid", "contém \"%1\"").arg(f.text));
+            what.append(QCoreApplication::translate("platform", "contém \"%1\"").arg(f.text));
         }
         if (!what.isEmpty()) {
             part += QStringLiteral(": ") + what.join(QStringLiteral(" · "));
         }
         parts.append(part);
     }
-    filterText_->setText(QCoreApplication::translate("DataGrid", "Filtro: %1")
+    filterText_->setText(QCoreApplication::translate("platform", "Filtro: %1")
                              .arg(parts.join(QStringLiteral("; "))));
     filterBar_->show();
 }
