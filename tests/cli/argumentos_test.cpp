@@ -36,7 +36,7 @@ protected:
     }
 
     QString grava(const QString& nome, const QByteArray& conteudo) {
-        const QString caminho = base_.filePath(nome);
+        QString caminho = base_.filePath(nome);
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(conteudo);
