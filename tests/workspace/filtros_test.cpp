@@ -263,6 +263,14 @@ TEST_F(FiltrosTest, keyColumnsInSightAndFixedColumnsAfterScrollingRight) {
     EXPECT_EQ(m->data(celulaPedido).toString(), "114");
     EXPECT_EQ(fixas->geometry().width(), g.columnWidth(marca) + g.columnWidth(pedido) + 1);
 
+    // A cell the view scrolls back to shows beside the fixed columns, not
+    // under them.
+    const int romaneio = g.columnIndex("cxGridPendentesDBTVColumn1");
+    ASSERT_LT(visao->visualRect(m->index(celulaPedido.row(), romaneio)).left(), fixas->width());
+    g.setCurrentColumn(romaneio);
+    visao->scrollTo(visao->currentIndex());
+    EXPECT_GE(visao->visualRect(visao->currentIndex()).left(), fixas->width() - 1);
+
     // A click on the fixed tick box ticks the row.
     const QRect caixa = fixas->visualRect(m->index(celulaPedido.row(), marca));
     QTest::mouseClick(fixas->viewport(), Qt::LeftButton, {}, caixa.center());

@@ -94,6 +94,26 @@ public:
     }
 };
 
+// The scrolling view: a cell it scrolls to is not left under the fixed
+// columns laid over its left side.
+class GridView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    // The pixels the fixed columns cover on the left for a cell of `column`
+    // (0 for the fixed columns themselves, or without any).
+    std::function<int(int column)> covered;
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        QTableView::scrollTo(index, hint);
+        const int width = index.isValid() && covered ? covered(index.column()) : 0;
+        const int left = width > 0 ? visualRect(index).left() : 0;
+        if (left < width) {
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (width - left));
+        }
+    }
+};
+
 // The grid's standard look, shared by the view of the fixed columns.
 void setUpView(QTableView* view, QWidget* owner) {
     view->setItemDelegate(new GridDelegate(view));
@@ -308,7 +328,7 @@ private:
 
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent),
-      view_(new QTableView(this)),
+      view_(new GridView(this)),
       model_(new QueryModel(this)),
       proxy_(new QueryFilterProxy(model_, this)),
       footer_(new GridFooter(this)),
@@ -617,6 +637,10 @@ void DataGrid::setFrozenColumns(int count) {
             QStringLiteral("QTableView { border-right: 1px solid #808080; }"));
         view_->viewport()->stackUnder(frozenView_);
         view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        static_cast<GridView*>(view_)->covered = [this](int column) {
+            return view_->horizontalHeader()->visualIndex(column) < frozen_ ? 0
+                                                                            : frozenView_->width();
+        };
         QHeaderView* mine = frozenView_->horizontalHeader();
         QHeaderView* main = view_->horizontalHeader();
         connect(frozenView_->verticalScrollBar(), &QScrollBar::valueChanged,
