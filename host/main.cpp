@@ -3,7 +3,7 @@
 //   host [--db CONNINFO] [--idioma 1|2|3] [--empresa N] [--nao-modal]
 //        [--biblioteca PATH]
 //        [--captura FILE.png --apos MS [--tamanho LxA] [--aba NOME] [--localizar]
-//         [--clicar NOME]]
+//         [--clicar NOME] [--filtrar COLUNA=VALOR]]
 //
 // It checks every argument and the company before it writes anything, then
 // connects to the database, writes the hand-over rows, loads the library with
@@ -14,6 +14,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QSize>
 #include <QStackedWidget>
@@ -107,8 +110,8 @@ std::optional<QSize> tamanho(const QString& texto) {
 
 // The options that take a value.
 bool tomaValor(const QString& nome) {
-    for (const char* o :
-         {"db", "idioma", "empresa", "biblioteca", "captura", "apos", "tamanho", "aba", "clicar"}) {
+    for (const char* o : {"db", "idioma", "empresa", "biblioteca", "captura", "apos", "tamanho",
+                          "aba", "clicar", "filtrar"}) {
         if (nome == QLatin1String(o)) {
             return true;
         }
@@ -191,6 +194,13 @@ std::optional<std::string> confereArgumentos(QCommandLineParser& cli) {
     if (cli.isSet(QStringLiteral("aba")) && valor("aba").trimmed().isEmpty()) {
         return "--aba: o nome da aba está vazio";
     }
+    if (!captura && cli.isSet(QStringLiteral("filtrar"))) {
+        return "--filtrar só vale com --captura";
+    }
+    if (cli.isSet(QStringLiteral("filtrar")) &&
+        (valor("filtrar").section(u'=', 0, 0).isEmpty() || !valor("filtrar").contains(u'='))) {
+        return "--filtrar: " + citado(valor("filtrar")) + " não é COLUNA=VALOR";
+    }
     if (cli.isSet(QStringLiteral("clicar")) && valor("clicar").isEmpty()) {
         return "--clicar: o nome do botão está vazio";
     }
@@ -272,6 +282,55 @@ std::optional<QStringList> mostraAba(const QString& nome) {
     nomes.removeAll(QString());
     return nomes;
 }
+
+// Opens the filter of the grid column named `coluna` as its header button
+// does and ticks `valor` in it, as the planner would; what went wrong
+// otherwise. The grids answer showFilterPopup(QString) by name (the host
+// links no code of the module).
+std::optional<std::string> filtra(const QString& coluna, const QString& valor) {
+    bool aberto = false;
+    for (QWidget* janela : QApplication::topLevelWidgets()) {
+        for (QWidget* w : janela->findChildren<QWidget*>()) {
+            if (!aberto && w->isVisible() &&
+                w->metaObject()->indexOfMethod("showFilterPopup(QString)") >= 0) {
+                QMetaObject::invokeMethod(w, "showFilterPopup", Q_RETURN_ARG(bool, aberto),
+                                          Q_ARG(QString, coluna));
+            }
+        }
+    }
+    if (!aberto) {
+        return "--filtrar: nenhuma grade visível tem a coluna " + coluna.toStdString();
+    }
+    for (QWidget* janela : QApplication::topLevelWidgets()) {
+        auto* valores = janela->findChild<QListWidget*>(QStringLiteral("valoresFiltro"));
+        if (!janela->isVisible() || !valores) {
+            continue;
+        }
+        const QList<QListWidgetItem*> itens = valores->findItems(valor, Qt::MatchExactly);
+        if (itens.isEmpty()) {
+            return "--filtrar: a coluna " + coluna.toStdString() + " não tem o valor " +
+                   valor.toStdString();
+        }
+        itens.front()->setCheckState(Qt::Checked);
+        valores->scrollToItem(itens.front());
+        return std::nullopt;
+    }
+    return "--filtrar: o filtro da coluna " + coluna.toStdString() + " não abriu";
+}
+
+// The window with the pop-ups open over it (a column's filter), each where
+// it shows on the screen.
+QPixmap imagemCom(QWidget* janela) {
+    QPixmap imagem = janela->grab();
+    QPainter pintor(&imagem);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != janela && w->isVisible() && w->windowType() == Qt::Popup) {
+            pintor.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - janela->mapToGlobal(QPoint(0, 0)),
+                              w->grab());
+        }
+    }
+    return imagem;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -324,6 +383,11 @@ int main(int argc, char** argv) {
          "outro (b_SelecionarTodos,B_Gerar); a imagem é a da janela modal ou do diálogo que o "
          "último abrir, se abrir um.",
          "NOME"},
+        {"filtrar",
+         "Com --captura: depois de Localizar, abre o filtro da coluna de nome COLUNA (por "
+         "exemplo cxGridPendentesDBTVColumn3, a Cidade dos pendentes) e marca VALOR nele; a "
+         "imagem mostra o filtro aberto.",
+         "COLUNA=VALOR"},
     });
     if (const std::optional<std::string> erro = confereArgumentos(cli)) {
         std::fprintf(stderr, "host: %s\nhost --help mostra as opções\n", erro->c_str());
@@ -448,9 +512,25 @@ int main(int argc, char** argv) {
                 });
             }
         }
+        if (cli.isSet("filtrar")) {
+            // After Localizar and the buttons, so that the values are there.
+            const QString pedido = cli.value("filtrar");
+            QTimer::singleShot(400, [pedido, &rc] {
+                if (rc != 0) {
+                    return;
+                }
+                if (const std::optional<std::string> erro =
+                        filtra(pedido.section(u'=', 0, 0), pedido.section(u'=', 1))) {
+                    std::fprintf(stderr, "host: %s\n", erro->c_str());
+                    rc = 2;
+                    QApplication::closeAllWindows();
+                    QApplication::quit();
+                }
+            });
+        }
         QTimer::singleShot(cli.value("apos").toInt(), [&] {
             if (rc != 0) {
-                return;  // a bad --aba already closed everything
+                return;  // a bad --aba or --filtrar already closed everything
             }
             QWidget* janela = QApplication::activeModalWidget();
             if (!janela) {
@@ -464,8 +544,11 @@ int main(int argc, char** argv) {
                     }
                 }
             }
+            if (janela && janela->windowType() == Qt::Popup && janela->parentWidget()) {
+                janela = janela->parentWidget()->window();  // with its pop-up over it
+            }
             const bool dentroDeUmComando = QApplication::activeModalWidget() != nullptr;
-            if (!janela || !janela->grab().save(captura)) {
+            if (!janela || !imagemCom(janela).save(captura)) {
                 std::fprintf(stderr, "host: captura falhou\n");
                 rc = 1;
             } else {

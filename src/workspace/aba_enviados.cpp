@@ -56,6 +56,7 @@ AbaEnviados::AbaEnviados(platform::db::Connection& db, QWidget* parent)
                     {"TOTAL_PESO", 90},
                     {"TOTAL_QTDE", 70},
                     {"NOME", 130}});
+    concluiColunas();
     grade()->setTextColorHook([this](int linha, int) { return corTexto(linha); });
 
     pnlBotoesSelecaoEnviados = new QFrame(this);

@@ -60,6 +60,7 @@ AbaInconsistentes::AbaInconsistentes(platform::db::Connection& db, QWidget* pare
                     {"TOTAL_PESO", 90},
                     {"TOTAL_QTDE", 70},
                     {"NOME", 130}});
+    concluiColunas();
     pnlBarraInconsistentes = new QFrame(this);
     pnlBarraInconsistentes->setObjectName(QStringLiteral("pnlBarraInconsistentes"));
     auto* barra = new QHBoxLayout(pnlBarraInconsistentes);

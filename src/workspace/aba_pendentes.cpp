@@ -61,6 +61,7 @@ AbaPendentes::AbaPendentes(platform::db::Connection& db, QWidget* parent)
                     {"TOTAL_PESO", 90},
                     {"TOTAL_QTDE", 70},
                     {"NOME", 130}});
+    concluiColunas();
     pnlBotoesSelecao = new QFrame(this);
     pnlBotoesSelecao->setObjectName(QStringLiteral("pnlBotoesSelecao"));
     auto* botoes = new QHBoxLayout(pnlBotoesSelecao);

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSettings>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 
+#include "data/datamodule_library.h"
 #include "platform/text/numberformat.h"
 #include "platform/ui/data_grid.h"
 
@@ -27,6 +30,10 @@ platform::ui::Formatter mascaraNumero(const char* mascara) {
     };
 }
 
+// Where the planner's column layouts are kept, in the user's settings.
+constexpr char kOrganizacaoAjustes[] = "integracao_roteirizacao";
+constexpr char kArquivoAjustes[] = "grades";
+
 // The registration state the inconsistent list shows (see sql_pedidos.cpp).
 [[maybe_unused]] const char* const kBloqueadoSefaz =
     QT_TRANSLATE_NOOP("ListaPedidos", "Bloqueado na SEFAZ");
@@ -41,7 +48,8 @@ ListaPedidos::ListaPedidos(TipoLista tipo, platform::db::Connection& db, const Q
       consulta_(db, nomeConsulta.toStdString()),
       grade_(new platform::ui::DataGrid(this)),
       corpo_(new QVBoxLayout(this)),
-      rodape_(new QLabel(this)) {
+      rodape_(new QLabel(this)),
+      db_(db) {
     setObjectName(nomeAba);
     consulta_.setObjectName(nomeConsulta);
     consulta_.setSql(sqlListaPedidos(tipo));
@@ -69,12 +77,80 @@ ListaPedidos::ListaPedidos(TipoLista tipo, platform::db::Connection& db, const Q
     connect(grade_->model(), &QAbstractItemModel::modelReset, this,
             [this] { grade_->fitColumnWidths(); });
     grade_->view()->installEventFilter(this);
+    grade_->setHeaderFiltersEnabled(true);
+    grade_->setColumnsMovable(true);
+    // A drag moves a column many times over: written once it is over.
+    connect(grade_, &platform::ui::DataGrid::layoutChangedByUser, this, [this] {
+        if (disposicaoPendente_) {
+            return;
+        }
+        disposicaoPendente_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (disposicaoPendente_) {
+                guardaDisposicao();
+            }
+        });
+    });
     atualizaTotais();
 }
 
 ListaPedidos::~ListaPedidos() {
+    // The user's name was read when the list was first shown.
+    if (disposicaoPendente_ && !usuario_.isEmpty()) {
+        guardaDisposicao();
+    }
     // The grid lets go of the list before the list goes.
     grade_->setQuery(nullptr);
+}
+
+void ListaPedidos::concluiColunas() {
+    const int pedido = grade_->columnForField(QStringLiteral("SEQUENCIAL_PEDIDO"));
+    grade_->setFrozenColumns(pedido + 1);
+    std::vector<int> textos;
+    for (const char* campo : {"RAZAO_SOCIAL", "NOME_FANTAZIA", "BAIRRO", "CIDADE", "REPRESENTANTE",
+                              "DESCRICAO_SETOR_ENTREGA", "SITUACAO_SINTEGRA", "NOME"}) {
+        const int c = grade_->columnForField(QString::fromUtf8(campo));
+        if (c >= 0 && grade_->column(c).options.visible) {
+            textos.push_back(c);
+        }
+    }
+    grade_->setKeepInSight(grade_->columnForField(QStringLiteral("TOTAL_QTDE")), std::move(textos),
+                           70);
+}
+
+void ListaPedidos::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (!disposicaoRestaurada_) {
+        disposicaoRestaurada_ = true;
+        try {
+            restauraDisposicao();
+        } catch (const platform::db::DbError&) {
+            // Without the user's name the list keeps its own layout; the
+            // error reaches the planner with the next statement.
+        }
+    }
+}
+
+QString ListaPedidos::chaveDisposicao() {
+    if (usuario_.isEmpty()) {
+        usuario_ = UsuarioBanco(db_);
+    }
+    return usuario_ + QLatin1Char('/') + grade_->view()->objectName() + QStringLiteral("/colunas");
+}
+
+void ListaPedidos::restauraDisposicao() {
+    const QSettings ajustes(QSettings::IniFormat, QSettings::UserScope,
+                            QString::fromLatin1(kOrganizacaoAjustes),
+                            QString::fromLatin1(kArquivoAjustes));
+    grade_->restoreLayout(ajustes.value(chaveDisposicao()).toString());
+}
+
+void ListaPedidos::guardaDisposicao() {
+    disposicaoPendente_ = false;
+    QSettings ajustes(QSettings::IniFormat, QSettings::UserScope,
+                      QString::fromLatin1(kOrganizacaoAjustes),
+                      QString::fromLatin1(kArquivoAjustes));
+    ajustes.setValue(chaveDisposicao(), grade_->saveLayout());
 }
 
 void ListaPedidos::adicionaColunas(std::initializer_list<ColunaGrade> colunas) {

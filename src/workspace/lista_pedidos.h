@@ -43,6 +43,12 @@ struct TotaisPedidos {
 // with the list's columns, and what every list does (reopen for a company and
 // period, the display formats of the totals, ticks over the rows the grid
 // shows). The list stays closed, and shows nothing, until the first reopen.
+//
+// The planner filters any column from its header, moves and resizes the
+// columns (not the tick), and finds them as left in the next session:
+// settings file "integracao_roteirizacao/grades" of the user's scope
+// (~/.config/integracao_roteirizacao/grades.ini on Linux), key
+// "<database user>/<view name>/colunas".
 class ListaPedidos : public QWidget {
     Q_OBJECT
 public:
@@ -89,13 +95,23 @@ protected:
     QToolButton* botao(QWidget* painel, const QString& nome, const QString& dica,
                        QStyle::StandardPixmap glifo, const QString& legenda = {});
     QVBoxLayout* corpo() const { return corpo_; }
+    // Once the columns are in: the tick and the order number fixed on the
+    // left, the text columns capped so that the delivery date, the weight
+    // and the volumes stay in sight.
+    void concluiColunas();
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void mantemLinhaAtual(int linha);
     void totaisMudaram();
     void atualizaTotais();
+    // The planner's order and widths of the columns, kept per database user
+    // and list in the user's settings (see chaveDisposicao).
+    void restauraDisposicao();
+    void guardaDisposicao();
+    QString chaveDisposicao();
 
     TipoLista tipo_;
     platform::db::Query consulta_;
@@ -106,6 +122,10 @@ private:
     TotaisPedidos listados_;
     TotaisPedidos marcados_;
     bool totaisPendentes_ = false;
+    platform::db::Connection& db_;
+    QString usuario_;
+    bool disposicaoRestaurada_ = false;
+    bool disposicaoPendente_ = false;
 };
 
 }  // namespace integracao

@@ -36,7 +36,7 @@ protected:
     }
 
     QString grava(const QString& nome, const QByteArray& conteudo) {
-        const QString caminho = base_.filePath(nome);
+        QString caminho = base_.filePath(nome);
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(conteudo);
@@ -251,6 +251,12 @@ TEST_F(ArgumentosCliTest, hostWithBadArguments_exitsTwoAndWritesNoHandOverRow) {
         {{"sobra"}, "host: argumento inesperado: 'sobra'"},
         {{"--localizar"}, "host: --localizar só vale com --captura"},
         {{"--nao-modal=1"}, "host: --nao-modal: não leva valor"},
+        {{"--filtrar", "cxGridPendentesDBTVColumn3=Campinas"},
+         "host: --filtrar só vale com --captura"},
+        {{"--captura", QDir::temp().filePath("x.png"), "--filtrar", "Campinas"},
+         "host: --filtrar: 'Campinas' não é COLUNA=VALOR"},
+        {{"--captura", QDir::temp().filePath("x.png"), "--filtrar", "=Campinas"},
+         "host: --filtrar: '=Campinas' não é COLUNA=VALOR"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos.join(' ').toStdString());
@@ -265,7 +271,7 @@ TEST_F(ArgumentosCliTest, hostWithBadArguments_exitsTwoAndWritesNoHandOverRow) {
     const Execucao ajuda = roda(QStringLiteral(HOST_PATH), {QStringLiteral("--help")});
     EXPECT_EQ(ajuda.status, 0);
     for (const char* opcao : {"--db", "--idioma", "--empresa", "--nao-modal", "--biblioteca",
-                              "--captura", "--apos", "--localizar"}) {
+                              "--captura", "--apos", "--localizar", "--filtrar"}) {
         EXPECT_TRUE(ajuda.saida.contains(QString::fromLatin1(opcao))) << opcao;
     }
 }

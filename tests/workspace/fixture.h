@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -73,6 +74,10 @@ protected:
         PQfinish(host_);
         integracao::defineDialogosErro(anteriores_);
         EXPECT_TRUE(dialogs_.verifyDone());
+        // The column layouts a test left go with it.
+        QSettings(QSettings::IniFormat, QSettings::UserScope,
+                  QStringLiteral("integracao_roteirizacao"), QStringLiteral("grades"))
+            .clear();
     }
 
     // Runs a statement on the session the module works in.

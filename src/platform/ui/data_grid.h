@@ -2,19 +2,32 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/ui/query_model.h"
 
+class QLabel;
 class QTableView;
 
 namespace platform::ui {
 
+class FilterHeader;
 class GridFooter;
+
+// What a planner's filter on a column lets through: rows whose display text
+// is one of `values` (any text when there are none) and contains `text`
+// (case-insensitive; any text when it is empty).
+struct ColumnFilter {
+    QStringList values;
+    QString text;
+    bool isEmpty() const { return values.isEmpty() && text.isEmpty(); }
+};
 
 // What a footer shows under a column, over the rows the filters let through.
 enum class Summary { Count, Sum, Min, Max, Average };
@@ -65,6 +78,27 @@ public:
     // The visible columns in the order the view shows them.
     std::vector<int> visibleColumns() const;
 
+    // --- columns in sight
+    // The first `count` columns in the order shown stay fixed on the left
+    // while the rest scroll (0, the default: none). They cannot be moved.
+    void setFrozenColumns(int count);
+    // The view that shows the fixed columns (null without any).
+    QTableView* frozenView() const { return frozenView_; }
+    // Narrows `columns` (the widest first, to one common cap, never below
+    // `minWidth`, their caption nor their own least width) so that the right
+    // edge of column `last` is in the view when it is scrolled to the left;
+    // again whenever the view is resized or fitColumnWidths runs. Columns
+    // the planner sized are left as they are.
+    void setKeepInSight(int last, std::vector<int> columns, int minWidth);
+    // The planner may drag columns to other places and the widths the
+    // planner gives are kept (off by default); the check-box and fixed
+    // columns stay where they are and keep their width.
+    void setColumnsMovable(bool movable);
+    // Order and widths of the movable columns as the planner left them, as
+    // a text to keep; restoring applies what still matches the columns.
+    QString saveLayout() const;
+    void restoreLayout(const QString& layout);
+
     // Format of columns that have none of their own.
     void setDefaultFormat(Formatter format);
     void setTextColorHook(TextColorHook hook);
@@ -83,9 +117,31 @@ public:
     // Equal text: the cell's display text must equal `text`.
     void setColumnFilter(int column, const QString& text);
     void setColumnFilter(int column, std::function<bool(const Value&)> accepts);
+    // The planner's kind of filter; an empty one clears the column's filter.
+    void setColumnFilter(int column, const ColumnFilter& filter);
     void clearColumnFilter(int column);
     void clearFilters();
     bool hasFilters() const;
+    bool hasColumnFilter(int column) const;
+    // The column's filter as values and text (empty when it has none, or when
+    // it was set as a function).
+    ColumnFilter columnFilter(int column) const;
+    // The distinct display texts of a column over every row, in the order
+    // the grid sorts their values.
+    QStringList distinctTexts(int column) const;
+
+    // --- filters from the headers (off by default): a button on each
+    // header except the check-box columns' opens the column's filter (its
+    // distinct values to tick and a text to match, applied as they change);
+    // a filtered column shows an indicator, and a bar under the grid tells
+    // the filter and clears it.
+    void setHeaderFiltersEnabled(bool enabled);
+    // Opens the filter of a column (by column name) as its header button
+    // does; false when there is no such filterable column.
+    Q_INVOKABLE bool showFilterPopup(const QString& columnName);
+    // The open filter, null when none is open.
+    QWidget* filterPopup() const;
+    QWidget* filterBar() const { return filterBar_; }
 
     // --- sorting (by a header click when enabled; on by default)
     void setSortingEnabled(bool enabled);
@@ -132,10 +188,15 @@ signals:
     void checkToggled(int row, int column, bool checked);
     void rowDoubleClicked(int row);
     void currentRowChanged(int row);
+    // The planner moved or resized a column.
+    void layoutChangedByUser();
 
 private:
     // The header width a caption needs: its text, margins and sort arrow.
     int captionWidth(const QString& caption) const;
+    // The width a column's header needs, its filter button included (and
+    // the room of a sort arrow when `sortArrow`).
+    int headerWidth(int column, bool sortArrow = true) const;
     void applyColumnToView(int column);
     void focusQueryRow(int row);
     void viewCurrentChanged(const QModelIndex& current);
@@ -145,11 +206,37 @@ private:
     void invalidateFooter();
     void computeFooter() const;
     QModelIndex proxyIndex(int row, int column) const;
+    bool isFilterable(int column) const;
+    void filterChanged();
+    void openFilterPopup(int column);
+    void updateFilterBar();
+    void headerSectionResized(int column, int size);
+    void headerSectionMoved(int column, int from, int to);
+    void syncFrozenColumns();
+    void updateFrozenGeometry();
+    void applyKeepInSight(bool fromNatural);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QTableView* view_;
     QueryModel* model_;
     QueryFilterProxy* proxy_;
     GridFooter* footer_;
+    QWidget* filterBar_;
+    QLabel* filterText_;
+    QTableView* frozenView_ = nullptr;
+    QPointer<QWidget> popup_;
+    std::map<int, ColumnFilter> columnFilters_;
+    bool headerFilters_ = false;
+    int frozen_ = 0;
+    // Width changes the grid makes itself, as opposed to the planner's.
+    int ownChange_ = 0;
+    std::set<int> userSized_;
+    struct Sight {
+        int last = -1;
+        std::vector<int> columns;
+        int minWidth = 0;
+        std::map<int, int> natural;  // widths before the cap
+    } sight_;
     QMetaObject::Connection cursorConnection_;
     bool syncing_ = false;
     bool scrollPending_ = false;
@@ -163,6 +250,7 @@ private:
     mutable bool footerDirty_ = true;
 
     friend class GridFooter;
+    friend class FilterHeader;
 };
 
 }  // namespace platform::ui
