@@ -2360,5 +2360,29 @@ The following error occurred: %2</translation>
         <source>não foi possível acrescentar a planilha &apos;%1&apos;</source>
         <translation>the worksheet &apos;%1&apos; could not be added</translation>
     </message>
+    <message>
+        <source>Contém o texto</source>
+        <translation>Contains the text</translation>
+    </message>
+    <message>
+        <source>(Vazios)</source>
+        <translation>(Blanks)</translation>
+    </message>
+    <message>
+        <source>Limpar</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>limpar filtros</source>
+        <translation>clear filters</translation>
+    </message>
+    <message>
+        <source>contém &quot;%1&quot;</source>
+        <translation>contains &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Filtro: %1</source>
+        <translation>Filter: %1</translation>
+    </message>
 </context>
 </TS>

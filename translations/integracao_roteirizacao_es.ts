@@ -2360,5 +2360,29 @@ Se produjo el siguiente error: %2</translation>
         <source>não foi possível acrescentar a planilha &apos;%1&apos;</source>
         <translation>no fue posible agregar la hoja &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>Contém o texto</source>
+        <translation>Contiene el texto</translation>
+    </message>
+    <message>
+        <source>(Vazios)</source>
+        <translation>(Vacíos)</translation>
+    </message>
+    <message>
+        <source>Limpar</source>
+        <translation>Limpiar</translation>
+    </message>
+    <message>
+        <source>limpar filtros</source>
+        <translation>limpiar filtros</translation>
+    </message>
+    <message>
+        <source>contém &quot;%1&quot;</source>
+        <translation>contiene &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Filtro: %1</source>
+        <translation>Filtro: %1</translation>
+    </message>
 </context>
 </TS>
