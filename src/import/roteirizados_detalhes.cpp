@@ -1,5 +1,6 @@
 #include "import/roteirizados_detalhes.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
@@ -101,8 +102,14 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
             const QString campo = QString::fromUtf8(c.campo);
             if (campo == QLatin1String("DATA_SAIDA") || campo == QLatin1String("DATA_EMISSAO")) {
                 o.format = platform::ui::dateMask("dd/mm/yyyy");
-            } else if (campo == QLatin1String("VALOR")) {
+            } else if (campo == QLatin1String("VALOR") || campo == QLatin1String("PESO") ||
+                       campo == QLatin1String("CAPACIDADE_KG")) {
                 o.format = platform::ui::numberMask("##,##0.00");
+            } else if (campo == QLatin1String("VOLUME") ||
+                       campo == QLatin1String("CAPACIDADE_M3")) {
+                o.format = platform::ui::numberMask("##,##0.000");
+            } else if (campo.startsWith(QLatin1String("USO_"))) {
+                o.format = platform::ui::numberMask("##,##0.0");
             }
             grade->addColumn(vista + QString::fromUtf8(c.nome), campo, std::move(o));
         }
@@ -121,21 +128,45 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
         vistaCargas + QStringLiteral("Cross_Docking"), QStringLiteral("CROSS_DOCKING"),
         traduz(QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Cross Docking")));
     colIdRavexRomaneio = cxGridPedidos->columnCount();
-    colunas(cxGridPedidos, vistaCargas,
-            {{"ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "ID Ravex"), false},
-             {"DATA_SAIDA", "DATA_SAIDA",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Data Saída"), true},
-             {"HORA_SAIDA", "HORA_SAIDA",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Hora Saída"), true},
-             {"NUMERO_PLACA", "NUMERO_PLACA", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Placa"),
-              true},
-             {"MODELO", "MODELO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Modelo"), true},
-             {"PROPRIETARIO", "PROPRIETARIO",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Proprietário"), true},
-             {"CARREGAMENTO_INICIADO", "CARREGAMENTO_INICIADO",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Carregamento Iniciado"), false}});
+    colunas(
+        cxGridPedidos, vistaCargas,
+        {{"ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "ID Ravex"), false},
+         {"DATA_SAIDA", "DATA_SAIDA", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Data Saída"),
+          true},
+         {"HORA_SAIDA", "HORA_SAIDA", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Hora Saída"),
+          true},
+         {"NUMERO_PLACA", "NUMERO_PLACA", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Placa"),
+          true},
+         {"MODELO", "MODELO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Modelo"), true},
+         {"PROPRIETARIO", "PROPRIETARIO",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Proprietário"), true},
+         {"PESO", "PESO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Peso (kg)"), true},
+         {"VOLUME", "VOLUME", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Volume (m³)"), true},
+         {"VALOR", "VALOR", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Valor"), true},
+         {"CAPACIDADE_KG", "CAPACIDADE_KG",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Capacidade (kg)"), true},
+         {"CAPACIDADE_M3", "CAPACIDADE_M3",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Capacidade (m³)"), true},
+         {"USO_PESO", "USO_PESO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Uso Peso %"), true},
+         {"USO_VOLUME", "USO_VOLUME", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Uso Volume %"),
+          true},
+         {"CARREGAMENTO_INICIADO", "CARREGAMENTO_INICIADO",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Carregamento Iniciado"), false}});
     cxGridPedidos->setColumnVisible(colCrossDocking, false);
+    // A use above the vehicle's capacity in red: the planner sees it before
+    // the truck leaves.
+    cxGridPedidos->setTextColorHook([this](int linha, int coluna) -> std::optional<QColor> {
+        const QString& campo = cxGridPedidos->column(coluna).field;
+        if (campo != QLatin1String("USO_PESO") && campo != QLatin1String("USO_VOLUME")) {
+            return std::nullopt;
+        }
+        const Value uso = cxGridPedidos->cellValue(linha, coluna);
+        if (uso.isNull() || uso.toDouble() <= 100.0) {
+            return std::nullopt;
+        }
+        return QColor(200, 0, 0);
+    });
 
     // The orders of the current load.
     const QString vistaPedidos = QStringLiteral("cxGridPedidosDBTableView2");

@@ -12,11 +12,13 @@
 #include <QToolButton>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
 #include "forms/protegido.h"
+#include "import/cargas_retorno.h"
 #include "import/desenho_rota.h"
 #include "import/roteirizados_detalhes.h"
 #include "platform/ui/data_grid.h"
@@ -26,9 +28,15 @@
 namespace dettest {
 namespace {
 
+using integracao::cargasDoRetorno;
+using integracao::descreveCargas;
 using integracao::TF_RoteirizadosDetalhes;
 using platform::Value;
 using platform::ui::DataGrid;
+
+// The captions of what a load carries against its vehicle, after its owner.
+#define LEGENDAS_CAPACIDADE \
+    "|Peso (kg)|Volume (m³)|Valor|Capacidade (kg)|Capacidade (m³)|Uso Peso %|Uso Volume %"
 
 const char* const kIniciado =
     "Não é possível selecionar um Romaneio com o carregamento já iniciado!";
@@ -143,16 +151,20 @@ TEST_F(JanelaTest, columnsAndSelectionButtonsFollowTheLayoutAndTheCrossDockingPa
         bool botoes;
     } casos[] = {
         {"4", 1, 2,
-         "Romaneio|Cross Docking|ID Ravex|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
+         "Romaneio|Cross Docking|ID Ravex|Data Saída|Hora "
+         "Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
          "Pedido|ID Ravex|Emissão|Cliente|Valor|Ordem", true},
-        {"4", 0, 2, "Romaneio|ID Ravex|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
+        {"4", 0, 2,
+         "Romaneio|ID Ravex|Data Saída|Hora Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
          "Pedido|ID Ravex|Emissão|Cliente|Valor|Ordem", false},
-        {"5", 1, 2, "Romaneio|Cross Docking|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
+        {"5", 1, 2,
+         "Romaneio|Cross Docking|Data Saída|Hora "
+         "Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
          "Pedido|Emissão|Cliente|Valor|Ordem", true},
-        {"", 0, 2, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
+        {"", 0, 2, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
          "Pedido|Emissão|Cliente|Valor|Ordem", false},
         // A company without parameter row.
-        {"4", 1, 99, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
+        {"4", 1, 99, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
          "Pedido|Emissão|Cliente|Valor|Ordem", false},
     };
     for (const auto& c : casos) {
@@ -180,6 +192,49 @@ TEST_F(JanelaTest, columnsAndSelectionButtonsFollowTheLayoutAndTheCrossDockingPa
         });
     }
     EXPECT_EQ(carga(901), "0|3001:2,3002:5,3003:9");
+}
+
+// The loads list shows, for each load, the figures `cli cargas` prints (the
+// same query), and a use above the vehicle's capacity in red.
+TEST_F(JanelaTest, theLoadsShowWhatTheyCarryAgainstTheVehicleAsTheCommandLineDoes_overInRed) {
+    std::map<long long, QStringList> linhasCli;
+    for (const QString& l :
+         QString::fromStdString(descreveCargas(cargasDoRetorno(db_, 500))).split('\n')) {
+        if (!l.isEmpty() && !l.startsWith('\t')) {
+            linhasCli[l.section('\t', 0, 0).toLongLong()] = l.split('\t');
+        }
+    }
+    ASSERT_EQ(linhasCli.size(), 3u);
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        DataGrid& g = *j.cxGridPedidos;
+        const char* const campos[] = {"PESO",          "VOLUME",   "VALOR",     "CAPACIDADE_KG",
+                                      "CAPACIDADE_M3", "USO_PESO", "USO_VOLUME"};
+        for (const auto& [romaneio, cli] : linhasCli) {
+            SCOPED_TRACE(romaneio);
+            const int linha = linhaDaCarga(g, romaneio);
+            for (int k = 0; k < 7; ++k) {
+                const int coluna = g.columnForField(QString::fromUtf8(campos[k]));
+                ASSERT_GE(coluna, 0) << campos[k];
+                EXPECT_TRUE(g.isColumnVisible(coluna)) << campos[k];
+                const Value v = g.cellValue(linha, coluna);
+                const QString esperado = cli.value(9 + k);
+                if (esperado.isEmpty()) {
+                    EXPECT_TRUE(v.isNull()) << campos[k];
+                } else {
+                    EXPECT_NEAR(v.toDouble(), esperado.toDouble(), 1e-9) << campos[k];
+                }
+            }
+            const auto cor = [&](const char* campo) {
+                return g.model()
+                    ->data(g.model()->index(linha, g.columnForField(QString::fromUtf8(campo))),
+                           Qt::ForegroundRole)
+                    .value<QColor>();
+            };
+            // 901 carries 195 % of its weight and 3.9 % of its volume.
+            EXPECT_EQ(cor("USO_PESO") == QColor(200, 0, 0), romaneio == 901);
+            EXPECT_NE(cor("USO_VOLUME"), QColor(200, 0, 0));
+        }
+    });
 }
 
 // The orders of the picture's stops, in its order, joined by ','.
