@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -58,6 +59,16 @@ struct Coluna {
 
 }  // namespace
 
+std::unique_ptr<QSettings> settingsJanelas() {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("integracao_roteirizacao"),
+                                       QStringLiteral("janelas"));
+}
+
+const char* const TF_RoteirizadosDetalhes::kChaveSplitterCargas = "RoteirizadosDetalhes/splCargas";
+const char* const TF_RoteirizadosDetalhes::kChaveSplitterDetalhes =
+    "RoteirizadosDetalhes/splDetalhes";
+
 TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
                                                  platform::ui::Dialogs& dialogs, QWidget* parent)
     : TF_Single_Form5(parent),
@@ -67,7 +78,8 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
       dialogs_(dialogs) {
     setObjectName(QStringLiteral("F_RoteirizadosDetalhes"));
     setWindowTitle(traduz(QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Pedidos Detalhes")));
-    resize(900, 600);
+    // The size it takes when the planner restores it from maximised.
+    resize(1280, 800);
 
     qryRomaneios.setObjectName(QStringLiteral("qryRomaneios"));
     qryRomaneios.setSql(kSqlCargasRetorno);
@@ -180,16 +192,19 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
             {{"SEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO",
               QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Pedido"), true}});
     colIdRavexPedido = cxGridPedidos2->columnCount();
-    colunas(cxGridPedidos2, vistaPedidos,
-            {{"ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "ID Ravex"), false},
-             {"DATA_EMISSAO", "DATA_EMISSAO",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Emissão"), true},
-             {"RAZAO_SOCIAL", "RAZAO_SOCIAL",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Cliente"), true},
-             {"VALOR", "VALOR", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Valor"), true},
-             {"ORDEM_CARREGAMENTO", "ORDEM_CARREGAMENTO",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Ordem"), true}});
+    colunas(
+        cxGridPedidos2, vistaPedidos,
+        {{"ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "ID Ravex"), false},
+         {"DATA_EMISSAO", "DATA_EMISSAO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Emissão"),
+          true},
+         {"RAZAO_SOCIAL", "RAZAO_SOCIAL", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Cliente"),
+          true},
+         {"VALOR", "VALOR", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Valor"), true},
+         {"PESO", "PESO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Peso (kg)"), true},
+         {"VOLUME", "VOLUME", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Volume (m³)"), true},
+         {"ORDEM_CARREGAMENTO", "ORDEM_CARREGAMENTO",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Ordem"), true}});
     colRomaneioPedido_ = cxGridPedidos2->columnCount();
     colunas(cxGridPedidos2, vistaPedidos,
             {{"SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO",
@@ -204,12 +219,12 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
     splDetalhes->addWidget(quadroRota);
     splDetalhes->setStretchFactor(0, 3);
     splDetalhes->setStretchFactor(1, 2);
-    auto* divisor = new QSplitter(Qt::Vertical);
-    divisor->setObjectName(QStringLiteral("splCargas"));
-    divisor->addWidget(cxGridPedidos);
-    divisor->addWidget(splDetalhes);
-    divisor->setStretchFactor(0, 1);
-    divisor->setStretchFactor(1, 1);
+    splCargas = new QSplitter(Qt::Vertical);
+    splCargas->setObjectName(QStringLiteral("splCargas"));
+    splCargas->addWidget(cxGridPedidos);
+    splCargas->addWidget(splDetalhes);
+    splCargas->setStretchFactor(0, 1);
+    splCargas->setStretchFactor(1, 2);
 
     // The selection buttons.
     pnlBotoesSelecao = new QFrame(corpo());
@@ -243,7 +258,7 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
     auto* layout = new QVBoxLayout(corpo());
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(topo);
-    layout->addWidget(divisor, 1);
+    layout->addWidget(splCargas, 1);
     layout->addWidget(pnlBotoesSelecao);
 
     // The guard called by hand: a functor that takes the signal's arguments
@@ -294,8 +309,16 @@ void TF_RoteirizadosDetalhes::FormShow() {
     // The customer's name is cut rather than push the loading position out
     // of sight.
     cxGridPedidos2->fitColumnWidths(240);
-    // The orders get the width their columns need, up to two thirds; the
-    // picture takes the rest.
+    // Maximised once the base window has placed itself.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    const auto ajustes = settingsJanelas();
+    splCargas->restoreState(ajustes->value(QLatin1String(kChaveSplitterCargas)).toByteArray());
+    if (splDetalhes->restoreState(
+            ajustes->value(QLatin1String(kChaveSplitterDetalhes)).toByteArray())) {
+        return;
+    }
+    // The first time, the orders get the width their columns need, up to
+    // two thirds; the picture takes the rest.
     int largura = cxGridPedidos2->view()->frameWidth() * 2 +
                   cxGridPedidos2->view()->verticalScrollBar()->sizeHint().width() + 4;
     for (const int coluna : cxGridPedidos2->visibleColumns()) {
@@ -306,6 +329,13 @@ void TF_RoteirizadosDetalhes::FormShow() {
         const int pedidos = std::min(largura, total * 2 / 3);
         splDetalhes->setSizes({pedidos, total - pedidos});
     }
+}
+
+void TF_RoteirizadosDetalhes::hideEvent(QHideEvent* event) {
+    const auto ajustes = settingsJanelas();
+    ajustes->setValue(QLatin1String(kChaveSplitterCargas), splCargas->saveState());
+    ajustes->setValue(QLatin1String(kChaveSplitterDetalhes), splDetalhes->saveState());
+    TF_Single_Form5::hideEvent(event);
 }
 
 void TF_RoteirizadosDetalhes::qryRomaneiosBeforeOpen() {

@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSettings>
+#include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -153,19 +155,19 @@ TEST_F(JanelaTest, columnsAndSelectionButtonsFollowTheLayoutAndTheCrossDockingPa
         {"4", 1, 2,
          "Romaneio|Cross Docking|ID Ravex|Data Saída|Hora "
          "Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
-         "Pedido|ID Ravex|Emissão|Cliente|Valor|Ordem", true},
+         "Pedido|ID Ravex|Emissão|Cliente|Valor|Peso (kg)|Volume (m³)|Ordem", true},
         {"4", 0, 2,
          "Romaneio|ID Ravex|Data Saída|Hora Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
-         "Pedido|ID Ravex|Emissão|Cliente|Valor|Ordem", false},
+         "Pedido|ID Ravex|Emissão|Cliente|Valor|Peso (kg)|Volume (m³)|Ordem", false},
         {"5", 1, 2,
          "Romaneio|Cross Docking|Data Saída|Hora "
          "Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
-         "Pedido|Emissão|Cliente|Valor|Ordem", true},
+         "Pedido|Emissão|Cliente|Valor|Peso (kg)|Volume (m³)|Ordem", true},
         {"", 0, 2, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
-         "Pedido|Emissão|Cliente|Valor|Ordem", false},
+         "Pedido|Emissão|Cliente|Valor|Peso (kg)|Volume (m³)|Ordem", false},
         // A company without parameter row.
         {"4", 1, 99, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
-         "Pedido|Emissão|Cliente|Valor|Ordem", false},
+         "Pedido|Emissão|Cliente|Valor|Peso (kg)|Volume (m³)|Ordem", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string("layout ") + c.layout + " cross docking " +
@@ -234,6 +236,55 @@ TEST_F(JanelaTest, theLoadsShowWhatTheyCarryAgainstTheVehicleAsTheCommandLineDoe
             EXPECT_EQ(cor("USO_PESO") == QColor(200, 0, 0), romaneio == 901);
             EXPECT_NE(cor("USO_VOLUME"), QColor(200, 0, 0));
         }
+    });
+}
+
+// The window opens maximised, as the workspace does, and shows the splitters
+// where the planner left them the last time, in any later window; the
+// current load's orders carry their weight and volume.
+TEST_F(JanelaTest, opensMaximisedWithTheSplittersAsLeftAndTheOrdersWeightAndVolume) {
+    {
+        const auto ajustes = integracao::settingsJanelas();
+        ajustes->clear();
+    }
+    std::vector<int> cargas, detalhes;
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        EXPECT_TRUE(j.windowState() & Qt::WindowMaximized);
+        const QList<int> a = j.splCargas->sizes();
+        const std::vector<int> antes(a.begin(), a.end());
+        ASSERT_EQ(antes.size(), 2u);
+        // The planner gives the loads more room and the map less.
+        const int alturas = antes[0] + antes[1];
+        j.splCargas->setSizes({alturas * 2 / 3, alturas - alturas * 2 / 3});
+        const QList<int> d = j.splDetalhes->sizes();
+        j.splDetalhes->setSizes({(d[0] + d[1]) - 150, 150});
+        for (const int t : j.splCargas->sizes()) {
+            cargas.push_back(t);
+        }
+        for (const int t : j.splDetalhes->sizes()) {
+            detalhes.push_back(t);
+        }
+        EXPECT_NE(cargas, antes);
+        DataGrid& p = *j.cxGridPedidos2;
+        const int linha = [&] {
+            for (int r : p.visibleRows()) {
+                if (p.fieldValue(r, QStringLiteral("SEQUENCIAL_PEDIDO")).toInt() == 3001) {
+                    return r;
+                }
+            }
+            return -1;
+        }();
+        ASSERT_GE(linha, 0);
+        EXPECT_DOUBLE_EQ(p.cellValue(linha, p.columnForField(QStringLiteral("PESO"))).toDouble(),
+                         15.0);
+        EXPECT_DOUBLE_EQ(p.cellValue(linha, p.columnForField(QStringLiteral("VOLUME"))).toDouble(),
+                         0.06);
+    });
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        const QList<int> c = j.splCargas->sizes();
+        const QList<int> d = j.splDetalhes->sizes();
+        EXPECT_EQ(std::vector<int>(c.begin(), c.end()), cargas);
+        EXPECT_EQ(std::vector<int>(d.begin(), d.end()), detalhes);
     });
 }
 
