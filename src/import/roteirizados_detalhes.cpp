@@ -277,6 +277,10 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
             cargaAtualMudou();
         }
     });
+    // The map and the orders list follow each other.
+    conecta(cxGridPedidos2, &platform::ui::DataGrid::currentRowChanged, this,
+            [this] { pedidoAtualMudou(); });
+    conecta(quadroRota, &QuadroRota::paradaClicada, this, &TF_RoteirizadosDetalhes::paradaClicada);
     conecta(b_SelecionarTodos, &QToolButton::clicked, this,
             &TF_RoteirizadosDetalhes::b_SelecionarTodosClick);
     conecta(b_DesmarcarTodos, &QToolButton::clicked, this,
@@ -370,14 +374,50 @@ void TF_RoteirizadosDetalhes::cargaAtualMudou(bool releDesenho) {
     cxGridPedidos2->setColumnFilter(colRomaneioPedido_, [romaneio](const Value& v) {
         return romaneio && !v.isNull() && v.toInt() == *romaneio;
     });
-    if (romaneio == romaneioDesenhado_ && !releDesenho) {
-        return;
+    if (releDesenho) {
+        // Every load of the return on the map, in the list's order.
+        std::vector<DesenhoRota> cargas;
+        if (qryRomaneios.active()) {
+            const int campo = qryRomaneios.fieldIndex("SEQUENCIAL_ROMANEIO");
+            for (int linha = 0; linha < qryRomaneios.recordCount(); ++linha) {
+                cargas.push_back(carregaDesenhoRota(db_, qryRomaneios.value(linha, campo).toInt()));
+            }
+        }
+        quadroRota->defineCargas(std::move(cargas), romaneio);
+    } else if (romaneio != romaneioDesenhado_) {
+        quadroRota->defineAtual(romaneio);
     }
     romaneioDesenhado_ = romaneio;
-    if (romaneio) {
-        quadroRota->defineRota(carregaDesenhoRota(db_, *romaneio));
-    } else {
-        quadroRota->limpa();
+}
+
+void TF_RoteirizadosDetalhes::pedidoAtualMudou() {
+    const int linha = cxGridPedidos2->currentRow();
+    if (linha < 0 || seguindoMapa_) {
+        return;
+    }
+    quadroRota->mostraParada(
+        cxGridPedidos2->fieldValue(linha, QStringLiteral("SEQUENCIAL_PEDIDO")).toInt());
+}
+
+void TF_RoteirizadosDetalhes::paradaClicada(std::int64_t romaneio, std::int64_t pedido) {
+    const QScopedValueRollback<bool> seguindo(seguindoMapa_, true);
+    const auto linhaCom = [](platform::ui::DataGrid* grade, const QString& campo,
+                             std::int64_t valor) {
+        for (const int linha : grade->visibleRows()) {
+            if (grade->fieldValue(linha, campo).toInt() == valor) {
+                return linha;
+            }
+        }
+        return -1;
+    };
+    const int carga = linhaCom(cxGridPedidos, QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio);
+    if (carga < 0) {
+        return;
+    }
+    cxGridPedidos->setCurrentRow(carga);
+    const int linha = linhaCom(cxGridPedidos2, QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
+    if (linha >= 0) {
+        cxGridPedidos2->setCurrentRow(linha);
     }
 }
 

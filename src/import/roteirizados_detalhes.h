@@ -64,7 +64,7 @@ public:
     platform::ui::DataGrid* cxGridPedidos2;
     QSplitter* splCargas;    // the loads above, the orders and the map below
     QSplitter* splDetalhes;  // the orders and the route beside them
-    // The route of the current load (empty without one).
+    // The map of every load of the return, the current one over the others.
     QuadroRota* quadroRota;
     QFrame* pnlBotoesSelecao;
     QToolButton* b_SelecionarTodos;
@@ -103,9 +103,13 @@ private:
     // Both lists closed and opened again, the current load kept.
     void reabre();
     void reabrePedidos();
-    // The orders grid and the route picture follow the current load; the
-    // picture is read again when the load changed or `releDesenho`.
+    // The orders grid and the map follow the current load; the map reads
+    // every load again when `releDesenho`.
     void cargaAtualMudou(bool releDesenho = false);
+    // A click in the orders list shows its stop on the map; a click on a stop
+    // selects its load and order in the lists.
+    void pedidoAtualMudou();
+    void paradaClicada(std::int64_t romaneio, std::int64_t pedido);
     void aplicaSelecao(Acao acao);
     bool crossDockingAtivo() const;
 
@@ -116,6 +120,8 @@ private:
     // While the lists are read again, the current load moves more than once:
     // the orders and the picture follow it once, at the end.
     bool reabrindo_ = false;
+    // While the lists follow a click on the map, the map is left as it is.
+    bool seguindoMapa_ = false;
 };
 
 }  // namespace integracao
