@@ -831,10 +831,12 @@ std::optional<QPointF> QuadroRota::marcadorDaParada(std::int64_t pedido) const {
 
 std::vector<std::int64_t> QuadroRota::paradasNaVista() const {
     const Cena c = cena();
+    // The stops at the ends of a fit lie on the area's edge.
+    const QRectF area = c.area.adjusted(-0.5, -0.5, 0.5, 0.5);
     std::vector<std::int64_t> pedidos;
     for (std::size_t i = 0; i < cargas_.size(); ++i) {
         for (std::size_t k = 0; k < cargas_[i].paradas.size(); ++k) {
-            if (c.posicoes[i][k] && c.area.contains(*c.posicoes[i][k])) {
+            if (c.posicoes[i][k] && area.contains(*c.posicoes[i][k])) {
                 pedidos.push_back(cargas_[i].paradas[k].pedido);
             }
         }

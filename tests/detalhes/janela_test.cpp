@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -285,6 +286,48 @@ TEST_F(JanelaTest, opensMaximisedWithTheSplittersAsLeftAndTheOrdersWeightAndVolu
         const QList<int> d = j.splDetalhes->sizes();
         EXPECT_EQ(std::vector<int>(c.begin(), c.end()), cargas);
         EXPECT_EQ(std::vector<int>(d.begin(), d.end()), detalhes);
+    });
+}
+
+// The map shows every load of the return; a click on a stop selects its load
+// and its order in the lists, a click in the orders list marks its stop.
+TEST_F(JanelaTest, theMapShowsEveryLoad_aClickOnAStopSelectsItsOrderAndTheListShowsItsStop) {
+    db_.exec(
+        "update nimbo_fin.cliente set latitude = '-23.5', longitude = '-46.6' "
+        "where codigo_cliente = 4711; "
+        "update nimbo_fin.cliente set latitude = '-23.6', longitude = '-46.7' "
+        "where codigo_cliente = 4712");
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        integracao::QuadroRota& mapa = *j.quadroRota;
+        std::string cargas;
+        for (const auto& c : mapa.cargas()) {
+            cargas += std::to_string(c.romaneio) + ":" + c.placa.toStdString() + " ";
+        }
+        EXPECT_EQ(cargas, "901:ABC-1234 902: 903:XYZ 9876 ");
+        EXPECT_EQ(mapa.rota().romaneio, 901);
+
+        // Order 3004 of load 902, on the map.
+        const auto marcador = mapa.marcadorDaParada(3004);
+        ASSERT_TRUE(marcador.has_value());
+        QTest::mouseClick(&mapa, Qt::LeftButton, {}, marcador->toPoint());
+        EXPECT_EQ(j.romaneioAtual(), 902);
+        EXPECT_EQ(mapa.rota().romaneio, 902);
+        const int linha = j.cxGridPedidos2->currentRow();
+        ASSERT_GE(linha, 0);
+        EXPECT_EQ(j.cxGridPedidos2->fieldValue(linha, QStringLiteral("SEQUENCIAL_PEDIDO")).toInt(),
+                  3004);
+        EXPECT_EQ(linhas(*j.cxGridPedidos2, "SEQUENCIAL_PEDIDO"), "3006,3004");
+
+        // The other order of the load, picked in the list.
+        for (const int r : j.cxGridPedidos2->visibleRows()) {
+            if (j.cxGridPedidos2->fieldValue(r, QStringLiteral("SEQUENCIAL_PEDIDO")).toInt() ==
+                3006) {
+                j.cxGridPedidos2->setCurrentRow(r);
+            }
+        }
+        EXPECT_EQ(mapa.paradaMarcada(), 3006);
+        const auto naVista = mapa.paradasNaVista();
+        EXPECT_NE(std::find(naVista.begin(), naVista.end(), 3006), naVista.end());
     });
 }
 
