@@ -1150,7 +1150,18 @@ void QuadroRota::paintEvent(QPaintEvent*) {
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(caixa.adjusted(-4, -4, 4, 4), raio + 4, raio + 4);
         }
-        p.setPen(QPen(fundo, m.paradas.size() > 1 ? 3 : 2));
+        if (m.paradas.size() > 1) {
+            // A group: a pale disc ringed in the colour, so that its count
+            // is not read as a delivery position.
+            const QColor claro = mistura(cor, fundo, 0.3);
+            p.setPen(QPen(cor, 3));
+            p.setBrush(claro);
+            p.drawEllipse(m.centro, raio, raio);
+            p.setPen(escuro(claro) ? QColor(Qt::white) : QColor(20, 20, 20));
+            p.drawText(caixa, Qt::AlignCenter, numero);
+            continue;
+        }
+        p.setPen(QPen(fundo, 2));
         p.setBrush(cor);
         p.drawRoundedRect(caixa, raio, raio);
         p.setPen(escuro(cor) ? QColor(Qt::white) : QColor(20, 20, 20));
