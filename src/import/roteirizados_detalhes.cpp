@@ -280,7 +280,10 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
     // The map and the orders list follow each other.
     conecta(cxGridPedidos2, &platform::ui::DataGrid::currentRowChanged, this,
             [this] { pedidoAtualMudou(); });
-    conecta(quadroRota, &QuadroRota::paradaClicada, this, &TF_RoteirizadosDetalhes::paradaClicada);
+    connect(quadroRota, &QuadroRota::paradaClicada, this,
+            [this](std::int64_t romaneio, std::int64_t pedido) {
+                executaProtegido(quadroRota, [&] { paradaClicada(romaneio, pedido); });
+            });
     conecta(b_SelecionarTodos, &QToolButton::clicked, this,
             &TF_RoteirizadosDetalhes::b_SelecionarTodosClick);
     conecta(b_DesmarcarTodos, &QToolButton::clicked, this,
