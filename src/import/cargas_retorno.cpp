@@ -31,11 +31,17 @@ using platform::db::Query;
     "     WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN COALESCE(IT.QUANTIDADE, 1)\n"                    \
     "     ELSE GREATEST(COALESCE(IT.QUANTIDADE / NULLIF(COALESCE(IT.PESO_MEDIO_ESTOQUE,\n"        \
     "                   PR.PESO_LIQUIDO, 0), 0), 1), 1) END * COALESCE(PR.VOLUME, 0)"
-// The items of the orders that match the WHERE that follows, with products.
-#define ITENS_DE                                                                       \
+// Weight and volume of the items of the orders PC that match the condition
+// that follows.
+#define TOTAIS_DOS_ITENS                                                               \
+    "SELECT COALESCE(SUM(" PESO_ITEM                                                   \
+    "), 0) PESO,\n"                                                                    \
+    "       COALESCE(SUM(" VOLUME_ITEM                                                 \
+    "), 0) VOLUME\n"                                                                   \
     "  FROM NIMBO_VEN.PEDIDO PC\n"                                                     \
     "  JOIN NIMBO_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = PC.SEQUENCIAL_PEDIDO\n" \
-    "  JOIN NIMBO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
+    "  JOIN NIMBO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"   \
+    " WHERE "
 // A capacity of the vehicle: its own register first, since it describes this
 // very truck (a body or axle changed after purchase), else the fleet type's,
 // the default for every truck of the type. 0 counts as not registered.
@@ -67,10 +73,7 @@ const char* const kSqlCargasRetorno =
     "  LEFT JOIN NIMBO_FRO.MODELO M ON E.CODIGO_MODELO = M.CODIGO_MODELO\n"
     "  LEFT JOIN NIMBO_FRO.TIPO_FROTA TF ON E.CODIGO_TIPO = TF.CODIGO_TIPO\n"
     // What the truck carries is every order of the load.
-    "  CROSS JOIN LATERAL (SELECT COALESCE(SUM(" PESO_ITEM "), 0) PESO,\n"
-    "                             COALESCE(SUM(" VOLUME_ITEM "), 0) VOLUME\n"
-    "                     " ITENS_DE
-    "                      WHERE PC.SEQUENCIAL_ROMANEIO = RO.SEQUENCIAL_ROMANEIO) T\n"
+    "  CROSS JOIN LATERAL (" TOTAIS_DOS_ITENS "PC.SEQUENCIAL_ROMANEIO = RO.SEQUENCIAL_ROMANEIO) T\n"
     "  CROSS JOIN LATERAL (SELECT " CAPACIDADE("CAPACIDADE_CARGA", "CAPACIDADE_KG")
     " CAPACIDADE_KG,\n"
     "                             " CAPACIDADE("CAPACIDADE_M3", "CAPACIDADE_M3")
@@ -96,12 +99,8 @@ const char* const kSqlPedidosRetorno =
     "  FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO R\n"
     "  JOIN NIMBO_VEN.PEDIDO P ON R.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
     "  JOIN NIMBO_FIN.CLIENTE C ON P.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n"
-    "  CROSS JOIN LATERAL (SELECT COALESCE(SUM(" PESO_ITEM
-    "), 0) PESO,\n"
-    "                             COALESCE(SUM(" VOLUME_ITEM
-    "), 0) VOLUME\n"
-    "                     " ITENS_DE
-    "                      WHERE PC.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) T\n"
+    "  CROSS JOIN LATERAL (" TOTAIS_DOS_ITENS
+    "PC.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) T\n"
     " WHERE R.ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR\n"
     " ORDER BY P.SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, P.SEQUENCIAL_PEDIDO";
 

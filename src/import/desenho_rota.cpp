@@ -396,7 +396,6 @@ struct QuadroRota::Cena {
 QuadroRota::QuadroRota(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("quadroRota"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMouseTracking(false);
     const auto botao = [this](const char* nome, const char* texto) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromUtf8(nome));
@@ -524,11 +523,10 @@ QuadroRota::Cena QuadroRota::cena() const {
         const QString separador = linhaVazia ? QString() : QStringLiteral("  \u00b7  ");
         if (!linhaVazia && x + mf.horizontalAdvance(separador + s) + larguraAmostra > limite) {
             novaLinha();
-        }
-        const QString sep = linhaVazia ? QString() : QStringLiteral("  \u00b7  ");
-        if (!sep.isEmpty()) {
-            c.textos.push_back({QPointF(x, base), sep, fonte, mistura(texto, fundo, 0.5), {}});
-            x += m.horizontalAdvance(sep);
+        } else if (!linhaVazia) {
+            c.textos.push_back(
+                {QPointF(x, base), separador, fonte, mistura(texto, fundo, 0.5), {}});
+            x += m.horizontalAdvance(separador);
         }
         if (amostra) {
             c.textos.push_back({QPointF(x, base), QString(), f, cor, amostra});
