@@ -413,9 +413,6 @@ QuadroRota::QuadroRota(QWidget* parent) : QWidget(parent) {
 
 void QuadroRota::defineRota(const DesenhoRota& rota) {
     defineCargas({rota}, rota.romaneio);
-    // A load given alone is current even without number.
-    atual_ = 0;
-    update();
 }
 
 void QuadroRota::defineCargas(std::vector<DesenhoRota> cargas, std::optional<std::int64_t> atual) {
