@@ -85,9 +85,11 @@ const std::map<std::string, Command>& commands() {
          {"cargas --retorno ID",
           "lista os romaneios que o retorno montou, cada um numa linha (romaneio, data e hora "
           "de saída, placa, modelo, proprietário, id Ravex, cross docking, carregamento "
-          "iniciado), seguido dos seus pedidos na ordem de carregamento, em linhas que começam "
-          "com tabulação (pedido, emissão, cliente, valor, ordem, id Ravex); campos separados "
-          "por tabulação",
+          "iniciado, peso em kg, volume em m³, valor, capacidade do veículo em kg e em m³, uso "
+          "do peso e do volume em %), seguido dos seus pedidos na ordem de carregamento, em "
+          "linhas que começam com tabulação (pedido, emissão, cliente, valor, ordem, id Ravex, "
+          "peso em kg, volume em m³); campos separados por tabulação, números com ponto, vazios "
+          "quando não há valor (capacidade não cadastrada)",
           {{"--retorno", true, true}},
           preparaCargas}},
         {"monitoramento",

@@ -1472,6 +1472,23 @@ begin
               from t_demo_carga c
              where c.layout >= 2) as r
      where r.id = t.id;
+
+    -- A planner's slip that the loads window must show: on the PathFind
+    -- company's first return of several loads, its last load goes on the
+    -- smallest active vehicle, too small for it.
+    update t_demo_carga t
+       set veiculo = v.k, placa = v.placa
+      from (select c.id
+              from t_demo_carga c
+             where c.layout = 3 and c.veiculo <> 0
+               and c.retorno = (select x.retorno from t_demo_carga x where x.layout = 3
+                                 group by x.retorno having count(*) > 1
+                                 order by x.retorno limit 1)
+             order by c.id desc
+             limit 1) as alvo,
+           (select d.k, d.placa from t_demo_veiculo d where not d.inativo
+             order by d.carga, d.k limit 1) as v
+     where t.id = alvo.id;
     analyze t_demo_carga;
 
     -- the imported returns; a past undo that was refused left its reason

@@ -3,7 +3,7 @@
 //   host [--db CONNINFO] [--idioma 1|2|3] [--empresa N] [--nao-modal]
 //        [--biblioteca PATH]
 //        [--captura FILE.png --apos MS [--tamanho LxA] [--aba NOME] [--localizar]
-//         [--clicar NOME] [--filtrar COLUNA=VALOR]]
+//         [--retorno ID] [--clicar NOME] [--filtrar COLUNA=VALOR]]
 //
 // It checks every argument and the company before it writes anything, then
 // connects to the database, writes the hand-over rows, loads the library with
@@ -22,6 +22,7 @@
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
@@ -111,7 +112,7 @@ std::optional<QSize> tamanho(const QString& texto) {
 // The options that take a value.
 bool tomaValor(const QString& nome) {
     for (const char* o : {"db", "idioma", "empresa", "biblioteca", "captura", "apos", "tamanho",
-                          "aba", "clicar", "filtrar"}) {
+                          "aba", "retorno", "clicar", "filtrar"}) {
         if (nome == QLatin1String(o)) {
             return true;
         }
@@ -200,6 +201,12 @@ std::optional<std::string> confereArgumentos(QCommandLineParser& cli) {
     if (cli.isSet(QStringLiteral("filtrar")) &&
         (valor("filtrar").section(u'=', 0, 0).isEmpty() || !valor("filtrar").contains(u'='))) {
         return "--filtrar: " + citado(valor("filtrar")) + " não é COLUNA=VALOR";
+    }
+    if (!captura && cli.isSet(QStringLiteral("retorno"))) {
+        return "--retorno só vale com --captura";
+    }
+    if (cli.isSet(QStringLiteral("retorno")) && !inteiro(valor("retorno"), 1, 2'000'000'000)) {
+        return "--retorno: " + citado(valor("retorno")) + " não é um número inteiro positivo";
     }
     if (cli.isSet(QStringLiteral("clicar")) && valor("clicar").isEmpty()) {
         return "--clicar: o nome do botão está vazio";
@@ -377,6 +384,10 @@ int main(int argc, char** argv) {
          "tabPedidoRoteirizado).",
          "NOME"},
         {"localizar", "Com --captura: pressiona Localizar antes de tirar a imagem."},
+        {"retorno",
+         "Com --captura: depois de Localizar, põe a lista de retornos roteirizados no retorno "
+         "ID (antes de --clicar).",
+         "ID"},
         {"clicar",
          "Com --captura: depois de Localizar, pressiona o botão de nome NOME (por exemplo "
          "btnExportaExcel ou btnDetalhesRota), ou os botões de NOME,NOME,... um depois do "
@@ -491,6 +502,31 @@ int main(int argc, char** argv) {
                 }
             });
         }
+        if (cli.isSet("retorno")) {
+            // After Localizar, before the buttons, as the planner picks a row.
+            const QString id = cli.value("retorno");
+            QTimer::singleShot(100, [id, &rc] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* lista =
+                        w->findChild<QTableView*>(QStringLiteral("cxGridRotaDBTableView1"));
+                    if (!w->isVisible() || !lista || !lista->model()) {
+                        continue;
+                    }
+                    for (int r = 0; r < lista->model()->rowCount(); ++r) {
+                        const QModelIndex i = lista->model()->index(r, 0);
+                        if (i.data().toString() == id) {
+                            lista->setCurrentIndex(i);
+                            return;
+                        }
+                    }
+                }
+                std::fprintf(stderr, "host: --retorno: o retorno %s não está na lista\n",
+                             id.toUtf8().constData());
+                rc = 1;
+                QApplication::closeAllWindows();
+                QApplication::quit();
+            });
+        }
         if (cli.isSet("clicar")) {
             // Later, so that the list is there; a dialog it opens runs its
             // own loop, in which the picture below is taken.
@@ -507,6 +543,8 @@ int main(int argc, char** argv) {
                 // Runs in the loop of the window the button opened.
                 QTimer::singleShot(300, [medida] {
                     if (QWidget* modal = QApplication::activeModalWidget()) {
+                        // A window that opens maximised is taken at the size asked.
+                        modal->setWindowState(Qt::WindowNoState);
                         modal->resize(*medida);
                     }
                 });

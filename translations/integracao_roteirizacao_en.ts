@@ -326,6 +326,33 @@
     </message>
 </context>
 <context>
+    <name>CapacidadeCarga</name>
+    <message>
+        <source>sem veículo</source>
+        <translation>no vehicle</translation>
+    </message>
+    <message>
+        <source>Romaneio %1 (%2): %3; %4</source>
+        <translation>Load %1 (%2): %3; %4</translation>
+    </message>
+    <message>
+        <source>peso %1 kg de %2 kg (%3 %)</source>
+        <translation>weight %1 kg of %2 kg (%3 %)</translation>
+    </message>
+    <message>
+        <source>peso %1 kg (capacidade não cadastrada)</source>
+        <translation>weight %1 kg (no capacity registered)</translation>
+    </message>
+    <message>
+        <source>volume %1 m³ de %2 m³ (%3 %)</source>
+        <translation>volume %1 m³ of %2 m³ (%3 %)</translation>
+    </message>
+    <message>
+        <source>volume %1 m³ (capacidade não cadastrada)</source>
+        <translation>volume %1 m³ (no capacity registered)</translation>
+    </message>
+</context>
+<context>
     <name>CargaInicial</name>
     <message>
         <source>Deseja gerar a carga inicial dos produtos selecionados?</source>
@@ -1011,6 +1038,18 @@
     <message>
         <source>Pedido %1 — %2</source>
         <translation>Order %1 — %2</translation>
+    </message>
+    <message>
+        <source>ver tudo</source>
+        <translation>show all</translation>
+    </message>
+    <message>
+        <source>ver romaneio</source>
+        <translation>show load</translation>
+    </message>
+    <message>
+        <source>Sem coordenadas: %1</source>
+        <translation>No coordinates: %1</translation>
     </message>
 </context>
 <context>
@@ -1857,6 +1896,30 @@ The following error occurred: %2</translation>
     <message>
         <source>Inverter Seleção</source>
         <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>Peso (kg)</source>
+        <translation>Weight (kg)</translation>
+    </message>
+    <message>
+        <source>Volume (m³)</source>
+        <translation>Volume (m³)</translation>
+    </message>
+    <message>
+        <source>Capacidade (kg)</source>
+        <translation>Capacity (kg)</translation>
+    </message>
+    <message>
+        <source>Capacidade (m³)</source>
+        <translation>Capacity (m³)</translation>
+    </message>
+    <message>
+        <source>Uso Peso %</source>
+        <translation>Weight Use %</translation>
+    </message>
+    <message>
+        <source>Uso Volume %</source>
+        <translation>Volume Use %</translation>
     </message>
 </context>
 <context>

@@ -326,6 +326,33 @@
     </message>
 </context>
 <context>
+    <name>CapacidadeCarga</name>
+    <message>
+        <source>sem veículo</source>
+        <translation>sin vehículo</translation>
+    </message>
+    <message>
+        <source>Romaneio %1 (%2): %3; %4</source>
+        <translation>Romaneio %1 (%2): %3; %4</translation>
+    </message>
+    <message>
+        <source>peso %1 kg de %2 kg (%3 %)</source>
+        <translation>peso %1 kg de %2 kg (%3 %)</translation>
+    </message>
+    <message>
+        <source>peso %1 kg (capacidade não cadastrada)</source>
+        <translation>peso %1 kg (capacidad no registrada)</translation>
+    </message>
+    <message>
+        <source>volume %1 m³ de %2 m³ (%3 %)</source>
+        <translation>volumen %1 m³ de %2 m³ (%3 %)</translation>
+    </message>
+    <message>
+        <source>volume %1 m³ (capacidade não cadastrada)</source>
+        <translation>volumen %1 m³ (capacidad no registrada)</translation>
+    </message>
+</context>
+<context>
     <name>CargaInicial</name>
     <message>
         <source>Deseja gerar a carga inicial dos produtos selecionados?</source>
@@ -1011,6 +1038,18 @@
     <message>
         <source>Pedido %1 — %2</source>
         <translation>Pedido %1 — %2</translation>
+    </message>
+    <message>
+        <source>ver tudo</source>
+        <translation>ver todo</translation>
+    </message>
+    <message>
+        <source>ver romaneio</source>
+        <translation>ver romaneio</translation>
+    </message>
+    <message>
+        <source>Sem coordenadas: %1</source>
+        <translation>Sin coordenadas: %1</translation>
     </message>
 </context>
 <context>
@@ -1857,6 +1896,30 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Inverter Seleção</source>
         <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <source>Peso (kg)</source>
+        <translation>Peso (kg)</translation>
+    </message>
+    <message>
+        <source>Volume (m³)</source>
+        <translation>Volumen (m³)</translation>
+    </message>
+    <message>
+        <source>Capacidade (kg)</source>
+        <translation>Capacidad (kg)</translation>
+    </message>
+    <message>
+        <source>Capacidade (m³)</source>
+        <translation>Capacidad (m³)</translation>
+    </message>
+    <message>
+        <source>Uso Peso %</source>
+        <translation>Uso Peso %</translation>
+    </message>
+    <message>
+        <source>Uso Volume %</source>
+        <translation>Uso Volumen %</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -25,6 +26,8 @@ struct PedidoDaCarga {
     std::optional<int> ordemCarregamento;  // loading position, when set
     std::int64_t romaneio = 0;             // SEQUENCIAL_ROMANEIO
     std::string idIntegracaoRavex;
+    double peso = 0;    // kg, the items' weights (as the order lists weigh them)
+    double volume = 0;  // m³, each item's units times its product's volume
 };
 
 // One load of a route return with its orders in loading order. Texts of a
@@ -37,14 +40,26 @@ struct CargaDoRetorno {
     int crossDocking = 0;
     // Lot rows of the load's order items: above 0 once loading started.
     std::int64_t carregamentoIniciado = 0;
+    // What the load carries: all its orders' weight (kg), volume (m³) and value.
+    double peso = 0, volume = 0, valor = 0;
+    // The vehicle's capacity (its own register, else its fleet type's; none
+    // without a vehicle or when neither holds one) and the use of it in
+    // percent, one decimal.
+    std::optional<double> capacidadeKg, capacidadeM3, usoPeso, usoVolume;
     std::vector<PedidoDaCarga> pedidos;
+
+    // Weight or volume above the vehicle's capacity.
+    bool acimaDaCapacidade() const;
 };
 
 // The loads of the orders linked to a route return, one row per load,
 // ordered by load. Parameter :ID_RETORNO_ROTEIRIZADOR. Fields
 // SEQUENCIAL_ROMANEIO, DATA_SAIDA, HORA_SAIDA, NUMERO_PLACA, MODELO,
 // PROPRIETARIO, ID_INTEGRACAO_RAVEX, CROSS_DOCKING (0 or 1) and
-// CARREGAMENTO_INICIADO (count of lot rows of the load's order items).
+// CARREGAMENTO_INICIADO (count of lot rows of the load's order items), and
+// what the load carries against its vehicle: PESO (kg), VOLUME (m³), VALOR,
+// CAPACIDADE_KG, CAPACIDADE_M3 (NULL when unknown), USO_PESO and USO_VOLUME
+// (percent of the capacity, one decimal; NULL without capacity).
 extern const char* const kSqlCargasRetorno;
 
 // The orders linked to a route return, ordered by load, loading position
@@ -53,17 +68,29 @@ extern const char* const kSqlCargasRetorno;
 // one its return link gave it; cross docking reads the same position and
 // writes it on the order's own row. Parameter :ID_RETORNO_ROTEIRIZADOR. Fields
 // SEQUENCIAL_PEDIDO, DATA_EMISSAO, RAZAO_SOCIAL, VALOR, ORDEM_CARREGAMENTO,
-// SEQUENCIAL_ROMANEIO, ID_INTEGRACAO_RAVEX.
+// SEQUENCIAL_ROMANEIO, ID_INTEGRACAO_RAVEX, PESO (kg) and VOLUME (m³).
 extern const char* const kSqlPedidosRetorno;
 
 // The loads of a return with their orders (the two lists above, joined).
 std::vector<CargaDoRetorno> cargasDoRetorno(platform::db::Connection& db, std::int64_t idRetorno);
 
+// The loads of a return whose weight or volume passes its vehicle's
+// capacity, in load order, without their orders.
+std::vector<CargaDoRetorno> cargasAcimaDaCapacidade(platform::db::Connection& db,
+                                                    std::int64_t idRetorno);
+// One line for a load over capacity, in the interface language: its number,
+// plate, and weight and volume against the capacity, with the use in percent
+// ("Romaneio 901 (ABC-1234): peso 19.642,00 kg de 13.000,00 kg (151,1 %); ...").
+QString descreveAcimaDaCapacidade(const CargaDoRetorno& carga);
+
 // One line per load and one indented line per order, tab-separated, for a
-// terminal:
+// terminal (numbers with '.', empty fields where a value is unknown):
 //   romaneio <TAB> data_saida <TAB> hora_saida <TAB> placa <TAB> modelo <TAB>
 //   proprietario <TAB> id_ravex <TAB> cross_docking <TAB> carregamento_iniciado
+//   <TAB> peso_kg <TAB> volume_m3 <TAB> valor <TAB> capacidade_kg <TAB>
+//   capacidade_m3 <TAB> uso_peso_% <TAB> uso_volume_%
 //   <TAB> pedido <TAB> emissao <TAB> cliente <TAB> valor <TAB> ordem <TAB> id_ravex
+//   <TAB> peso_kg <TAB> volume_m3
 std::string descreveCargas(const std::vector<CargaDoRetorno>& cargas);
 
 // Refusal of a cross-docking change on a load whose loading already started.
@@ -103,6 +130,17 @@ void desligaCrossDocking(platform::db::Connection& db, std::int64_t romaneio,
 // QCoreApplication::translate("CrossDocking", ...).
 inline const char* const kCarregamentoIniciado = QT_TRANSLATE_NOOP(
     "CrossDocking", "Não é possível selecionar um Romaneio com o carregamento já iniciado!");
+inline const char* const kSemVeiculo = QT_TRANSLATE_NOOP("CapacidadeCarga", "sem veículo");
+inline const char* const kAcimaDaCapacidade =
+    QT_TRANSLATE_NOOP("CapacidadeCarga", "Romaneio %1 (%2): %3; %4");
+inline const char* const kPesoDaCapacidade =
+    QT_TRANSLATE_NOOP("CapacidadeCarga", "peso %1 kg de %2 kg (%3 %)");
+inline const char* const kPesoSemCapacidade =
+    QT_TRANSLATE_NOOP("CapacidadeCarga", "peso %1 kg (capacidade não cadastrada)");
+inline const char* const kVolumeDaCapacidade =
+    QT_TRANSLATE_NOOP("CapacidadeCarga", "volume %1 m³ de %2 m³ (%3 %)");
+inline const char* const kVolumeSemCapacidade =
+    QT_TRANSLATE_NOOP("CapacidadeCarga", "volume %1 m³ (capacidade não cadastrada)");
 inline const char* const kRomaneioInexistente =
     QT_TRANSLATE_NOOP("CrossDocking", "O romaneio %1 não existe.");
 inline const char* const kRomaneioEmUso = QT_TRANSLATE_NOOP(

@@ -5,10 +5,13 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLineF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <charconv>
@@ -235,14 +238,16 @@ DesenhoRota carregaDesenhoRota(platform::db::Connection& db, std::int64_t romane
 
     platform::db::Query carga(db, "qryPolilinhaRota");
     carga.setSql(
-        "SELECT POLYLINE_ROTEIRIZADOR FROM NIMBO_VEN.ROMANEIO "
-        "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
+        "SELECT RO.POLYLINE_ROTEIRIZADOR, E.NUMERO_PLACA FROM NIMBO_VEN.ROMANEIO RO "
+        "LEFT JOIN NIMBO_FRO.EQUIPAMENTO E ON E.CODIGO_EQUIPAMENTO = RO.CODIGO_VEICULO "
+        "WHERE RO.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
     carga.setParam("SEQUENCIAL_ROMANEIO", Value(static_cast<long long>(romaneio)));
     carga.open();
     if (!carga.isEmpty()) {
         // A text that cannot be read draws no line; the stops still show.
         rota.polilinha = decodificaPolilinha(carga.fieldByName("POLYLINE_ROTEIRIZADOR").toString())
                              .value_or(std::vector<Coordenada>{});
+        rota.placa = QString::fromStdString(carga.fieldByName("NUMERO_PLACA").toString());
     }
     return rota;
 }
@@ -252,9 +257,16 @@ DesenhoRota carregaDesenhoRota(platform::db::Connection& db, std::int64_t romane
 namespace {
 
 constexpr double kRaioParada = 9.0;
+constexpr double kRaioGrupo = 12.0;
 constexpr double kMargem = 12.0;
 // The least span drawn, so that one point or equal points get a sensible scale.
 constexpr double kSpanMinimoKm = 0.4;
+// The view goes no closer than this (a metre is then 20 pixels) nor further
+// out than a quarter of "ver tudo".
+constexpr double kPixelsPorKmMaximo = 20000.0;
+constexpr double kZoomMinimo = 0.25;
+// One notch of the wheel.
+constexpr double kPassoZoom = 1.25;
 
 QColor mistura(const QColor& a, const QColor& b, double pesoA) {
     const auto canal = [pesoA](int x, int y) {
@@ -345,16 +357,81 @@ void desenhaSeta(QPainter& p, QPointF de, QPointF para, const QColor& cor) {
     p.drawPolygon(seta);
 }
 
+// Colours of the loads after the first, which takes the palette's highlight;
+// far from the first stop's green and from each other.
+const QColor kCoresCargas[] = {
+    QColor(226, 112, 20), QColor(142, 68, 173), QColor(0, 151, 167), QColor(194, 24, 91),
+    QColor(121, 85, 72),  QColor(96, 125, 139), QColor(175, 150, 0), QColor(63, 81, 181),
+};
+
 }  // namespace
+
+// Where everything of the map goes at the widget's present size and view.
+struct QuadroRota::Cena {
+    struct Texto {
+        QPointF base;
+        QString texto;
+        QFont fonte;
+        QColor cor;
+        std::optional<QColor> amostra;  // a square of the load's colour before it
+    };
+    std::vector<Texto> textos;
+    double topo = kMargem;  // below the texts
+    QRectF area;
+    std::optional<Projecao> base;  // none when nothing can be placed
+    double zoom = 1;
+    QPointF deslocamento;
+    // Per load and stop, where the stop is drawn (none without coordinates).
+    std::vector<std::vector<std::optional<QPointF>>> posicoes;
+    std::vector<std::vector<QPointF>> linhas;  // the polyline of each load
+    std::vector<Marcador> marcadores;          // in drawing order
+
+    QPointF tela(QPointF pontoBase) const {
+        const QPointF c = area.center();
+        return c + (pontoBase - c) * zoom + deslocamento;
+    }
+    double pixelsPorKm() const { return base ? base->pixelsPorKm() * zoom : 1; }
+};
 
 QuadroRota::QuadroRota(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("quadroRota"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    const auto botao = [this](const char* nome, const char* texto) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromUtf8(nome));
+        b->setText(traduz(texto));
+        b->setAutoRaise(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setVisible(false);
+        return b;
+    };
+    btnVerTudo_ = botao("btnVerTudo", QT_TRANSLATE_NOOP("QuadroRota", "ver tudo"));
+    btnVerRomaneio_ = botao("btnVerRomaneio", QT_TRANSLATE_NOOP("QuadroRota", "ver romaneio"));
+    connect(btnVerTudo_, &QToolButton::clicked, this, &QuadroRota::verTudo);
+    connect(btnVerRomaneio_, &QToolButton::clicked, this, &QuadroRota::verRomaneio);
 }
 
 void QuadroRota::defineRota(const DesenhoRota& rota) {
-    rota_ = rota;
+    defineCargas({rota}, rota.romaneio);
+}
+
+void QuadroRota::defineCargas(std::vector<DesenhoRota> cargas, std::optional<std::int64_t> atual) {
+    cargas_ = std::move(cargas);
+    marcada_.reset();
     marcadores_.clear();
+    defineAtual(atual);
+    verTudo();
+    posicionaBotoes();
+}
+
+void QuadroRota::defineAtual(std::optional<std::int64_t> romaneio) {
+    atual_ = cargas_.size();
+    for (std::size_t i = 0; romaneio && i < cargas_.size(); ++i) {
+        if (cargas_[i].romaneio == *romaneio) {
+            atual_ = i;
+            break;
+        }
+    }
     update();
 }
 
@@ -363,7 +440,12 @@ void QuadroRota::limpa() {
 }
 
 const DesenhoRota& QuadroRota::rota() const {
-    return rota_;
+    static const DesenhoRota vazia;
+    return atual_ < cargas_.size() ? cargas_[atual_] : vazia;
+}
+
+const std::vector<DesenhoRota>& QuadroRota::cargas() const {
+    return cargas_;
 }
 
 QSize QuadroRota::sizeHint() const {
@@ -374,8 +456,24 @@ QSize QuadroRota::minimumSizeHint() const {
     return {160, 120};
 }
 
+QColor QuadroRota::corDoIndice(std::size_t carga) const {
+    if (carga == 0) {
+        return palette().color(QPalette::Highlight);
+    }
+    return kCoresCargas[(carga - 1) % std::size(kCoresCargas)];
+}
+
+QColor QuadroRota::corDaCarga(std::int64_t romaneio) const {
+    for (std::size_t i = 0; i < cargas_.size(); ++i) {
+        if (cargas_[i].romaneio == romaneio) {
+            return corDoIndice(i);
+        }
+    }
+    return {};
+}
+
 QColor QuadroRota::corParada() const {
-    return palette().color(QPalette::Highlight);
+    return corDoIndice(atual_ < cargas_.size() ? atual_ : 0);
 }
 
 QColor QuadroRota::corPrimeiraParada() const {
@@ -385,7 +483,490 @@ QColor QuadroRota::corPrimeiraParada() const {
 QColor QuadroRota::corPolilinha() const {
     // The stops' colour softened towards the background, opaque so that the
     // line keeps one colour where it crosses itself.
-    return mistura(palette().color(QPalette::Highlight), palette().color(QPalette::Base), 0.6);
+    return mistura(corParada(), palette().color(QPalette::Base), 0.6);
+}
+
+QuadroRota::Cena QuadroRota::cena() const {
+    Cena c;
+    c.zoom = zoom_;
+    c.deslocamento = deslocamento_;
+    const QRectF total = QRectF(rect());
+    const QPalette& pal = palette();
+    const QColor fundo = pal.color(QPalette::Base);
+    const QColor texto = pal.color(QPalette::Text);
+    QFont fonte = font();
+    fonte.setPointSizeF(std::max(font().pointSizeF(), 8.0));
+    QFont negrito = fonte;
+    negrito.setBold(true);
+    const QFontMetricsF m(fonte);
+    const DesenhoRota& atual = rota();
+
+    // The texts at the top, each block on lines of its own; pieces that do
+    // not fit go to the next line, cut only when even that is too narrow.
+    const double limite = total.width() - kMargem;
+    double x = kMargem;
+    double base = c.topo + m.ascent();
+    bool linhaVazia = true;
+    const auto novaLinha = [&] {
+        x = kMargem;
+        base += m.height();
+        c.topo += m.height();
+        linhaVazia = true;
+    };
+    const auto poe = [&](QString s, const QFont& f, const QColor& cor,
+                         std::optional<QColor> amostra = std::nullopt) {
+        const QFontMetricsF mf(f);
+        const double larguraAmostra = amostra ? m.ascent() + 4 : 0;
+        const QString separador = linhaVazia ? QString() : QStringLiteral("  \u00b7  ");
+        if (!linhaVazia && x + mf.horizontalAdvance(separador + s) + larguraAmostra > limite) {
+            novaLinha();
+        } else if (!linhaVazia) {
+            c.textos.push_back(
+                {QPointF(x, base), separador, fonte, mistura(texto, fundo, 0.5), {}});
+            x += m.horizontalAdvance(separador);
+        }
+        if (amostra) {
+            c.textos.push_back({QPointF(x, base), QString(), f, cor, amostra});
+            x += larguraAmostra;
+        }
+        s = mf.elidedText(s, Qt::ElideRight, std::max(limite - x, 0.0));
+        c.textos.push_back({QPointF(x, base), s, f, cor, {}});
+        x += mf.horizontalAdvance(s);
+        linhaVazia = false;
+    };
+    std::vector<std::int64_t> semPosicao;
+    QStringList semPosicaoTexto;
+    for (const ParadaRota& p : atual.paradas) {
+        if (!p.posicao || !valida(*p.posicao)) {
+            semPosicao.push_back(p.pedido);
+            semPosicaoTexto << QStringLiteral("%1 %2").arg(p.pedido).arg(p.cliente);
+        }
+    }
+    const QColor corAviso = escuro(fundo) ? QColor(255, 170, 90) : QColor(190, 80, 0);
+    if (atual.romaneio != 0 || !atual.paradas.empty()) {
+        const int n = static_cast<int>(atual.paradas.size());
+        poe(traduz(QT_TRANSLATE_NOOP("QuadroRota", "Romaneio %1")).arg(atual.romaneio), negrito,
+            texto);
+        poe(n == 1 ? traduz(QT_TRANSLATE_NOOP("QuadroRota", "1 parada"))
+                   : traduz(QT_TRANSLATE_NOOP("QuadroRota", "%1 paradas")).arg(n),
+            fonte, texto);
+        if (!semPosicao.empty()) {
+            poe(traduz(QT_TRANSLATE_NOOP("QuadroRota", "%1 sem coordenadas"))
+                    .arg(semPosicao.size()),
+                fonte, corAviso);
+        }
+    }
+    // The legend: every load's colour and plate, when there are several.
+    if (cargas_.size() > 1) {
+        if (!linhaVazia) {
+            novaLinha();
+        }
+        for (std::size_t i = 0; i < cargas_.size(); ++i) {
+            const QString nome = cargas_[i].placa.isEmpty()
+                                     ? traduz(QT_TRANSLATE_NOOP("QuadroRota", "Romaneio %1"))
+                                           .arg(cargas_[i].romaneio)
+                                     : cargas_[i].placa;
+            poe(nome, i == atual_ ? negrito : fonte, texto, corDoIndice(i));
+        }
+    }
+    // The current load's stops without coordinates, by order and customer.
+    if (!semPosicao.empty()) {
+        if (!linhaVazia) {
+            novaLinha();
+        }
+        poe(traduz(QT_TRANSLATE_NOOP("QuadroRota", "Sem coordenadas: %1"))
+                .arg(semPosicaoTexto.join(QStringLiteral(", "))),
+            fonte, corAviso);
+    }
+    if (!c.textos.empty()) {
+        c.topo += m.height() + 6;
+    }
+
+    // Room for the markers at the edges and for the scale bar below.
+    const double barraAltura = m.height() + 10;
+    const double folga = kRaioParada + 8;
+    c.area = total.adjusted(kMargem + folga, c.topo + folga, -(kMargem + folga),
+                            -(kMargem + barraAltura + folga));
+
+    // Everything that can be placed, of every load.
+    std::vector<Coordenada> todos;
+    for (const DesenhoRota& r : cargas_) {
+        for (const ParadaRota& p : r.paradas) {
+            if (p.posicao && valida(*p.posicao)) {
+                todos.push_back(*p.posicao);
+            }
+        }
+        for (const Coordenada& k : r.polilinha) {
+            if (valida(k)) {
+                todos.push_back(k);
+            }
+        }
+    }
+    c.posicoes.resize(cargas_.size());
+    c.linhas.resize(cargas_.size());
+    if (todos.empty()) {
+        return c;
+    }
+    c.base.emplace(todos, c.area);
+    for (std::size_t i = 0; i < cargas_.size(); ++i) {
+        for (const ParadaRota& p : cargas_[i].paradas) {
+            c.posicoes[i].push_back(p.posicao && valida(*p.posicao)
+                                        ? std::optional(c.tela(c.base->ponto(*p.posicao)))
+                                        : std::nullopt);
+        }
+        for (const Coordenada& k : cargas_[i].polilinha) {
+            if (valida(k)) {
+                c.linhas[i].push_back(c.tela(c.base->ponto(k)));
+            }
+        }
+    }
+
+    // Markers: the current load's stops first, so that groups gather round
+    // them; stops closer than a marker's width share one.
+    std::vector<std::pair<std::size_t, std::size_t>> ordem;
+    for (std::size_t i = 0; i <= cargas_.size(); ++i) {
+        const std::size_t carga = i == 0 ? atual_ : (i - 1 < atual_ ? i - 1 : i);
+        if (carga >= cargas_.size() || (i > 0 && carga == atual_)) {
+            continue;
+        }
+        for (std::size_t k = 0; k < c.posicoes[carga].size(); ++k) {
+            if (c.posicoes[carga][k]) {
+                ordem.emplace_back(carga, k);
+            }
+        }
+    }
+    const auto pos = [&c](const std::pair<std::size_t, std::size_t>& a) {
+        return *c.posicoes[a.first][a.second];
+    };
+    const auto coord = [this](const std::pair<std::size_t, std::size_t>& a) {
+        return *cargas_[a.first].paradas[a.second].posicao;
+    };
+    const bool noMaximo = c.pixelsPorKm() >= kPixelsPorKmMaximo * 0.999;
+    std::vector<bool> usado(ordem.size(), false);
+    std::vector<Marcador> atuais, outros;
+    for (std::size_t i = 0; i < ordem.size(); ++i) {
+        if (usado[i]) {
+            continue;
+        }
+        std::vector<std::size_t> grupo{i};
+        for (std::size_t j = i + 1; j < ordem.size(); ++j) {
+            if (!usado[j] && QLineF(pos(ordem[i]), pos(ordem[j])).length() < kRaioParada * 1.6) {
+                grupo.push_back(j);
+                usado[j] = true;
+            }
+        }
+        auto& destino = ordem[i].first == atual_ ? atuais : outros;
+        const bool mesmoLugar = std::all_of(grupo.begin(), grupo.end(), [&](std::size_t g) {
+            const Coordenada a = coord(ordem[g]);
+            const Coordenada b = coord(ordem[i]);
+            return std::abs(a.latitude - b.latitude) < 1e-7 &&
+                   std::abs(a.longitude - b.longitude) < 1e-7;
+        });
+        if (grupo.size() == 1 || mesmoLugar || noMaximo) {
+            // Stops on one spot never come apart: they are spread round it.
+            const double passo = 2 * std::numbers::pi / static_cast<double>(grupo.size());
+            const double raio = grupo.size() == 1 ? 0 : (kRaioParada + 1.5) / std::sin(passo / 2);
+            for (std::size_t k = 0; k < grupo.size(); ++k) {
+                const double angulo = -std::numbers::pi / 2 + passo * static_cast<double>(k);
+                Marcador mk;
+                mk.centro =
+                    pos(ordem[i]) + QPointF(std::cos(angulo) * raio, std::sin(angulo) * raio);
+                mk.raio = kRaioParada;
+                mk.paradas = {ordem[grupo[k]]};
+                mk.espalhado = grupo.size() > 1;
+                (ordem[grupo[k]].first == atual_ ? atuais : outros).push_back(std::move(mk));
+            }
+            continue;
+        }
+        Marcador mk;
+        QPointF soma;
+        for (const std::size_t g : grupo) {
+            mk.paradas.push_back(ordem[g]);
+            soma += pos(ordem[g]);
+        }
+        mk.centro = soma / static_cast<double>(grupo.size());
+        mk.raio = kRaioGrupo;
+        destino.push_back(std::move(mk));
+    }
+    // Drawn: the other loads, then the current one from its last stop, so
+    // that its first lies on top.
+    c.marcadores = std::move(outros);
+    std::reverse(atuais.begin(), atuais.end());
+    for (Marcador& mk : atuais) {
+        c.marcadores.push_back(std::move(mk));
+    }
+    return c;
+}
+
+double QuadroRota::zoom() const {
+    return zoom_;
+}
+
+void QuadroRota::verTudo() {
+    zoom_ = 1;
+    deslocamento_ = QPointF();
+    update();
+}
+
+void QuadroRota::enquadra(const std::vector<QPointF>& pontos) {
+    const Cena c = cena();
+    if (!c.base || pontos.empty()) {
+        return;
+    }
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const QPointF& p : pontos) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    // Spans of the base projection; the least span keeps one point sensible.
+    const double minimo = kSpanMinimoKm * c.base->pixelsPorKm();
+    const double z = std::min(c.area.width() / std::max(maxX - minX, minimo),
+                              c.area.height() / std::max(maxY - minY, minimo));
+    zoom_ = std::clamp(z, kZoomMinimo, kPixelsPorKmMaximo / c.base->pixelsPorKm());
+    const QPointF centro((minX + maxX) / 2, (minY + maxY) / 2);
+    deslocamento_ = -(centro - c.area.center()) * zoom_;
+    update();
+}
+
+void QuadroRota::verRomaneio() {
+    const Cena c = cena();
+    if (!c.base || atual_ >= cargas_.size()) {
+        verTudo();
+        return;
+    }
+    std::vector<QPointF> pontos;
+    for (const ParadaRota& p : cargas_[atual_].paradas) {
+        if (p.posicao && valida(*p.posicao)) {
+            pontos.push_back(c.base->ponto(*p.posicao));
+        }
+    }
+    for (const Coordenada& k : cargas_[atual_].polilinha) {
+        if (valida(k)) {
+            pontos.push_back(c.base->ponto(k));
+        }
+    }
+    if (pontos.empty()) {
+        verTudo();
+        return;
+    }
+    enquadra(pontos);
+}
+
+void QuadroRota::aproxima(double fator, QPointF ancora) {
+    const Cena c = cena();
+    if (!c.base) {
+        return;
+    }
+    const double novo =
+        std::clamp(zoom_ * fator, kZoomMinimo, kPixelsPorKmMaximo / c.base->pixelsPorKm());
+    const double f = novo / zoom_;
+    const QPointF centro = c.area.center();
+    // The point under the anchor stays where it is.
+    deslocamento_ = ancora - centro - (ancora - centro - deslocamento_) * f;
+    zoom_ = novo;
+    update();
+}
+
+bool QuadroRota::mostraParada(std::int64_t pedido) {
+    marcada_ = pedido;
+    update();
+    for (int passo = 0; passo < 64; ++passo) {
+        const Cena c = cena();
+        const auto p = posicaoDaParada(pedido);
+        if (!c.base || !p) {
+            return false;
+        }
+        const auto grupo =
+            std::find_if(c.marcadores.begin(), c.marcadores.end(), [&](const Marcador& m) {
+                return std::any_of(m.paradas.begin(), m.paradas.end(), [&](const auto& a) {
+                    return cargas_[a.first].paradas[a.second].pedido == pedido;
+                });
+            });
+        if (!c.area.contains(*p)) {
+            deslocamento_ += c.area.center() - *p;
+            continue;
+        }
+        if (grupo == c.marcadores.end() || grupo->paradas.size() == 1 ||
+            c.pixelsPorKm() >= kPixelsPorKmMaximo * 0.999) {
+            return true;
+        }
+        aproxima(2.0, *p);
+    }
+    return true;
+}
+
+std::optional<std::int64_t> QuadroRota::paradaMarcada() const {
+    return marcada_;
+}
+
+std::optional<QPointF> QuadroRota::posicaoDaParada(std::int64_t pedido) const {
+    const Cena c = cena();
+    for (std::size_t i = 0; i < cargas_.size(); ++i) {
+        for (std::size_t k = 0; k < cargas_[i].paradas.size(); ++k) {
+            if (cargas_[i].paradas[k].pedido == pedido && c.posicoes[i][k]) {
+                return c.posicoes[i][k];
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QPointF> QuadroRota::marcadorDaParada(std::int64_t pedido) const {
+    for (const Marcador& m : cena().marcadores) {
+        for (const auto& [carga, parada] : m.paradas) {
+            if (cargas_[carga].paradas[parada].pedido == pedido) {
+                return m.centro;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::int64_t> QuadroRota::paradasNaVista() const {
+    const Cena c = cena();
+    // The stops at the ends of a fit lie on the area's edge.
+    const QRectF area = c.area.adjusted(-0.5, -0.5, 0.5, 0.5);
+    std::vector<std::int64_t> pedidos;
+    for (std::size_t i = 0; i < cargas_.size(); ++i) {
+        for (std::size_t k = 0; k < cargas_[i].paradas.size(); ++k) {
+            if (c.posicoes[i][k] && area.contains(*c.posicoes[i][k])) {
+                pedidos.push_back(cargas_[i].paradas[k].pedido);
+            }
+        }
+    }
+    return pedidos;
+}
+
+std::vector<std::vector<std::int64_t>> QuadroRota::grupos() const {
+    std::vector<std::vector<std::int64_t>> g;
+    for (const Marcador& m : cena().marcadores) {
+        if (m.paradas.size() > 1) {
+            std::vector<std::int64_t> pedidos;
+            for (const auto& [carga, parada] : m.paradas) {
+                pedidos.push_back(cargas_[carga].paradas[parada].pedido);
+            }
+            std::sort(pedidos.begin(), pedidos.end());
+            g.push_back(std::move(pedidos));
+        }
+    }
+    std::sort(g.begin(), g.end());
+    return g;
+}
+
+std::vector<std::int64_t> QuadroRota::paradasSemCoordenadas() const {
+    std::vector<std::int64_t> pedidos;
+    for (const ParadaRota& p : rota().paradas) {
+        if (!p.posicao || !valida(*p.posicao)) {
+            pedidos.push_back(p.pedido);
+        }
+    }
+    return pedidos;
+}
+
+QRectF QuadroRota::areaDoMapa() const {
+    return cena().area;
+}
+
+void QuadroRota::posicionaBotoes() {
+    const bool algum = !cargas_.empty() && (cargas_.size() > 1 || !cargas_[0].paradas.empty());
+    btnVerTudo_->setVisible(algum);
+    btnVerRomaneio_->setVisible(algum && cargas_.size() > 1);
+    int x = width() - static_cast<int>(kMargem);
+    for (QToolButton* b : {btnVerRomaneio_, btnVerTudo_}) {
+        if (!b->isVisible()) {
+            continue;
+        }
+        const QSize t = b->sizeHint();
+        x -= t.width();
+        b->setGeometry(x, height() - static_cast<int>(kMargem) - t.height(), t.width(), t.height());
+        x -= 4;
+    }
+}
+
+void QuadroRota::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    posicionaBotoes();
+}
+
+void QuadroRota::wheelEvent(QWheelEvent* e) {
+    const double notches = e->angleDelta().y() / 120.0;
+    if (notches == 0) {
+        e->ignore();
+        return;
+    }
+    aproxima(std::pow(kPassoZoom, notches), e->position());
+    e->accept();
+}
+
+void QuadroRota::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    arrasto_ = e->position().toPoint();
+    ultimo_ = *arrasto_;
+    arrastou_ = false;
+    e->accept();
+}
+
+void QuadroRota::mouseMoveEvent(QMouseEvent* e) {
+    if (!arrasto_ || !(e->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(e);
+        return;
+    }
+    const QPoint agora = e->position().toPoint();
+    if ((agora - *arrasto_).manhattanLength() > 3) {
+        arrastou_ = true;
+        setCursor(Qt::ClosedHandCursor);
+    }
+    if (arrastou_) {
+        deslocamento_ += QPointF(agora - ultimo_);
+        ultimo_ = agora;
+        update();
+    }
+    e->accept();
+}
+
+void QuadroRota::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !arrasto_) {
+        QWidget::mouseReleaseEvent(e);
+        return;
+    }
+    const QPoint agora = e->position().toPoint();
+    if (arrastou_) {
+        deslocamento_ += QPointF(agora - ultimo_);
+        unsetCursor();
+        update();
+    } else {
+        // A click: on a stop marks and reports it; on a group zooms onto it.
+        const Cena c = cena();
+        const Marcador* achado = nullptr;
+        double melhor = 0;
+        for (const Marcador& m : c.marcadores) {
+            const double d = QLineF(m.centro, QPointF(agora)).length();
+            if (d <= m.raio + 3 && (!achado || d <= melhor)) {
+                achado = &m;
+                melhor = d;
+            }
+        }
+        if (achado && achado->paradas.size() == 1) {
+            const auto [carga, parada] = achado->paradas.front();
+            marcada_ = cargas_[carga].paradas[parada].pedido;
+            update();
+            emit paradaClicada(cargas_[carga].romaneio, *marcada_);
+        } else if (achado && c.base) {
+            std::vector<QPointF> pontos;
+            for (const auto& [carga, parada] : achado->paradas) {
+                pontos.push_back(c.base->ponto(*cargas_[carga].paradas[parada].posicao));
+            }
+            enquadra(pontos);
+        }
+    }
+    arrasto_.reset();
+    arrastou_ = false;
+    e->accept();
 }
 
 void QuadroRota::paintEvent(QPaintEvent*) {
@@ -400,79 +981,29 @@ void QuadroRota::paintEvent(QPaintEvent*) {
     p.setPen(QPen(pal.color(QPalette::Mid), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(total.adjusted(0.5, 0.5, -0.5, -0.5));
-    marcadores_.clear();
-
-    // What can be placed: stops and polyline points with usable coordinates.
-    std::vector<std::size_t> comPosicao;
-    std::vector<Coordenada> todos;
-    for (std::size_t i = 0; i < rota_.paradas.size(); ++i) {
-        const auto& pos = rota_.paradas[i].posicao;
-        if (pos && valida(*pos)) {
-            comPosicao.push_back(i);
-            todos.push_back(*pos);
-        }
-    }
-    std::vector<Coordenada> linha;
-    for (const Coordenada& c : rota_.polilinha) {
-        if (valida(c)) {
-            linha.push_back(c);
-            todos.push_back(c);
-        }
-    }
+    const Cena c = cena();
+    marcadores_ = c.marcadores;
 
     QFont fonteLegenda = font();
     fonteLegenda.setPointSizeF(std::max(font().pointSizeF(), 8.0));
     const QFontMetricsF mLegenda(fonteLegenda);
-    double topo = kMargem;
-
-    // Caption: load number, stops, stops without coordinates.
-    if (rota_.romaneio != 0 || !rota_.paradas.empty()) {
-        QFont negrito = fonteLegenda;
-        negrito.setBold(true);
-        const int n = static_cast<int>(rota_.paradas.size());
-        const int semPosicao = n - static_cast<int>(comPosicao.size());
-        struct Trecho {
-            QString texto;
-            QFont fonte;
-            QColor cor;
-        };
-        std::vector<Trecho> trechos{
-            {traduz(QT_TRANSLATE_NOOP("QuadroRota", "Romaneio %1")).arg(rota_.romaneio), negrito,
-             texto},
-            {n == 1 ? traduz(QT_TRANSLATE_NOOP("QuadroRota", "1 parada"))
-                    : traduz(QT_TRANSLATE_NOOP("QuadroRota", "%1 paradas")).arg(n),
-             fonteLegenda, texto}};
-        if (semPosicao > 0) {
-            trechos.push_back(
-                {traduz(QT_TRANSLATE_NOOP("QuadroRota", "%1 sem coordenadas")).arg(semPosicao),
-                 fonteLegenda, escuro(fundo) ? QColor(255, 170, 90) : QColor(190, 80, 0)});
-        }
-        // Pieces that do not fit go to a line of their own, cut only when
-        // even that is too narrow.
-        const QString separador = QStringLiteral("  \u00b7  ");
-        const double limite = total.width() - kMargem;
-        double x = kMargem;
-        double base = topo + mLegenda.ascent();
-        for (std::size_t i = 0; i < trechos.size(); ++i) {
-            const Trecho& t = trechos[i];
-            const QFontMetricsF m(t.fonte);
-            QString s = i == 0 ? t.texto : separador + t.texto;
-            if (i > 0 && x + m.horizontalAdvance(s) > limite) {
-                x = kMargem;
-                base += mLegenda.height();
-                topo += mLegenda.height();
-                s = t.texto;
+    const auto desenhaTextos = [&] {
+        for (const Cena::Texto& t : c.textos) {
+            if (t.amostra) {
+                const double lado = mLegenda.ascent() - 2;
+                p.setPen(Qt::NoPen);
+                p.setBrush(*t.amostra);
+                p.drawRoundedRect(QRectF(t.base.x(), t.base.y() - lado, lado, lado), 2, 2);
+                continue;
             }
-            s = m.elidedText(s, Qt::ElideRight, std::max(limite - x, 0.0));
             p.setFont(t.fonte);
             p.setPen(t.cor);
-            p.drawText(QPointF(x, base), s);
-            x += m.horizontalAdvance(s);
+            p.drawText(t.base, t.texto);
         }
-        topo += mLegenda.height() + 6;
-    }
+    };
 
-    if (todos.empty()) {
+    if (!c.base) {
+        desenhaTextos();
         QColor cor = pal.color(QPalette::PlaceholderText);
         if (!cor.isValid() || cor == fundo) {
             cor = pal.color(QPalette::Mid);
@@ -480,38 +1011,163 @@ void QuadroRota::paintEvent(QPaintEvent*) {
         p.setFont(fonteLegenda);
         p.setPen(cor);
         p.drawText(
-            total.adjusted(kMargem, topo, -kMargem, -kMargem), Qt::AlignCenter | Qt::TextWordWrap,
+            total.adjusted(kMargem, c.topo, -kMargem, -kMargem), Qt::AlignCenter | Qt::TextWordWrap,
             traduz(QT_TRANSLATE_NOOP("QuadroRota", "Sem coordenadas para desenhar a rota.")));
         return;
     }
 
-    // Room for the markers at the edges and for the scale bar below.
     const double barraAltura = mLegenda.height() + 10;
-    const double folga = kRaioParada + 8;
-    const QRectF area = total.adjusted(kMargem + folga, topo + folga, -(kMargem + folga),
-                                       -(kMargem + barraAltura + folga));
-    const Projecao proj(todos, area);
+    // The map lies between the texts and the scale bar.
+    p.save();
+    p.setClipRect(QRectF(1, c.topo - 4, total.width() - 2, total.height() - c.topo + 3));
 
-    // Scale bar, bottom left, over a faint grid of its length.
-    {
-        const double desejado = std::clamp(area.width() / 4, 40.0, 160.0);
-        const double km = comprimentoRedondo(desejado / proj.pixelsPorKm());
-        const double px = km * proj.pixelsPorKm();
-        if (px >= 24) {
-            const QRectF grade = total.adjusted(1, topo - 4, -1, -(kMargem + barraAltura));
-            p.setPen(QPen(mistura(texto, fundo, 0.07), 1));
-            const QPointF c = area.center();
-            for (double x = c.x() - std::floor((c.x() - grade.left()) / px) * px;
-                 x <= grade.right(); x += px) {
-                const double nitido = std::floor(x) + 0.5;  // on a pixel column
-                p.drawLine(QPointF(nitido, grade.top()), QPointF(nitido, grade.bottom()));
+    // A faint grid of the scale bar's length.
+    const double desejado = std::clamp(c.area.width() / 4, 40.0, 160.0);
+    const double km = comprimentoRedondo(desejado / c.pixelsPorKm());
+    const double px = km * c.pixelsPorKm();
+    if (px >= 24) {
+        const QRectF grade = total.adjusted(1, c.topo - 4, -1, -(kMargem + barraAltura));
+        p.setPen(QPen(mistura(texto, fundo, 0.07), 1));
+        const QPointF centro = c.area.center() + c.deslocamento;
+        for (double x = centro.x() - std::floor((centro.x() - grade.left()) / px) * px;
+             x <= grade.right(); x += px) {
+            const double nitido = std::floor(x) + 0.5;  // on a pixel column
+            p.drawLine(QPointF(nitido, grade.top()), QPointF(nitido, grade.bottom()));
+        }
+        for (double y = centro.y() - std::floor((centro.y() - grade.top()) / px) * px;
+             y <= grade.bottom(); y += px) {
+            const double nitido = std::floor(y) + 0.5;
+            p.drawLine(QPointF(grade.left(), nitido), QPointF(grade.right(), nitido));
+        }
+    }
+
+    // The loads in order, the current one last, so that it lies on top.
+    std::vector<std::size_t> ordem;
+    for (std::size_t i = 0; i < cargas_.size(); ++i) {
+        if (i != atual_) {
+            ordem.push_back(i);
+        }
+    }
+    if (atual_ < cargas_.size()) {
+        ordem.push_back(atual_);
+    }
+    for (const std::size_t i : ordem) {
+        const bool eAtual = i == atual_;
+        const QColor cor = corDoIndice(i);
+        // The planner's route under the stops.
+        const std::vector<QPointF>& linha = c.linhas[i];
+        if (linha.size() >= 2) {
+            QPainterPath caminho;
+            caminho.moveTo(linha.front());
+            for (std::size_t k = 1; k < linha.size(); ++k) {
+                caminho.lineTo(linha[k]);
             }
-            for (double y = c.y() - std::floor((c.y() - grade.top()) / px) * px;
-                 y <= grade.bottom(); y += px) {
-                const double nitido = std::floor(y) + 0.5;
-                p.drawLine(QPointF(grade.left(), nitido), QPointF(grade.right(), nitido));
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(eAtual ? corPolilinha() : mistura(cor, fundo, 0.35), eAtual ? 5 : 3,
+                          Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(caminho);
+        }
+        // The stops joined in delivery order: dashed over a route, solid without.
+        std::vector<QPointF> pontos;
+        for (const auto& pos : c.posicoes[i]) {
+            if (pos) {
+                pontos.push_back(*pos);
             }
         }
+        const bool temLinha = linha.size() >= 2;
+        const QColor corLigacao =
+            eAtual ? mistura(texto, fundo, temLinha ? 0.4 : 0.6) : mistura(cor, fundo, 0.45);
+        for (std::size_t k = 1; k < pontos.size(); ++k) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(corLigacao, temLinha ? 1.2 : 1.6, temLinha ? Qt::DashLine : Qt::SolidLine,
+                          Qt::RoundCap));
+            p.drawLine(pontos[k - 1], pontos[k]);
+            desenhaSeta(p, pontos[k - 1], pontos[k], corLigacao);
+        }
+    }
+
+    // Markers.
+    QFont fonteNumero = font();
+    fonteNumero.setBold(true);
+    fonteNumero.setPixelSize(11);
+    p.setFont(fonteNumero);
+    const QFontMetricsF mNumero(fonteNumero);
+    const QColor corLigacao = mistura(texto, fundo, 0.4);
+    for (const Marcador& m : c.marcadores) {
+        const auto [carga, parada] = m.paradas.front();
+        const bool eAtual = std::any_of(m.paradas.begin(), m.paradas.end(),
+                                        [this](const auto& a) { return a.first == atual_; });
+        const bool primeira =
+            std::any_of(m.paradas.begin(), m.paradas.end(), [this](const auto& a) {
+                if (a.first != atual_) {
+                    return false;
+                }
+                // The first stop of the load that can be placed.
+                for (std::size_t k = 0; k < cargas_[a.first].paradas.size(); ++k) {
+                    const auto& pos = cargas_[a.first].paradas[k].posicao;
+                    if (pos && valida(*pos)) {
+                        return k == a.second;
+                    }
+                }
+                return false;
+            });
+        if (m.espalhado) {
+            const QPointF origem = *c.posicoes[carga][parada];
+            p.setPen(QPen(corLigacao, 1));
+            p.drawLine(origem, m.centro);
+            p.setPen(Qt::NoPen);
+            p.setBrush(corLigacao);
+            p.drawEllipse(origem, 2.5, 2.5);
+        }
+        const QColor cor = primeira ? corPrimeiraParada()
+                           : eAtual ? corParada()
+                                    : corDoIndice(carga);
+        double raio = m.raio;
+        QString numero;
+        if (m.paradas.size() > 1) {
+            numero = QString::number(m.paradas.size());
+        } else {
+            const ParadaRota& pr = cargas_[carga].paradas[parada];
+            numero = QString::number(pr.ordemEntrega > 0 ? pr.ordemEntrega
+                                                         : static_cast<int>(parada) + 1);
+            if (primeira) {
+                raio += 2;
+            }
+        }
+        const double largura = std::max(2 * raio, mNumero.horizontalAdvance(numero) + 8);
+        const QRectF caixa(m.centro.x() - largura / 2, m.centro.y() - raio, largura, 2 * raio);
+        const bool marcada =
+            marcada_ && std::any_of(m.paradas.begin(), m.paradas.end(), [&](const auto& a) {
+                return cargas_[a.first].paradas[a.second].pedido == *marcada_;
+            });
+        if (marcada) {
+            p.setPen(QPen(texto, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(caixa.adjusted(-4, -4, 4, 4), raio + 4, raio + 4);
+        }
+        if (m.paradas.size() > 1) {
+            // A group: a pale disc ringed in the colour, so that its count
+            // is not read as a delivery position.
+            const QColor claro = mistura(cor, fundo, 0.3);
+            p.setPen(QPen(cor, 3));
+            p.setBrush(claro);
+            p.drawEllipse(m.centro, raio, raio);
+            p.setPen(escuro(claro) ? QColor(Qt::white) : QColor(20, 20, 20));
+            p.drawText(caixa, Qt::AlignCenter, numero);
+            continue;
+        }
+        p.setPen(QPen(fundo, 2));
+        p.setBrush(cor);
+        p.drawRoundedRect(caixa, raio, raio);
+        p.setPen(escuro(cor) ? QColor(Qt::white) : QColor(20, 20, 20));
+        p.drawText(caixa, Qt::AlignCenter, numero);
+    }
+    p.restore();
+
+    desenhaTextos();
+
+    // Scale bar, bottom left.
+    {
         const QString rotulo = textoDistancia(km);
         const double y = total.height() - kMargem - 4;
         const double x0 = kMargem;
@@ -524,11 +1180,11 @@ void QuadroRota::paintEvent(QPaintEvent*) {
         p.drawText(QPointF(x0 + px + 6, y + mLegenda.ascent() / 2 - 2), rotulo);
     }
 
-    // North, top right.
+    // North, top right of the map.
     {
         const QColor corNorte = mistura(texto, fundo, 0.55);
         const double x = total.width() - kMargem - 6;
-        const double y = topo + 2;
+        const double y = c.topo + 2;
         QPolygonF seta;
         seta << QPointF(x, y) << QPointF(x + 5, y + 12) << QPointF(x, y + 9)
              << QPointF(x - 5, y + 12);
@@ -539,89 +1195,6 @@ void QuadroRota::paintEvent(QPaintEvent*) {
         p.setFont(fonteLegenda);
         const QString n = traduz(QT_TRANSLATE_NOOP("QuadroRota", "N"));
         p.drawText(QPointF(x - mLegenda.horizontalAdvance(n) / 2, y + 14 + mLegenda.ascent()), n);
-    }
-
-    // The planner's route under everything.
-    if (linha.size() >= 2) {
-        QPainterPath caminho;
-        caminho.moveTo(proj.ponto(linha.front()));
-        for (std::size_t i = 1; i < linha.size(); ++i) {
-            caminho.lineTo(proj.ponto(linha[i]));
-        }
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(corPolilinha(), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(caminho);
-    }
-
-    // The stops joined in delivery order: dashed over a route, solid without.
-    std::vector<QPointF> pontos;
-    pontos.reserve(comPosicao.size());
-    for (const std::size_t i : comPosicao) {
-        pontos.push_back(proj.ponto(*rota_.paradas[i].posicao));
-    }
-    const bool temLinha = linha.size() >= 2;
-    const QColor corLigacao = mistura(texto, fundo, temLinha ? 0.4 : 0.6);
-    for (std::size_t i = 1; i < pontos.size(); ++i) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(corLigacao, temLinha ? 1.2 : 1.6, temLinha ? Qt::DashLine : Qt::SolidLine,
-                      Qt::RoundCap));
-        p.drawLine(pontos[i - 1], pontos[i]);
-        desenhaSeta(p, pontos[i - 1], pontos[i], corLigacao);
-    }
-
-    // Stops that fall on the same spot are spread around it.
-    std::vector<QPointF> centros = pontos;
-    std::vector<bool> agrupado(pontos.size(), false);
-    for (std::size_t i = 0; i < pontos.size(); ++i) {
-        if (agrupado[i]) {
-            continue;
-        }
-        std::vector<std::size_t> grupo{i};
-        for (std::size_t j = i + 1; j < pontos.size(); ++j) {
-            if (!agrupado[j] && QLineF(pontos[i], pontos[j]).length() < kRaioParada * 0.8) {
-                grupo.push_back(j);
-                agrupado[j] = true;
-            }
-        }
-        if (grupo.size() < 2) {
-            continue;
-        }
-        const double passo = 2 * std::numbers::pi / static_cast<double>(grupo.size());
-        const double raio = (kRaioParada + 1.5) / std::sin(passo / 2);
-        p.setPen(QPen(corLigacao, 1));
-        for (std::size_t k = 0; k < grupo.size(); ++k) {
-            const double angulo = -std::numbers::pi / 2 + passo * static_cast<double>(k);
-            centros[grupo[k]] =
-                pontos[i] + QPointF(std::cos(angulo) * raio, std::sin(angulo) * raio);
-            p.drawLine(pontos[i], centros[grupo[k]]);
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(corLigacao);
-        p.drawEllipse(pontos[i], 2.5, 2.5);
-    }
-
-    // Markers, the last first so that the first stop lies on top.
-    QFont fonteNumero = font();
-    fonteNumero.setBold(true);
-    fonteNumero.setPixelSize(11);
-    p.setFont(fonteNumero);
-    const QFontMetricsF mNumero(fonteNumero);
-    for (std::size_t k = pontos.size(); k-- > 0;) {
-        const std::size_t indice = comPosicao[k];
-        const ParadaRota& parada = rota_.paradas[indice];
-        const bool primeira = k == 0;
-        const double raio = primeira ? kRaioParada + 2 : kRaioParada;
-        const QString numero = QString::number(
-            parada.ordemEntrega > 0 ? parada.ordemEntrega : static_cast<int>(indice) + 1);
-        const double largura = std::max(2 * raio, mNumero.horizontalAdvance(numero) + 8);
-        const QRectF caixa(centros[k].x() - largura / 2, centros[k].y() - raio, largura, 2 * raio);
-        const QColor cor = primeira ? corPrimeiraParada() : corParada();
-        p.setPen(QPen(fundo, 2));
-        p.setBrush(cor);
-        p.drawRoundedRect(caixa, raio, raio);
-        p.setPen(escuro(cor) ? QColor(Qt::white) : QColor(20, 20, 20));
-        p.drawText(caixa, Qt::AlignCenter, numero);
-        marcadores_.push_back({centros[k], std::max(raio, largura / 2), indice});
     }
 }
 
@@ -639,17 +1212,21 @@ bool QuadroRota::event(QEvent* e) {
             melhor = d;
         }
     }
-    if (!achado || achado->parada >= rota_.paradas.size()) {
+    if (!achado) {
         QToolTip::hideText();
         e->ignore();
         return true;
     }
-    const ParadaRota& parada = rota_.paradas[achado->parada];
-    QToolTip::showText(ajuda->globalPos(),
-                       traduz(QT_TRANSLATE_NOOP("QuadroRota", "Pedido %1 \u2014 %2"))
-                           .arg(parada.pedido)
-                           .arg(parada.cliente),
-                       this);
+    QStringList linhas;
+    for (const auto& [carga, parada] : achado->paradas) {
+        if (carga < cargas_.size() && parada < cargas_[carga].paradas.size()) {
+            const ParadaRota& pr = cargas_[carga].paradas[parada];
+            linhas << traduz(QT_TRANSLATE_NOOP("QuadroRota", "Pedido %1 \u2014 %2"))
+                          .arg(pr.pedido)
+                          .arg(pr.cliente);
+        }
+    }
+    QToolTip::showText(ajuda->globalPos(), linhas.join(QLatin1Char('\n')), this);
     return true;
 }
 

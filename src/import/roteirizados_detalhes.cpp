@@ -1,5 +1,6 @@
 #include "import/roteirizados_detalhes.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -57,6 +59,16 @@ struct Coluna {
 
 }  // namespace
 
+std::unique_ptr<QSettings> settingsJanelas() {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("integracao_roteirizacao"),
+                                       QStringLiteral("janelas"));
+}
+
+const char* const TF_RoteirizadosDetalhes::kChaveSplitterCargas = "RoteirizadosDetalhes/splCargas";
+const char* const TF_RoteirizadosDetalhes::kChaveSplitterDetalhes =
+    "RoteirizadosDetalhes/splDetalhes";
+
 TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
                                                  platform::ui::Dialogs& dialogs, QWidget* parent)
     : TF_Single_Form5(parent),
@@ -66,7 +78,8 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
       dialogs_(dialogs) {
     setObjectName(QStringLiteral("F_RoteirizadosDetalhes"));
     setWindowTitle(traduz(QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Pedidos Detalhes")));
-    resize(900, 600);
+    // The size it takes when the planner restores it from maximised.
+    resize(1280, 800);
 
     qryRomaneios.setObjectName(QStringLiteral("qryRomaneios"));
     qryRomaneios.setSql(kSqlCargasRetorno);
@@ -101,8 +114,14 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
             const QString campo = QString::fromUtf8(c.campo);
             if (campo == QLatin1String("DATA_SAIDA") || campo == QLatin1String("DATA_EMISSAO")) {
                 o.format = platform::ui::dateMask("dd/mm/yyyy");
-            } else if (campo == QLatin1String("VALOR")) {
+            } else if (campo == QLatin1String("VALOR") || campo == QLatin1String("PESO") ||
+                       campo == QLatin1String("CAPACIDADE_KG")) {
                 o.format = platform::ui::numberMask("##,##0.00");
+            } else if (campo == QLatin1String("VOLUME") ||
+                       campo == QLatin1String("CAPACIDADE_M3")) {
+                o.format = platform::ui::numberMask("##,##0.000");
+            } else if (campo.startsWith(QLatin1String("USO_"))) {
+                o.format = platform::ui::numberMask("##,##0.0");
             }
             grade->addColumn(vista + QString::fromUtf8(c.nome), campo, std::move(o));
         }
@@ -121,21 +140,45 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
         vistaCargas + QStringLiteral("Cross_Docking"), QStringLiteral("CROSS_DOCKING"),
         traduz(QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Cross Docking")));
     colIdRavexRomaneio = cxGridPedidos->columnCount();
-    colunas(cxGridPedidos, vistaCargas,
-            {{"ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "ID Ravex"), false},
-             {"DATA_SAIDA", "DATA_SAIDA",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Data Saída"), true},
-             {"HORA_SAIDA", "HORA_SAIDA",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Hora Saída"), true},
-             {"NUMERO_PLACA", "NUMERO_PLACA", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Placa"),
-              true},
-             {"MODELO", "MODELO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Modelo"), true},
-             {"PROPRIETARIO", "PROPRIETARIO",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Proprietário"), true},
-             {"CARREGAMENTO_INICIADO", "CARREGAMENTO_INICIADO",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Carregamento Iniciado"), false}});
+    colunas(
+        cxGridPedidos, vistaCargas,
+        {{"ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "ID Ravex"), false},
+         {"DATA_SAIDA", "DATA_SAIDA", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Data Saída"),
+          true},
+         {"HORA_SAIDA", "HORA_SAIDA", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Hora Saída"),
+          true},
+         {"NUMERO_PLACA", "NUMERO_PLACA", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Placa"),
+          true},
+         {"MODELO", "MODELO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Modelo"), true},
+         {"PROPRIETARIO", "PROPRIETARIO",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Proprietário"), true},
+         {"PESO", "PESO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Peso (kg)"), true},
+         {"VOLUME", "VOLUME", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Volume (m³)"), true},
+         {"VALOR", "VALOR", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Valor"), true},
+         {"CAPACIDADE_KG", "CAPACIDADE_KG",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Capacidade (kg)"), true},
+         {"CAPACIDADE_M3", "CAPACIDADE_M3",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Capacidade (m³)"), true},
+         {"USO_PESO", "USO_PESO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Uso Peso %"), true},
+         {"USO_VOLUME", "USO_VOLUME", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Uso Volume %"),
+          true},
+         {"CARREGAMENTO_INICIADO", "CARREGAMENTO_INICIADO",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Carregamento Iniciado"), false}});
     cxGridPedidos->setColumnVisible(colCrossDocking, false);
+    // A use above the vehicle's capacity in red: the planner sees it before
+    // the truck leaves.
+    cxGridPedidos->setTextColorHook([this](int linha, int coluna) -> std::optional<QColor> {
+        const QString& campo = cxGridPedidos->column(coluna).field;
+        if (campo != QLatin1String("USO_PESO") && campo != QLatin1String("USO_VOLUME")) {
+            return std::nullopt;
+        }
+        const Value uso = cxGridPedidos->cellValue(linha, coluna);
+        if (uso.isNull() || uso.toDouble() <= 100.0) {
+            return std::nullopt;
+        }
+        return QColor(200, 0, 0);
+    });
 
     // The orders of the current load.
     const QString vistaPedidos = QStringLiteral("cxGridPedidosDBTableView2");
@@ -149,16 +192,19 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
             {{"SEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO",
               QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Pedido"), true}});
     colIdRavexPedido = cxGridPedidos2->columnCount();
-    colunas(cxGridPedidos2, vistaPedidos,
-            {{"ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "ID Ravex"), false},
-             {"DATA_EMISSAO", "DATA_EMISSAO",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Emissão"), true},
-             {"RAZAO_SOCIAL", "RAZAO_SOCIAL",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Cliente"), true},
-             {"VALOR", "VALOR", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Valor"), true},
-             {"ORDEM_CARREGAMENTO", "ORDEM_CARREGAMENTO",
-              QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Ordem"), true}});
+    colunas(
+        cxGridPedidos2, vistaPedidos,
+        {{"ID_INTEGRACAO_RAVEX", "ID_INTEGRACAO_RAVEX",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "ID Ravex"), false},
+         {"DATA_EMISSAO", "DATA_EMISSAO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Emissão"),
+          true},
+         {"RAZAO_SOCIAL", "RAZAO_SOCIAL", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Cliente"),
+          true},
+         {"VALOR", "VALOR", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Valor"), true},
+         {"PESO", "PESO", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Peso (kg)"), true},
+         {"VOLUME", "VOLUME", QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Volume (m³)"), true},
+         {"ORDEM_CARREGAMENTO", "ORDEM_CARREGAMENTO",
+          QT_TRANSLATE_NOOP("TF_RoteirizadosDetalhes", "Ordem"), true}});
     colRomaneioPedido_ = cxGridPedidos2->columnCount();
     colunas(cxGridPedidos2, vistaPedidos,
             {{"SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO",
@@ -173,12 +219,12 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
     splDetalhes->addWidget(quadroRota);
     splDetalhes->setStretchFactor(0, 3);
     splDetalhes->setStretchFactor(1, 2);
-    auto* divisor = new QSplitter(Qt::Vertical);
-    divisor->setObjectName(QStringLiteral("splCargas"));
-    divisor->addWidget(cxGridPedidos);
-    divisor->addWidget(splDetalhes);
-    divisor->setStretchFactor(0, 1);
-    divisor->setStretchFactor(1, 1);
+    splCargas = new QSplitter(Qt::Vertical);
+    splCargas->setObjectName(QStringLiteral("splCargas"));
+    splCargas->addWidget(cxGridPedidos);
+    splCargas->addWidget(splDetalhes);
+    splCargas->setStretchFactor(0, 1);
+    splCargas->setStretchFactor(1, 2);
 
     // The selection buttons.
     pnlBotoesSelecao = new QFrame(corpo());
@@ -212,7 +258,7 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
     auto* layout = new QVBoxLayout(corpo());
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(topo);
-    layout->addWidget(divisor, 1);
+    layout->addWidget(splCargas, 1);
     layout->addWidget(pnlBotoesSelecao);
 
     // The guard called by hand: a functor that takes the signal's arguments
@@ -231,6 +277,13 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(platform::db::Connection& db,
             cargaAtualMudou();
         }
     });
+    // The map and the orders list follow each other.
+    conecta(cxGridPedidos2, &platform::ui::DataGrid::currentRowChanged, this,
+            [this] { pedidoAtualMudou(); });
+    connect(quadroRota, &QuadroRota::paradaClicada, this,
+            [this](std::int64_t romaneio, std::int64_t pedido) {
+                executaProtegido(quadroRota, [&] { paradaClicada(romaneio, pedido); });
+            });
     conecta(b_SelecionarTodos, &QToolButton::clicked, this,
             &TF_RoteirizadosDetalhes::b_SelecionarTodosClick);
     conecta(b_DesmarcarTodos, &QToolButton::clicked, this,
@@ -263,8 +316,16 @@ void TF_RoteirizadosDetalhes::FormShow() {
     // The customer's name is cut rather than push the loading position out
     // of sight.
     cxGridPedidos2->fitColumnWidths(240);
-    // The orders get the width their columns need, up to two thirds; the
-    // picture takes the rest.
+    // Maximised once the base window has placed itself.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    const auto ajustes = settingsJanelas();
+    splCargas->restoreState(ajustes->value(QLatin1String(kChaveSplitterCargas)).toByteArray());
+    if (splDetalhes->restoreState(
+            ajustes->value(QLatin1String(kChaveSplitterDetalhes)).toByteArray())) {
+        return;
+    }
+    // The first time, the orders get the width their columns need, up to
+    // two thirds; the picture takes the rest.
     int largura = cxGridPedidos2->view()->frameWidth() * 2 +
                   cxGridPedidos2->view()->verticalScrollBar()->sizeHint().width() + 4;
     for (const int coluna : cxGridPedidos2->visibleColumns()) {
@@ -275,6 +336,13 @@ void TF_RoteirizadosDetalhes::FormShow() {
         const int pedidos = std::min(largura, total * 2 / 3);
         splDetalhes->setSizes({pedidos, total - pedidos});
     }
+}
+
+void TF_RoteirizadosDetalhes::hideEvent(QHideEvent* event) {
+    const auto ajustes = settingsJanelas();
+    ajustes->setValue(QLatin1String(kChaveSplitterCargas), splCargas->saveState());
+    ajustes->setValue(QLatin1String(kChaveSplitterDetalhes), splDetalhes->saveState());
+    TF_Single_Form5::hideEvent(event);
 }
 
 void TF_RoteirizadosDetalhes::qryRomaneiosBeforeOpen() {
@@ -309,14 +377,50 @@ void TF_RoteirizadosDetalhes::cargaAtualMudou(bool releDesenho) {
     cxGridPedidos2->setColumnFilter(colRomaneioPedido_, [romaneio](const Value& v) {
         return romaneio && !v.isNull() && v.toInt() == *romaneio;
     });
-    if (romaneio == romaneioDesenhado_ && !releDesenho) {
-        return;
+    if (releDesenho) {
+        // Every load of the return on the map, in the list's order.
+        std::vector<DesenhoRota> cargas;
+        if (qryRomaneios.active()) {
+            const int campo = qryRomaneios.fieldIndex("SEQUENCIAL_ROMANEIO");
+            for (int linha = 0; linha < qryRomaneios.recordCount(); ++linha) {
+                cargas.push_back(carregaDesenhoRota(db_, qryRomaneios.value(linha, campo).toInt()));
+            }
+        }
+        quadroRota->defineCargas(std::move(cargas), romaneio);
+    } else if (romaneio != romaneioDesenhado_) {
+        quadroRota->defineAtual(romaneio);
     }
     romaneioDesenhado_ = romaneio;
-    if (romaneio) {
-        quadroRota->defineRota(carregaDesenhoRota(db_, *romaneio));
-    } else {
-        quadroRota->limpa();
+}
+
+void TF_RoteirizadosDetalhes::pedidoAtualMudou() {
+    const int linha = cxGridPedidos2->currentRow();
+    if (linha < 0 || seguindoMapa_) {
+        return;
+    }
+    quadroRota->mostraParada(
+        cxGridPedidos2->fieldValue(linha, QStringLiteral("SEQUENCIAL_PEDIDO")).toInt());
+}
+
+void TF_RoteirizadosDetalhes::paradaClicada(std::int64_t romaneio, std::int64_t pedido) {
+    const QScopedValueRollback<bool> seguindo(seguindoMapa_, true);
+    const auto linhaCom = [](platform::ui::DataGrid* grade, const QString& campo,
+                             std::int64_t valor) {
+        for (const int linha : grade->visibleRows()) {
+            if (grade->fieldValue(linha, campo).toInt() == valor) {
+                return linha;
+            }
+        }
+        return -1;
+    };
+    const int carga = linhaCom(cxGridPedidos, QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio);
+    if (carga < 0) {
+        return;
+    }
+    cxGridPedidos->setCurrentRow(carga);
+    const int linha = linhaCom(cxGridPedidos2, QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
+    if (linha >= 0) {
+        cxGridPedidos2->setCurrentRow(linha);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "forms/single_form5.h"
@@ -16,9 +17,15 @@ class DataGrid;
 class Dialogs;
 }  // namespace platform::ui
 
+class QSettings;
+
 namespace integracao {
 
 class QuadroRota;
+
+// The user's settings of the module's windows (an ini file in the user's
+// configuration folder; tests point QSettings' user path elsewhere).
+std::unique_ptr<QSettings> settingsJanelas();
 
 // "Pedidos Detalhes": the loads of one route return and, under the current
 // load, its orders in loading order. Where the company plans cross docking
@@ -28,7 +35,9 @@ class QuadroRota;
 // writes to the database. A load whose loading started is left alone.
 //
 // The workspace sets dsrRetorno and Q_Parametros, then shows the window
-// modally; every show reads both again.
+// modally; every show reads both again. It opens maximised, like the
+// workspace, so that the loads' columns and the map have room, with its
+// splitters where the planner left them (settingsJanelas()).
 class TF_RoteirizadosDetalhes : public TF_Single_Form5 {
     Q_OBJECT
 public:
@@ -53,8 +62,9 @@ public:
     // below (view cxGridPedidosDBTableView2).
     platform::ui::DataGrid* cxGridPedidos;
     platform::ui::DataGrid* cxGridPedidos2;
+    QSplitter* splCargas;    // the loads above, the orders and the map below
     QSplitter* splDetalhes;  // the orders and the route beside them
-    // The route of the current load (empty without one).
+    // The map of every load of the return, the current one over the others.
     QuadroRota* quadroRota;
     QFrame* pnlBotoesSelecao;
     QToolButton* b_SelecionarTodos;
@@ -78,17 +88,28 @@ public:
     // The load of the current row of the loads grid.
     std::optional<std::int64_t> romaneioAtual() const;
 
+    // Where the window keeps the planner's splitters between shows (the
+    // user's own settings file).
+    static const char* const kChaveSplitterCargas;
+    static const char* const kChaveSplitterDetalhes;
+
 protected:
     void FormShow() override;
+    // The splitters as the planner left them, kept for the next show.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     enum class Acao { Ligar, Desligar, Inverter };
     // Both lists closed and opened again, the current load kept.
     void reabre();
     void reabrePedidos();
-    // The orders grid and the route picture follow the current load; the
-    // picture is read again when the load changed or `releDesenho`.
+    // The orders grid and the map follow the current load; the map reads
+    // every load again when `releDesenho`.
     void cargaAtualMudou(bool releDesenho = false);
+    // A click in the orders list shows its stop on the map; a click on a stop
+    // selects its load and order in the lists.
+    void pedidoAtualMudou();
+    void paradaClicada(std::int64_t romaneio, std::int64_t pedido);
     void aplicaSelecao(Acao acao);
     bool crossDockingAtivo() const;
 
@@ -99,6 +120,8 @@ private:
     // While the lists are read again, the current load moves more than once:
     // the orders and the picture follow it once, at the end.
     bool reabrindo_ = false;
+    // While the lists follow a click on the map, the map is left as it is.
+    bool seguindoMapa_ = false;
 };
 
 }  // namespace integracao

@@ -2,11 +2,13 @@
 // and the cross-docking switch of a load: loading order, refusals, and two
 // planners on the same load.
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -23,8 +25,10 @@
 namespace dettest {
 namespace {
 
+using integracao::cargasAcimaDaCapacidade;
 using integracao::cargasDoRetorno;
 using integracao::CarregamentoJaIniciado;
+using integracao::descreveAcimaDaCapacidade;
 using integracao::descreveCargas;
 using integracao::desligaCrossDocking;
 using integracao::ligaCrossDocking;
@@ -37,23 +41,114 @@ using Cargas = DetalhesTest;
 TEST_F(Cargas, returnListsItsLoadsWithVehicleOrNotAndTheirOrdersInLoadingOrder) {
     const auto cargas = cargasDoRetorno(db_, 500);
     EXPECT_EQ(descreveCargas(cargas),
-              "901\t2026-03-31\t08:30\tABC-1234\tACCELO 815\tFROTA PRÓPRIA\tRVX-901\t0\t0\n"
-              "\t3001\t2026-03-28\tEMPÓRIO DO JOSÉ\t1500.50\t2\tRVX-P1\n"
-              "\t3002\t2026-03-28\tPADARIA PÊSSEGO\t20.00\t5\t\n"
-              "\t3003\t2026-03-27\tEMPÓRIO DO JOSÉ\t0.00\t9\t\n"
-              // No vehicle: the load is listed all the same; an order without
-              // loading position comes last.
-              "902\t\t\t\t\t\t\t0\t0\n"
-              "\t3006\t2026-03-28\tEMPÓRIO DO JOSÉ\t60.00\t1\t\n"
-              "\t3004\t2026-03-28\tPADARIA PÊSSEGO\t40.00\t\t\n"
+              // Weight, volume and value carried, capacity, use in percent.
+              "901\t2026-03-31\t08:30\tABC-1234\tACCELO 815\tFROTA PRÓPRIA\tRVX-901\t0\t0\t"
+              "19.50\t0.078\t1520.50\t10.00\t2.000\t195.0\t3.9\n"
+              "\t3001\t2026-03-28\tEMPÓRIO DO JOSÉ\t1500.50\t2\tRVX-P1\t15.00\t0.060\n"
+              "\t3002\t2026-03-28\tPADARIA PÊSSEGO\t20.00\t5\t\t4.50\t0.018\n"
+              "\t3003\t2026-03-27\tEMPÓRIO DO JOSÉ\t0.00\t9\t\t0.00\t0.000\n"
+              // No vehicle: the load is listed all the same, without
+              // capacity; an order without loading position comes last.
+              "902\t\t\t\t\t\t\t0\t0\t0.00\t0.000\t100.00\t\t\t\t\n"
+              "\t3006\t2026-03-28\tEMPÓRIO DO JOSÉ\t60.00\t1\t\t0.00\t0.000\n"
+              "\t3004\t2026-03-28\tPADARIA PÊSSEGO\t40.00\t\t\t0.00\t0.000\n"
               // A vehicle without model or owner; loading started.
-              "903\t2026-04-01\t14:00\tXYZ 9876\t\t\tRVX-903\t0\t1\n"
-              "\t3005\t2026-03-28\tEMPÓRIO DO JOSÉ\t50.00\t4\t\n");
+              "903\t2026-04-01\t14:00\tXYZ 9876\t\t\tRVX-903\t0\t1\t"
+              "2.50\t0.010\t50.00\t1000.00\t2.000\t0.3\t0.5\n"
+              "\t3005\t2026-03-28\tEMPÓRIO DO JOSÉ\t50.00\t4\t\t2.50\t0.010\n");
     ASSERT_EQ(cargas.size(), 3u);
     ASSERT_EQ(cargas[1].pedidos.size(), 2u);
     EXPECT_FALSE(cargas[1].pedidos[1].ordemCarregamento.has_value());
     EXPECT_EQ(cargas[0].pedidos[0].romaneio, 901);
     EXPECT_TRUE(cargasDoRetorno(db_, 499).empty());
+}
+
+// The capacity is the vehicle's own register where it holds one, else its
+// fleet type's, for weight and volume apart; a weight of 0 is no capacity.
+TEST_F(Cargas, aLoadsCapacityIsItsVehiclesOwnElseItsFleetTypes) {
+    struct Caso {
+        const char* ajuste;
+        const char* descricao;
+        std::optional<double> kg901, m3901, uso901;
+    };
+    const Caso casos[] = {
+        {"select 1", "own weight, type's volume", 10, 2, 195.0},
+        {"update nimbo_fro.equipamento set capacidade_carga = 0, capacidade_m3 = 0.5 "
+         "where codigo_equipamento = 7",
+         "own 0 is none: the type's weight; own volume", 1000, 0.5, 2.0},
+        {"update nimbo_fro.equipamento set codigo_tipo = null, capacidade_carga = null "
+         "where codigo_equipamento = 7",
+         "neither", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        db_.exec("begin");
+        db_.exec(c.ajuste);
+        const auto cargas = cargasDoRetorno(db_, 500);
+        db_.exec("rollback");
+        ASSERT_EQ(cargas.size(), 3u);
+        EXPECT_DOUBLE_EQ(cargas[0].peso, 19.5);
+        EXPECT_DOUBLE_EQ(cargas[0].volume, 0.078);
+        EXPECT_DOUBLE_EQ(cargas[0].valor, 1520.5);
+        EXPECT_EQ(cargas[0].capacidadeKg, c.kg901);
+        EXPECT_EQ(cargas[0].capacidadeM3, c.m3901);
+        EXPECT_EQ(cargas[0].usoPeso, c.uso901);
+        // The load without vehicle has no capacity at all.
+        EXPECT_FALSE(cargas[1].capacidadeKg || cargas[1].capacidadeM3 || cargas[1].usoPeso);
+    }
+}
+
+TEST_F(Cargas, loadsOverCapacityAreTheOnesWhoseWeightOrVolumePassesIt_oneLineEach) {
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    struct Caso {
+        const char* ajuste;
+        const char* descricao;
+        std::vector<std::string> linhas;
+    };
+    const Caso casos[] = {
+        {"select 1",
+         "weight over",
+         {"Romaneio 901 (ABC-1234): peso 19,50 kg de 10,00 kg (195,0 %); volume 0,078 m³ de "
+          "2,000 m³ (3,9 %)"}},
+        {"update nimbo_fro.equipamento set capacidade_carga = 19.5 where codigo_equipamento = 7",
+         "exactly full is not over",
+         {}},
+        {"update nimbo_fro.tipo_frota set capacidade_m3 = 0.01",
+         "volume over; the other load exactly full",
+         {"Romaneio 901 (ABC-1234): peso 19,50 kg de 10,00 kg (195,0 %); volume 0,078 m³ de "
+          "0,010 m³ (780,0 %)"}},
+        {"update nimbo_fro.equipamento set capacidade_carga = null, codigo_tipo = null "
+         "where codigo_equipamento = 7",
+         "a vehicle without capacity is never over",
+         {}},
+        {"update nimbo_ven.romaneio set codigo_veiculo = 8 where sequencial_romaneio = 902; "
+         "update nimbo_fro.equipamento set capacidade_carga = 1 where codigo_equipamento = 8",
+         "the vehicle's own capacity counts on every load it carries",
+         {"Romaneio 901 (ABC-1234): peso 19,50 kg de 10,00 kg (195,0 %); volume 0,078 m³ de "
+          "2,000 m³ (3,9 %)",
+          "Romaneio 903 (XYZ 9876): peso 2,50 kg de 1,00 kg (250,0 %); volume 0,010 m³ de "
+          "2,000 m³ (0,5 %)"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        db_.exec("begin");
+        db_.exec(c.ajuste);
+        std::vector<std::string> linhas;
+        for (const auto& carga : cargasAcimaDaCapacidade(db_, 500)) {
+            linhas.push_back(descreveAcimaDaCapacidade(carga).toStdString());
+        }
+        db_.exec("rollback");
+        EXPECT_EQ(linhas, c.linhas);
+    }
+    // Without capacity registered the line says so rather than invent one.
+    integracao::CargaDoRetorno semCapacidade;
+    semCapacidade.romaneio = 7;
+    semCapacidade.peso = 1;
+    EXPECT_EQ(descreveAcimaDaCapacidade(semCapacidade).toStdString(),
+              "Romaneio 7 (sem veículo): peso 1,00 kg (capacidade não cadastrada); volume 0,000 "
+              "m³ (capacidade não cadastrada)");
+    QLocale::setDefault(antes);
 }
 
 TEST_F(Cargas, returnImportedFromAFileListsTheLoadsTheImportCreated) {
@@ -77,11 +172,12 @@ TEST_F(Cargas, returnImportedFromAFileListsTheLoadsTheImportCreated) {
     const std::string a = std::to_string(r.romaneios[0]);
     const std::string b = std::to_string(r.romaneios[1]);
     EXPECT_EQ(descreveCargas(cargasDoRetorno(db_, static_cast<std::int64_t>(r.resultado))),
-              a + "\t2026-03-31\t\tABC-1234\tACCELO 815\tFROTA PRÓPRIA\t\t0\t0\n" +
-                  "\t2002\t2026-03-29\tPADARIA PÊSSEGO\t200.00\t1\t\n" +
-                  "\t2001\t2026-03-29\tEMPÓRIO DO JOSÉ\t100.00\t2\t\n" + b +
-                  "\t2026-03-31\t\tXYZ 9876\t\t\t\t0\t0\n" +
-                  "\t2003\t2026-03-29\tEMPÓRIO DO JOSÉ\t300.00\t1\t\n");
+              a + "\t2026-03-31\t\tABC-1234\tACCELO 815\tFROTA PRÓPRIA\t\t0\t0\t0.00\t0.000\t" +
+                  "300.00\t10.00\t2.000\t0.0\t0.0\n" +
+                  "\t2002\t2026-03-29\tPADARIA PÊSSEGO\t200.00\t1\t\t0.00\t0.000\n" +
+                  "\t2001\t2026-03-29\tEMPÓRIO DO JOSÉ\t100.00\t2\t\t0.00\t0.000\n" + b +
+                  "\t2026-03-31\t\tXYZ 9876\t\t\t\t0\t0\t0.00\t0.000\t300.00\t1000.00\t2.000\t" +
+                  "0.0\t0.0\n" + "\t2003\t2026-03-29\tEMPÓRIO DO JOSÉ\t300.00\t1\t\t0.00\t0.000\n");
     // The earlier return keeps its own loads.
     EXPECT_EQ(cargasDoRetorno(db_, 500).size(), 3u);
 }

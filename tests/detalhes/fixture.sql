@@ -6,6 +6,10 @@
 --   902  no vehicle (code 0), orders 3004 (no loading position) and 3006 (1);
 --   903  vehicle XYZ 9876 (no model, no owner), order 3005 (loading 4,
 --        delivery 1) whose loading started (a lot row on its item).
+-- Both vehicles are of fleet type 1 (1000 kg, 2 m³); ABC-1234 has its own
+-- 10 kg, which wins, and no volume of its own. Product 1 weighs 2.5 kg and
+-- takes 0.01 m³ a unit: 901 carries 6 units (3001) and 4.5 kg (3002), 19.5 kg
+-- and 0.078 m³, over its 10 kg; 903 carries one unit.
 
 insert into nimbo_mat.estado (uf, nome) values ('SP', 'São Paulo');
 
@@ -28,17 +32,19 @@ insert into nimbo_fin.cliente (codigo_cliente, razao_social, uf) values
 
 insert into nimbo_fro.proprietario (codigo_proprietario, descricao) values (3, 'FROTA PRÓPRIA');
 insert into nimbo_fro.modelo (codigo_modelo, descricao, marca) values (5, 'ACCELO 815', 'MB');
+insert into nimbo_fro.tipo_frota (codigo_tipo, descricao, capacidade_kg, capacidade_m3) values
+    (1, 'TOCO', 1000, 2);
 insert into nimbo_fro.equipamento (codigo_equipamento, numero_placa, ativo_inativo,
-    codigo_proprietario, codigo_modelo) values
-    (7, 'ABC-1234', 'A', 3, 5),
-    (8, 'XYZ 9876', 'A', null, null);
+    codigo_proprietario, codigo_modelo, codigo_tipo, capacidade_carga) values
+    (7, 'ABC-1234', 'A', 3, 5, 1, 10),
+    (8, 'XYZ 9876', 'A', null, null, 1, null);
 
 insert into nimbo_mat.familia (codigo_familia, nome) values (1, 'Frios');
 insert into nimbo_mat.grupo (codigo_familia, codigo_grupo, nome) values (1, 1, 'Embutidos');
 insert into nimbo_mat.material (codigo_material, descricao, codigo_familia, codigo_grupo) values
     (1, 'Embutidos', 1, 1);
 insert into nimbo_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material,
-    codigo_unidade_medida) values (1, '1001', 'PRESUNTO', 1, 'KG');
+    codigo_unidade_medida, peso_liquido, volume) values (1, '1001', 'PRESUNTO', 1, 'KG', 2.5, 0.01);
 
 -- The loads of the imports are numbered after the hand-made ones.
 select setval('nimbo_ven.sq_romaneio', 1000);
@@ -75,6 +81,6 @@ insert into nimbo_ven.retorno_roteirizador_pedido (id_retorno_roteirizador_pedid
 
 insert into nimbo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,
     quantidade, tipo_unidade_medida, valor_unitario) values
-    (1, 3001, 1, 1, 'U', 10), (2, 3005, 1, 1, 'U', 10);
+    (1, 3001, 1, 6, 'U', 10), (2, 3005, 1, 1, 'U', 10), (3, 3002, 1, 4.5, 'K', 10);
 insert into nimbo_ven.item_pedido_lote (sequencial_item_pedido, lote, quantidade) values
     (2, 'L-01', 1);

@@ -6,17 +6,22 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSettings>
+#include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
 #include "forms/protegido.h"
+#include "import/cargas_retorno.h"
 #include "import/desenho_rota.h"
 #include "import/roteirizados_detalhes.h"
 #include "platform/ui/data_grid.h"
@@ -26,9 +31,15 @@
 namespace dettest {
 namespace {
 
+using integracao::cargasDoRetorno;
+using integracao::descreveCargas;
 using integracao::TF_RoteirizadosDetalhes;
 using platform::Value;
 using platform::ui::DataGrid;
+
+// The captions of what a load carries against its vehicle, after its owner.
+#define LEGENDAS_CAPACIDADE \
+    "|Peso (kg)|Volume (m³)|Valor|Capacidade (kg)|Capacidade (m³)|Uso Peso %|Uso Volume %"
 
 const char* const kIniciado =
     "Não é possível selecionar um Romaneio com o carregamento já iniciado!";
@@ -143,17 +154,21 @@ TEST_F(JanelaTest, columnsAndSelectionButtonsFollowTheLayoutAndTheCrossDockingPa
         bool botoes;
     } casos[] = {
         {"4", 1, 2,
-         "Romaneio|Cross Docking|ID Ravex|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
-         "Pedido|ID Ravex|Emissão|Cliente|Valor|Ordem", true},
-        {"4", 0, 2, "Romaneio|ID Ravex|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
-         "Pedido|ID Ravex|Emissão|Cliente|Valor|Ordem", false},
-        {"5", 1, 2, "Romaneio|Cross Docking|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
-         "Pedido|Emissão|Cliente|Valor|Ordem", true},
-        {"", 0, 2, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
-         "Pedido|Emissão|Cliente|Valor|Ordem", false},
+         "Romaneio|Cross Docking|ID Ravex|Data Saída|Hora "
+         "Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
+         "Pedido|ID Ravex|Emissão|Cliente|Valor|Peso (kg)|Volume (m³)|Ordem", true},
+        {"4", 0, 2,
+         "Romaneio|ID Ravex|Data Saída|Hora Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
+         "Pedido|ID Ravex|Emissão|Cliente|Valor|Peso (kg)|Volume (m³)|Ordem", false},
+        {"5", 1, 2,
+         "Romaneio|Cross Docking|Data Saída|Hora "
+         "Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
+         "Pedido|Emissão|Cliente|Valor|Peso (kg)|Volume (m³)|Ordem", true},
+        {"", 0, 2, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
+         "Pedido|Emissão|Cliente|Valor|Peso (kg)|Volume (m³)|Ordem", false},
         // A company without parameter row.
-        {"4", 1, 99, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário",
-         "Pedido|Emissão|Cliente|Valor|Ordem", false},
+        {"4", 1, 99, "Romaneio|Data Saída|Hora Saída|Placa|Modelo|Proprietário" LEGENDAS_CAPACIDADE,
+         "Pedido|Emissão|Cliente|Valor|Peso (kg)|Volume (m³)|Ordem", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string("layout ") + c.layout + " cross docking " +
@@ -180,6 +195,140 @@ TEST_F(JanelaTest, columnsAndSelectionButtonsFollowTheLayoutAndTheCrossDockingPa
         });
     }
     EXPECT_EQ(carga(901), "0|3001:2,3002:5,3003:9");
+}
+
+// The loads list shows, for each load, the figures `cli cargas` prints (the
+// same query), and a use above the vehicle's capacity in red.
+TEST_F(JanelaTest, theLoadsShowWhatTheyCarryAgainstTheVehicleAsTheCommandLineDoes_overInRed) {
+    std::map<long long, QStringList> linhasCli;
+    for (const QString& l :
+         QString::fromStdString(descreveCargas(cargasDoRetorno(db_, 500))).split('\n')) {
+        if (!l.isEmpty() && !l.startsWith('\t')) {
+            linhasCli[l.section('\t', 0, 0).toLongLong()] = l.split('\t');
+        }
+    }
+    ASSERT_EQ(linhasCli.size(), 3u);
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        DataGrid& g = *j.cxGridPedidos;
+        const char* const campos[] = {"PESO",          "VOLUME",   "VALOR",     "CAPACIDADE_KG",
+                                      "CAPACIDADE_M3", "USO_PESO", "USO_VOLUME"};
+        for (const auto& [romaneio, cli] : linhasCli) {
+            SCOPED_TRACE(romaneio);
+            const int linha = linhaDaCarga(g, romaneio);
+            for (int k = 0; k < 7; ++k) {
+                const int coluna = g.columnForField(QString::fromUtf8(campos[k]));
+                ASSERT_GE(coluna, 0) << campos[k];
+                EXPECT_TRUE(g.isColumnVisible(coluna)) << campos[k];
+                const Value v = g.cellValue(linha, coluna);
+                const QString esperado = cli.value(9 + k);
+                if (esperado.isEmpty()) {
+                    EXPECT_TRUE(v.isNull()) << campos[k];
+                } else {
+                    EXPECT_NEAR(v.toDouble(), esperado.toDouble(), 1e-9) << campos[k];
+                }
+            }
+            const auto cor = [&](const char* campo) {
+                return g.model()
+                    ->data(g.model()->index(linha, g.columnForField(QString::fromUtf8(campo))),
+                           Qt::ForegroundRole)
+                    .value<QColor>();
+            };
+            // 901 carries 195 % of its weight and 3.9 % of its volume.
+            EXPECT_EQ(cor("USO_PESO") == QColor(200, 0, 0), romaneio == 901);
+            EXPECT_NE(cor("USO_VOLUME"), QColor(200, 0, 0));
+        }
+    });
+}
+
+// The window opens maximised, as the workspace does, and shows the splitters
+// where the planner left them the last time, in any later window; the
+// current load's orders carry their weight and volume.
+TEST_F(JanelaTest, opensMaximisedWithTheSplittersAsLeftAndTheOrdersWeightAndVolume) {
+    {
+        const auto ajustes = integracao::settingsJanelas();
+        ajustes->clear();
+    }
+    std::vector<int> cargas, detalhes;
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        EXPECT_TRUE(j.windowState() & Qt::WindowMaximized);
+        const QList<int> a = j.splCargas->sizes();
+        const std::vector<int> antes(a.begin(), a.end());
+        ASSERT_EQ(antes.size(), 2u);
+        // The planner gives the loads more room and the map less.
+        const int alturas = antes[0] + antes[1];
+        j.splCargas->setSizes({alturas * 2 / 3, alturas - alturas * 2 / 3});
+        const QList<int> d = j.splDetalhes->sizes();
+        j.splDetalhes->setSizes({(d[0] + d[1]) - 150, 150});
+        for (const int t : j.splCargas->sizes()) {
+            cargas.push_back(t);
+        }
+        for (const int t : j.splDetalhes->sizes()) {
+            detalhes.push_back(t);
+        }
+        EXPECT_NE(cargas, antes);
+        DataGrid& p = *j.cxGridPedidos2;
+        const int linha = [&] {
+            for (int r : p.visibleRows()) {
+                if (p.fieldValue(r, QStringLiteral("SEQUENCIAL_PEDIDO")).toInt() == 3001) {
+                    return r;
+                }
+            }
+            return -1;
+        }();
+        ASSERT_GE(linha, 0);
+        EXPECT_DOUBLE_EQ(p.cellValue(linha, p.columnForField(QStringLiteral("PESO"))).toDouble(),
+                         15.0);
+        EXPECT_DOUBLE_EQ(p.cellValue(linha, p.columnForField(QStringLiteral("VOLUME"))).toDouble(),
+                         0.06);
+    });
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        const QList<int> c = j.splCargas->sizes();
+        const QList<int> d = j.splDetalhes->sizes();
+        EXPECT_EQ(std::vector<int>(c.begin(), c.end()), cargas);
+        EXPECT_EQ(std::vector<int>(d.begin(), d.end()), detalhes);
+    });
+}
+
+// The map shows every load of the return; a click on a stop selects its load
+// and its order in the lists, a click in the orders list marks its stop.
+TEST_F(JanelaTest, theMapShowsEveryLoad_aClickOnAStopSelectsItsOrderAndTheListShowsItsStop) {
+    db_.exec(
+        "update nimbo_fin.cliente set latitude = '-23.5', longitude = '-46.6' "
+        "where codigo_cliente = 4711; "
+        "update nimbo_fin.cliente set latitude = '-23.6', longitude = '-46.7' "
+        "where codigo_cliente = 4712");
+    mostra(2, [&](TF_RoteirizadosDetalhes& j) {
+        integracao::QuadroRota& mapa = *j.quadroRota;
+        std::string cargas;
+        for (const auto& c : mapa.cargas()) {
+            cargas += std::to_string(c.romaneio) + ":" + c.placa.toStdString() + " ";
+        }
+        EXPECT_EQ(cargas, "901:ABC-1234 902: 903:XYZ 9876 ");
+        EXPECT_EQ(mapa.rota().romaneio, 901);
+
+        // Order 3004 of load 902, on the map.
+        const auto marcador = mapa.marcadorDaParada(3004);
+        ASSERT_TRUE(marcador.has_value());
+        QTest::mouseClick(&mapa, Qt::LeftButton, {}, marcador->toPoint());
+        EXPECT_EQ(j.romaneioAtual(), 902);
+        EXPECT_EQ(mapa.rota().romaneio, 902);
+        const int linha = j.cxGridPedidos2->currentRow();
+        ASSERT_GE(linha, 0);
+        EXPECT_EQ(j.cxGridPedidos2->fieldValue(linha, QStringLiteral("SEQUENCIAL_PEDIDO")).toInt(),
+                  3004);
+        EXPECT_EQ(linhas(*j.cxGridPedidos2, "SEQUENCIAL_PEDIDO"), "3006,3004");
+
+        // The other order of the load, picked in the list.
+        for (const int r : j.cxGridPedidos2->visibleRows()) {
+            if (j.cxGridPedidos2->fieldValue(r, QStringLiteral("SEQUENCIAL_PEDIDO")).toInt() ==
+                3006) {
+                j.cxGridPedidos2->setCurrentRow(r);
+            }
+        }
+        EXPECT_EQ(mapa.paradaMarcada(), 3006);
+        const auto naVista = mapa.paradasNaVista();
+        EXPECT_NE(std::find(naVista.begin(), naVista.end(), 3006), naVista.end());
+    });
 }
 
 // The orders of the picture's stops, in its order, joined by ','.

@@ -198,21 +198,23 @@ TEST(QuadroRota, awkwardRoutesDrawWithoutFailing) {
         DesenhoRota rota;
         int paradasVisiveis;  // markers of either colour expected at full size
     } casos[] = {
-        {"one stop", {7, {parada(1, 1, Coordenada{-23.5, -46.6})}, {}}, 1},
+        {"one stop", {7, {parada(1, 1, Coordenada{-23.5, -46.6})}, {}, {}}, 1},
         {"all stops on one spot",
          {7,
           {parada(1, 1, Coordenada{-23.5, -46.6}), parada(2, 2, Coordenada{-23.5, -46.6}),
            parada(3, 3, Coordenada{-23.5, -46.6})},
-          {{-23.5, -46.6}, {-23.5, -46.6}}},
+          {{-23.5, -46.6}, {-23.5, -46.6}},
+          {}},
          2},
         {"stops across the globe", duasParadas({-80, -179.9}, {85, 179.9}), 2},
         {"not-a-number and out-of-range positions and route points",
          {7,
           {parada(1, 1, Coordenada{nan, -46.6}), parada(2, 2, Coordenada{-23.5, 200}),
            parada(3, 3, Coordenada{-23.5, -46.6})},
-          {{nan, nan}, {-23.5, -46.6}, {95, 0}}},
+          {{nan, nan}, {-23.5, -46.6}, {95, 0}},
+          {}},
          1},
-        {"route without stops", {7, {}, {{-23.5, -46.6}, {-23.6, -46.5}}}, 0},
+        {"route without stops", {7, {}, {{-23.5, -46.6}, {-23.6, -46.5}}, {}}, 0},
     };
     for (const auto& c : casos) {
         QuadroRota quadro;
@@ -247,7 +249,7 @@ TEST(QuadroRota, emptyLoadShowsAMessageOnThePalettesBackground) {
         }
         const QColor fundo = quadro.palette().color(QPalette::Base);
         for (const DesenhoRota& rota :
-             {DesenhoRota{}, DesenhoRota{5, {parada(1, 1, std::nullopt)}, {}}}) {
+             {DesenhoRota{}, DesenhoRota{5, {parada(1, 1, std::nullopt)}, {}, {}}}) {
             quadro.defineRota(rota);
             const QImage imagem = desenha(quadro);
             EXPECT_TRUE(mesmaCor(imagem.pixel(20, 150), fundo));
