@@ -20,6 +20,20 @@ QString executa(const QString& programa, const QStringList& argumentos) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Prints `impressao` into the PDF file `pdf` on the module's page (A4
+// landscape), with `margens` (mm) instead of its own when given; the pages.
+int imprimePdf(const integracao::ImpressaoGrade& impressao, const QString& pdf,
+               const QMarginsF* margens = nullptr) {
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(pdf);
+    integracao::ImpressaoGrade::configura(impressora);
+    if (margens) {
+        impressora.setPageMargins(*margens, QPageLayout::Millimeter);
+    }
+    return impressao.imprime(impressora);
+}
+
 class ImpressaoTest : public WorkspaceTest {
 protected:
     void SetUp() override {
@@ -114,11 +128,7 @@ TEST_F(ImpressaoTest, everyPageIsHeadedByTheListCompanyAndPeriodAndNumbered) {
     previa->close();
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath("cabecalho.pdf");
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setOutputFormat(QPrinter::PdfFormat);
-    impressora.setOutputFileName(pdf);
-    integracao::ImpressaoGrade::configura(impressora);
-    ASSERT_EQ(j.tabPedidosInconsistente->PrintGridInconsistentes.imprime(impressora), 1);
+    ASSERT_EQ(imprimePdf(j.tabPedidosInconsistente->PrintGridInconsistentes, pdf), 1);
     // (pdftotext gives "fi" as its ligature)
     const QString texto =
         executa("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
@@ -133,14 +143,10 @@ TEST_F(ImpressaoTest, everyPageIsHeadedByTheListCompanyAndPeriodAndNumbered) {
     // Many pages: each numbered against the total.
     localiza(j.tabPedidoPendente);
     const QString longo = pasta.filePath("paginas.pdf");
-    QPrinter outra(QPrinter::HighResolution);
-    outra.setOutputFormat(QPrinter::PdfFormat);
-    outra.setOutputFileName(longo);
-    integracao::ImpressaoGrade::configura(outra);
-    outra.setPageMargins(QMarginsF(12.7, 150, 12.7, 12.7), QPageLayout::Millimeter);
     integracao::ImpressaoGrade impressao(*j.cxGridPendentes);
     impressao.defineCabecalho({"Pendentes", "Empresa X", "Período: 01/03/2026 a 31/03/2026"});
-    const int paginas = impressao.imprime(outra);
+    const QMarginsF margens(12.7, 150, 12.7, 12.7);
+    const int paginas = imprimePdf(impressao, longo, &margens);
     ASSERT_GT(paginas, 1);
     const QString todas = executa("pdftotext", {"-layout", longo, "-"});
     EXPECT_EQ(todas.count("Empresa X"), paginas);
@@ -170,11 +176,7 @@ TEST_F(ImpressaoTest, aVeryLongTextGivesWayAndShortTextsStayWhole) {
     localiza(j.tabPedidosInconsistente);
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath("longo.pdf");
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setOutputFormat(QPrinter::PdfFormat);
-    impressora.setOutputFileName(pdf);
-    integracao::ImpressaoGrade::configura(impressora);
-    j.tabPedidosInconsistente->PrintGridInconsistentes.imprime(impressora);
+    imprimePdf(j.tabPedidosInconsistente->PrintGridInconsistentes, pdf);
     const QString texto = executa("pdftotext", {"-layout", pdf, "-"});
     for (const char* inteiro : {"Bloqueado na SEFAZ", "15/03/2026", "Região Venda"}) {
         EXPECT_TRUE(texto.contains(QString::fromUtf8(inteiro))) << inteiro << "\n"
