@@ -175,12 +175,13 @@ int cargaInicial(Connection& db, const CargaInicial& c) {
             break;
     }
 
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
     DialogosTerminal dialogos;
     integracao::ProgressoNulo progresso;
     integracao::ServicosCargaInicial servicos{
-        db, dialogos, progresso, integracao::ConfiguracaoModulo::carrega().codePage,
-        [&db, &c](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
-            executaMonitoramentoEmpresa(db, c.empresa, opera);
+        db, dialogos, progresso, config.codePage,
+        [&db, &config, &c](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
+            executaMonitoramentoEmpresa(db, config, c.empresa, opera);
         }};
     const integracao::ResultadoCargaInicial r =
         integracao::CargaInicial(servicos, entrada, c.lista, lista);

@@ -6,6 +6,7 @@
 #include "comandos.h"
 #include "comum.h"
 #include "import/cargas_retorno.h"
+#include "import/retornos_roteirizador.h"
 
 namespace cli {
 
@@ -14,13 +15,7 @@ namespace {
 // The loads a return built, each followed by its orders in loading order
 // (see descreveCargas). Exit 2 when there is no such return.
 int cargas(Connection& db, long long retorno) {
-    Query q(db);
-    q.setSql(
-        "select count(*) as n from nimbo_ven.retorno_roteirizador r "
-        "where r.id_retorno_roteirizador = :R");
-    q.setParam("R", Value(retorno));
-    q.open();
-    if (q.fieldByName("N").toInt() == 0) {
+    if (!integracao::empresaDoRetorno(db, retorno)) {
         throw ErroDeUso("--retorno: o retorno " + std::to_string(retorno) + " não existe");
     }
     const std::string texto = integracao::descreveCargas(integracao::cargasDoRetorno(db, retorno));

@@ -11,6 +11,7 @@
 #include "argumentos.h"
 #include "comandos.h"
 #include "comum.h"
+#include "data/dados_demonstracao.h"
 #include "platform/core/erro_sistema.h"
 
 namespace cli {
@@ -51,63 +52,38 @@ void instalaGerador(Connection& db) {
     }
     std::fclose(f);
     std::fprintf(stderr, "instalando o gerador de dados de demonstração (%s)\n", arquivo.c_str());
-    // Plain statements without parameters, sent as one script: all or nothing.
-    db.exec(sql);
+    integracao::instalaGeradorDemonstracao(db, sql);
 }
 
 int demoData(Connection& db, const DemoData& d) {
-    {
-        Query banco(db);
-        banco.setSql(
-            "select (to_regclass('nimbo_fis.empresa') is not null)::int as erp, "
-            "(to_regnamespace('nimbo_demo') is not null)::int as gerador");
-        banco.open();
-        if (banco.fieldByName("ERP").toInt() == 0) {
-            std::fprintf(stderr,
-                         "o banco não tem as tabelas do ERP (nimbo_fis.empresa): os dados de "
-                         "demonstração são gerados numa cópia de erp_template\n");
-            return 1;
-        }
-        Query empresas(db);
-        empresas.setSql("select count(*) as n from nimbo_fis.empresa");
-        empresas.open();
-        const long long n = empresas.fieldByName("N").toInt();
-        if (n > 0) {
-            // The generator writes fixed keys and never removes rows: it
-            // only fills a database without companies.
-            std::fprintf(stderr,
-                         "o banco já tem %lld empresa(s): os dados de demonstração só são "
-                         "gerados num banco sem empresas, e nada é apagado. Gere-os numa cópia "
-                         "nova de erp_template (createdb -T erp_template NOME, e --db "
-                         "\"... dbname=NOME\"), ou rode ./run cli demo-data sem --db, que "
-                         "refaz o banco de demonstração erp\n",
-                         n);
-            return 1;
-        }
-        if (banco.fieldByName("GERADOR").toInt() == 0) {
-            instalaGerador(db);
-        }
+    const integracao::BancoDemonstracao banco = integracao::examinaBancoDemonstracao(db);
+    if (!banco.temErp) {
+        std::fprintf(stderr,
+                     "o banco não tem as tabelas do ERP (nimbo_fis.empresa): os dados de "
+                     "demonstração são gerados numa cópia de erp_template\n");
+        return 1;
     }
-    Query q(db);
-    // Whole numbers are bound as bigint; the generator takes integers.
-    q.setSql("select nimbo_demo.gerar_dados(:semente::integer, :pedidos::integer, :pasta) as r");
-    q.setParam("semente", Value(d.semente));
-    q.setParam("pedidos", Value(d.pedidos));
-    q.setParam("pasta", Value(d.pasta));
-    q.open();
+    if (banco.empresas > 0) {
+        std::fprintf(stderr,
+                     "o banco já tem %lld empresa(s): os dados de demonstração só são "
+                     "gerados num banco sem empresas, e nada é apagado. Gere-os numa cópia "
+                     "nova de erp_template (createdb -T erp_template NOME, e --db "
+                     "\"... dbname=NOME\"), ou rode ./run cli demo-data sem --db, que "
+                     "refaz o banco de demonstração erp\n",
+                     banco.empresas);
+        return 1;
+    }
+    if (!banco.temGerador) {
+        instalaGerador(db);
+    }
+    const std::string resumo = integracao::geraDadosDemonstracao(db, d.semente, d.pedidos, d.pasta);
     std::printf("dados de demonstração gerados: %lld pedidos por empresa (semente %lld)\n",
                 d.pedidos, d.semente);
-    std::printf("%s\n", q.fieldByName("R").toString().c_str());
+    std::printf("%s\n", resumo.c_str());
     // The export folders of the companies, which the fixed-width files and
     // the spreadsheets need to exist.
-    Query pastas(db);
-    pastas.setSql(
-        "select caminho_gravacao_arquivo_exp from nimbo_ven.parametros "
-        "where coalesce(caminho_gravacao_arquivo_exp, '') <> '' order by codigo_empresa");
-    pastas.open();
     int status = 0;
-    for (; !pastas.eof(); pastas.next()) {
-        const std::string p = pastas.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString();
+    for (const std::string& p : integracao::pastasExportacao(db)) {
         std::error_code ec;
         std::filesystem::create_directories(p, ec);
         if (ec) {

@@ -9,7 +9,6 @@
 #include "comandos.h"
 #include "comum.h"
 #include "data/codigo_layout.h"
-#include "workspace/comando_retorno.h"
 #include "workspace/processamento_retorno.h"
 
 namespace cli {

@@ -154,8 +154,8 @@ int gerar(Connection& db, const Gerar& g) {
     // the core's to say, not the colour of the lines.
     integracao::ServicosGerar servicos{
         db, dialogos, progresso, *http,
-        [&db, &g](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
-            executaMonitoramentoEmpresa(db, g.empresa, opera);
+        [&db, &config, &g](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
+            executaMonitoramentoEmpresa(db, config, g.empresa, opera);
         }};
     return informa(integracao::executaGerar(std::move(servicos), entrada), layout, marcados);
 }

@@ -21,12 +21,13 @@ namespace {
 int monitoramento(Connection& db, long long empresa, long long romaneio,
                   const std::string& operacao) {
     confereEmpresa(db, empresa);
-    const auto http = integracao::ConfiguracaoModulo::carrega().clienteHttp();
+    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+    const auto http = config.clienteHttp();
     DialogosTerminal dialogos;
     std::ostringstream log;
     const int status =
         integracao::executaMonitoramentoCli(db, *http, dialogos, static_cast<long>(empresa),
-                                            static_cast<long>(romaneio), operacao, log);
+                                            static_cast<long>(romaneio), operacao, log, config);
     std::istringstream linhas(log.str());
     std::FILE* destino = stdout;
     for (std::string linha; std::getline(linhas, linha);) {

@@ -55,8 +55,9 @@ int processa(Connection& db, const integracao::ConfiguracaoModulo& config,
     const auto http = config.clienteHttp();
     integracao::ServicosRetorno servicos{
         db, dialogos, *http,
-        [&db, &entrada](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
-            executaMonitoramentoEmpresa(db, entrada.empresa, opera);
+        [&db, &config,
+         &entrada](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
+            executaMonitoramentoEmpresa(db, config, entrada.empresa, opera);
         }};
     const integracao::ResultadoRetorno r = integracao::ProcessaRetorno(servicos, entrada);
     if (r.erro) {

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "argumentos.h"
+#include "data/empresas.h"
 #include "dialogos_terminal.h"
-#include "monitoring/cadeias_monitoramento.h"
-#include "workspace/sql_pedidos.h"
+#include "monitoring/monitoramento_cli.h"
 
 namespace cli {
 
@@ -36,55 +36,36 @@ void escreveErro(const std::exception_ptr& erro) {
 }
 
 void confereEmpresa(Connection& db, long long empresa) {
-    Query empresas(db, "Q_Empresa");
-    empresas.setSql(integracao::kSqlEmpresas);
-    empresas.open();
-    if (empresas.locate("CODIGO_EMPRESA", Value(empresa))) {
+    const integracao::AcessoEmpresa acesso = integracao::acessoEmpresa(db, Value(empresa));
+    if (acesso.permitida) {
         return;
     }
-    Query existe(db);
-    existe.setSql(
-        "select count(*) as n, session_user::text as usuario from nimbo_fis.empresa "
-        "where codigo_empresa = :E");
-    existe.setParam("E", Value(empresa));
-    existe.open();
     const std::string quem = "--empresa: empresa " + std::to_string(empresa);
-    if (existe.fieldByName("N").toInt() == 0) {
+    if (!acesso.existe) {
         throw ErroDeUso(quem + " não permitida: não existe no banco");
     }
-    throw ErroDeUso(quem + " não permitida ao usuário " + existe.fieldByName("USUARIO").toString());
+    throw ErroDeUso(quem + " não permitida ao usuário " + acesso.usuario);
 }
 
 void abreEmpresa(Connection& db, long long empresa, Query& parametros) {
     confereEmpresa(db, empresa);
-    {
-        Query q(db);
-        q.setSql("select nimbo.pkg_nimbo_set_empresa(:E)");
-        q.setParam("E", Value(empresa));
-        q.open();
-    }
-    parametros.setSql(integracao::kSqlParametros);
-    parametros.setParam("CODIGO_EMPRESA", Value(empresa));
-    parametros.open();
+    integracao::DefineEmpresaSessao(db, Value(empresa));
+    integracao::abreParametrosEmpresa(parametros, Value(empresa));
 }
 
 int executaMonitoramentoEmpresa(
-    Connection& db, long long empresa,
+    Connection& db, const integracao::ConfiguracaoModulo& config, long long empresa,
     const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
-    const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
     const auto http = config.clienteHttp();
     DialogosTerminal dialogos;
     integracao::MonitoramentoViagens m(db, *http, dialogos);
-    m.defineCadeias(integracao::cadeiasPadrao(m));
-    m.defineCodigoAplicacaoTrafegus(config.codigoAplicacaoTrafegus);
-    m.vCodigoEmpresa = empresa;
     bool falhou = false;
     m.defineSaidaLog([&falhou](const integracao::LinhaLog& l) {
         std::printf("[%s] %s\n", integracao::nomeCor(l.cor), l.texto.c_str());
         std::fflush(stdout);
         falhou = falhou || l.cor == integracao::Cor::Vermelho;
     });
-    m.FormShow();
+    integracao::mostraMonitoramentoEmpresa(m, config, empresa);
     opera(m);
     return falhou ? 1 : 0;
 }

@@ -53,9 +53,10 @@ void abreEmpresa(Connection& db, long long empresa, Query& parametros);
 // The company's trip-monitoring core as the workspace's window runs it, with
 // the module's service chains: `opera` runs on it and every entry of its log
 // is printed on standard output as it comes, prefixed by its colour
-// ("[verde] ..."). Returns 1 when a red line was written, else 0.
+// ("[verde] ..."). `config`: the settings the command read. Returns 1 when a
+// red line was written, else 0.
 int executaMonitoramentoEmpresa(
-    Connection& db, long long empresa,
+    Connection& db, const integracao::ConfiguracaoModulo& config, long long empresa,
     const std::function<void(integracao::MonitoramentoViagens&)>& opera);
 
 }  // namespace cli

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "data/empresas.h"
 #include "platform/db/query.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/writers.h"
@@ -274,10 +275,7 @@ void TDataModule_Library::Database1AfterConnect(Connection& db) {
             empresa = 1;
         }
     }
-    q.setSql("SELECT nimbo.pkg_nimbo_set_empresa(:empresa)");
-    q.setParam("empresa", Value(empresa));
-    q.open();
-    q.close();
+    DefineEmpresaSessao(db, Value(empresa));
     LimpaSessoesEncerradas(db);
 }
 

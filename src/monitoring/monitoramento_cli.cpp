@@ -1,6 +1,5 @@
 #include "monitoring/monitoramento_cli.h"
 
-#include "data/datamodule_library.h"
 #include "monitoring/cadeias_monitoramento.h"
 #include "monitoring/monitoramento_viagens.h"
 #include "platform/db/query.h"
@@ -20,9 +19,18 @@ int recusa(std::ostream& saida, const std::string& motivo) {
 
 }  // namespace
 
+void mostraMonitoramentoEmpresa(MonitoramentoViagens& monitoramento,
+                                const ConfiguracaoModulo& config, std::int64_t empresa) {
+    monitoramento.defineCadeias(cadeiasPadrao(monitoramento));
+    monitoramento.defineCodigoAplicacaoTrafegus(config.codigoAplicacaoTrafegus);
+    monitoramento.vCodigoEmpresa = empresa;
+    monitoramento.FormShow();
+}
+
 int executaMonitoramentoCli(platform::db::Connection& db, platform::net::HttpTransport& http,
                             platform::ui::Dialogs& dialogs, long empresa, long romaneio,
-                            const std::string& operacao, std::ostream& saida) {
+                            const std::string& operacao, std::ostream& saida,
+                            const ConfiguracaoModulo& config) {
     Operacao op;
     if (operacao == "envia") {
         op = Operacao::Envia;
@@ -47,12 +55,9 @@ int executaMonitoramentoCli(platform::db::Connection& db, platform::net::HttpTra
                                      " não encontrado na empresa " + std::to_string(empresa));
         }
 
-        m.defineCadeias(cadeiasPadrao(m));
-        m.defineCodigoAplicacaoTrafegus(ConfiguracaoModulo::carrega().codigoAplicacaoTrafegus);
-        m.vCodigoEmpresa = empresa;
         m.vSequencialRomaneio = static_cast<double>(romaneio);
         m.vForm = "Faturamento";  // a load of the invoicing: Ravex shows its data too
-        m.FormShow();
+        mostraMonitoramentoEmpresa(m, config, empresa);
         if (m.Q_Parametros.isEmpty()) {
             return recusa(saida,
                           "empresa " + std::to_string(empresa) + " sem parâmetros comerciais");

@@ -41,8 +41,6 @@ inline const char* const kFiltroRetorno =
     QT_TRANSLATE_NOOP("ComandoRetorno", "Arquivos de Texto (*.txt)|*.TXT");
 inline const char* const kConfirmaDesfazer =
     QT_TRANSLATE_NOOP("ComandoRetorno", "Deseja desfazer a rota importada pelo sistema?");
-inline const char* const kDesfazerRavex =
-    QT_TRANSLATE_NOOP("ComandoRetorno", "Processo desfazer rota Ravex não permitido.");
 inline const char* const kRotaNaoDesfeita = QT_TRANSLATE_NOOP(
     "ComandoRetorno", "A rota não pode ser desfeita, verifique o motivo no campo inconsistências.");
 inline const char* const kRotaDesfeita =

@@ -17,6 +17,7 @@
 
 #include "data/ambiente_modulo.h"
 #include "data/datamodule_library.h"
+#include "data/empresas.h"
 #include "export/progresso_painel.h"
 #include "forms/protegido.h"
 #include "import/roteirizados_detalhes.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,5 +90,10 @@ struct ResultadoExclusaoRetorno {
 // runs unless the company's layout is 4; the caller says what came of it.
 ResultadoExclusaoRetorno DesfazRetornoEmpresa(platform::db::Connection& db, std::int64_t empresa,
                                               CodigoLayout layout, std::int64_t idRetorno);
+
+// Why a return of layout 4 is not undone; shown through
+// QCoreApplication::translate("ComandoRetorno", ...).
+inline const char* const kDesfazerRavex =
+    QT_TRANSLATE_NOOP("ComandoRetorno", "Processo desfazer rota Ravex não permitido.");
 
 }  // namespace integracao

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "data/empresas.h"
 #include "platform/db/query.h"
 
 namespace integracao {
@@ -28,18 +29,6 @@ void abreListaPedidos(platform::db::Query& lista, const platform::Value& empresa
     lista.setParam("DATA_FINAL", fim.datePart());
     lista.open();
 }
-
-const char* const kSqlEmpresas =
-    "SELECT /*PRG #9009*/ *\n"
-    "  FROM (SELECT EMPRESA.CODIGO_EMPRESA,\n"
-    "               TO_CHAR(EMPRESA.CODIGO_EMPRESA, '09') || ' - ' || EMPRESA.RAZAO_SOCIAL\n"
-    "                 AS RAZAO_SOCIAL\n"
-    "          FROM NIMBO_FIS.EMPRESA EMPRESA\n"
-    "         WHERE NIMBO.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA) = 1) EMP\n"
-    " ORDER BY RAZAO_SOCIAL";
-
-const char* const kSqlParametros =
-    "SELECT P.* FROM NIMBO_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA";
 
 namespace {
 

@@ -39,10 +39,4 @@ std::string sqlListaPedidos(TipoLista tipo);
 void abreListaPedidos(platform::db::Query& lista, const platform::Value& empresa,
                       platform::DateTime inicio, platform::DateTime fim);
 
-// The companies the session's user may work with (Q_Empresa).
-extern const char* const kSqlEmpresas;
-
-// The sales parameter row of a company (Q_Parametros), parameter CODIGO_EMPRESA.
-extern const char* const kSqlParametros;
-
 }  // namespace integracao

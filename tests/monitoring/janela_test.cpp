@@ -462,6 +462,20 @@ TEST_F(Cli, printsEveryLogLineWithItsColourAndTellsFailureByItsResult) {
     EXPECT_EQ(resolve.str(), "");
 }
 
+// The settings the caller read (and made its HTTP client from) are the ones
+// the run uses: the Trafegus application code reaches every request.
+TEST_F(Cli, usesTheSettingsItIsGiven) {
+    integracao::ConfiguracaoModulo config;
+    config.codigoAplicacaoTrafegus = "777";
+    sql("update nimbo_ven.romaneio set status_monitoramento = 0 where sequencial_romaneio = 2001");
+    std::ostringstream saida;
+    integracao::executaMonitoramentoCli(conn_, http_, dialogs_, 2, 2001, "envia", saida, config);
+    ASSERT_FALSE(trafegus_->requests().empty()) << saida.str();
+    for (const auto& r : trafegus_->requests()) {
+        EXPECT_EQ(r.header("X-App-Trafegus"), "777") << r.path;
+    }
+}
+
 TEST_F(Cli, refusesWhatItCannotRun) {
     struct Caso {
         long long empresa, romaneio;
