@@ -300,6 +300,7 @@ protected:
     // SELECIONADO of the vehicles, in list order.
     std::vector<long long> ticks(Query& q) {
         std::vector<long long> v;
+        v.reserve(static_cast<std::size_t>(q.recordCount()));
         for (int r = 0; r < q.recordCount(); ++r) {
             v.push_back(q.value(r, q.fieldIndex("SELECIONADO")).toInt());
         }
