@@ -130,6 +130,34 @@
         <source>Visualizar Arquivo de Retorno</source>
         <translation>View return file</translation>
     </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Romaneios</source>
+        <translation>Loads</translation>
+    </message>
+    <message>
+        <source>Pedidos</source>
+        <translation>Orders</translation>
+    </message>
+    <message>
+        <source>1 romaneio</source>
+        <translation>1 load</translation>
+    </message>
+    <message>
+        <source>%1 romaneios</source>
+        <translation>%1 loads</translation>
+    </message>
+    <message>
+        <source>1 pedido</source>
+        <translation>1 order</translation>
+    </message>
+    <message>
+        <source>%1 pedidos</source>
+        <translation>%1 orders</translation>
+    </message>
 </context>
 <context>
     <name>CadastrosRavex</name>
@@ -856,6 +884,18 @@
     <message>
         <source>Em vermelho: pedidos cancelados ou reprovados depois do envio</source>
         <translation>In red: orders cancelled or rejected after they were sent</translation>
+    </message>
+    <message>
+        <source>Lista ainda não localizada: clique em Localizar.</source>
+        <translation>List not searched yet: click Find.</translation>
+    </message>
+    <message>
+        <source>%1: %2 pedido · Peso %3 · Volume %4 · Valor %5</source>
+        <translation>%1: %2 order · Weight %3 · Volume %4 · Value %5</translation>
+    </message>
+    <message>
+        <source>Exportar para Excel</source>
+        <translation>Export to Excel</translation>
     </message>
 </context>
 <context>

@@ -130,6 +130,34 @@
         <source>Visualizar Arquivo de Retorno</source>
         <translation>Ver archivo de retorno</translation>
     </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Romaneios</source>
+        <translation>Cargas</translation>
+    </message>
+    <message>
+        <source>Pedidos</source>
+        <translation>Pedidos</translation>
+    </message>
+    <message>
+        <source>1 romaneio</source>
+        <translation>1 carga</translation>
+    </message>
+    <message>
+        <source>%1 romaneios</source>
+        <translation>%1 cargas</translation>
+    </message>
+    <message>
+        <source>1 pedido</source>
+        <translation>1 pedido</translation>
+    </message>
+    <message>
+        <source>%1 pedidos</source>
+        <translation>%1 pedidos</translation>
+    </message>
 </context>
 <context>
     <name>CadastrosRavex</name>
@@ -856,6 +884,18 @@
     <message>
         <source>Em vermelho: pedidos cancelados ou reprovados depois do envio</source>
         <translation>En rojo: pedidos cancelados o rechazados después del envío</translation>
+    </message>
+    <message>
+        <source>Lista ainda não localizada: clique em Localizar.</source>
+        <translation>Lista aún no buscada: haga clic en Buscar.</translation>
+    </message>
+    <message>
+        <source>%1: %2 pedido · Peso %3 · Volume %4 · Valor %5</source>
+        <translation>%1: %2 pedido · Peso %3 · Volumen %4 · Valor %5</translation>
+    </message>
+    <message>
+        <source>Exportar para Excel</source>
+        <translation>Exportar a Excel</translation>
     </message>
 </context>
 <context>

@@ -511,11 +511,12 @@ QString SubstituiTexto(const QString& texto, const QString& antigo, const QStrin
     return out;
 }
 
-QString EscolheArquivoExcel(platform::ui::Dialogs& dialogs) {
+QString EscolheArquivoExcel(platform::ui::Dialogs& dialogs, const QString& pastaInicial) {
     platform::ui::FileDialogOptions o;
     o.title = QCoreApplication::translate("TDataModule_Library", "Exportar dados do grid");
     o.filter = "Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS";
     o.filterIndex = 0;
+    o.initialDir = pastaInicial;
     const QString nome = dialogs.saveFile(o);
     if (nome.isEmpty()) {
         return {};
@@ -566,8 +567,9 @@ platform::sheet::Workbook pastaDoGrid(platform::ui::DataGrid& grid) {
 
 }  // namespace
 
-void ExportaGridExcel(platform::ui::DataGrid& grid, platform::ui::Dialogs& dialogs) {
-    const QString nome = EscolheArquivoExcel(dialogs);
+void ExportaGridExcel(platform::ui::DataGrid& grid, platform::ui::Dialogs& dialogs,
+                      const QString& pastaInicial) {
+    const QString nome = EscolheArquivoExcel(dialogs, pastaInicial);
     if (nome.isEmpty()) {
         return;
     }

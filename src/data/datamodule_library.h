@@ -171,10 +171,12 @@ bool ConexaoPerdida(const std::exception_ptr& erro);
 // Non-overlapping left-to-right replacement; an empty `antigo` leaves the text.
 QString SubstituiTexto(const QString& texto, const QString& antigo, const QString& novo);
 
-// Save dialog for a grid export; "" when cancelled or when the user will not
+// Save dialog for a grid export, opened in `pastaInicial` (empty: the
+// dialog's own choice); "" when cancelled or when the user will not
 // overwrite an existing file.
-QString EscolheArquivoExcel(platform::ui::Dialogs& dialogs);
+QString EscolheArquivoExcel(platform::ui::Dialogs& dialogs, const QString& pastaInicial = {});
 // Writes the grid as shown to .xlsx or .xls and says so.
-void ExportaGridExcel(platform::ui::DataGrid& grid, platform::ui::Dialogs& dialogs);
+void ExportaGridExcel(platform::ui::DataGrid& grid, platform::ui::Dialogs& dialogs,
+                      const QString& pastaInicial = {});
 
 }  // namespace integracao

@@ -23,10 +23,11 @@ namespace integracao {
 // The imported route returns of a company, as the "Roteirizados" tab lists
 // them: parameters DATA_INICIAL and DATA_FINAL (whole days of the import
 // date) and CODIGO_EMPRESA. The stored files are not read: TAMANHO_ARQUIVO
-// gives the size of each (0 when there is none). INCONSISTENCIAS: why the
-// last undo was refused, then the inconsistencies stored by the import (the
-// orders a web-service import left out), one "order - plate - message" line
-// each.
+// gives the size of each (0 when there is none). ROMANEIOS and PEDIDOS: the
+// loads the return created and the orders it linked (what its undo takes
+// back). INCONSISTENCIAS: why the last undo was refused, then the
+// inconsistencies stored by the import (the orders a web-service import left
+// out), one "order - plate - message" line each.
 extern const char* const kSqlRetornosRoteirizador;
 
 // One imported return.

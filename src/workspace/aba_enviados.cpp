@@ -77,10 +77,7 @@ AbaEnviados::AbaEnviados(platform::db::Connection& db, QWidget* parent)
         pnlBotoesSelecaoEnviados, QStringLiteral("b_InverterSelecaoEnviados"),
         QCoreApplication::translate("ListaPedidos", "Inverter Seleção"), QStyle::SP_ArrowRight,
         QCoreApplication::translate("ListaPedidos", "Inverter Seleção"));
-    SpeedButton1 =
-        botao(pnlBotoesSelecaoEnviados, QStringLiteral("SpeedButton1"),
-              QCoreApplication::translate("ListaPedidos", "Gerar arquivo de Conferência no Excel"),
-              QStyle::SP_DialogSaveButton);
+    SpeedButton1 = botaoExcel(pnlBotoesSelecaoEnviados, QStringLiteral("SpeedButton1"));
     for (QToolButton* b :
          {b_SelecionarTodosEnviados, b_DesmarcarTodosEnviados, b_InverterSelecaoEnviados}) {
         botoes->addWidget(b);

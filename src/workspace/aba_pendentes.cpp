@@ -78,10 +78,7 @@ AbaPendentes::AbaPendentes(platform::db::Connection& db, QWidget* parent)
                               QCoreApplication::translate("ListaPedidos", "Inverter Seleção"),
                               QStyle::SP_ArrowRight,
                               QCoreApplication::translate("ListaPedidos", "Inverter Seleção"));
-    btnExportaExcel =
-        botao(pnlBotoesSelecao, QStringLiteral("btnExportaExcel"),
-              QCoreApplication::translate("ListaPedidos", "Gerar arquivo de Conferência no Excel"),
-              QStyle::SP_DialogSaveButton);
+    btnExportaExcel = botaoExcel(pnlBotoesSelecao, QStringLiteral("btnExportaExcel"));
     for (QToolButton* b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao}) {
         botoes->addWidget(b);
     }

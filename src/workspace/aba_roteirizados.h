@@ -31,9 +31,18 @@ public:
     // ID_RETORNO_ROTEIRIZADOR of the current row; 0 when the list is closed
     // or empty.
     std::int64_t retornoAtual() const;
+    // The current return in words, for the question that comes before its
+    // undo: its id, file, import time, loads and orders, as the row shows
+    // them. Empty when the list is closed or empty.
+    QString descricaoRetornoAtual() const;
+    // Makes the return the current row; false when the list does not hold it.
+    bool seleciona(std::int64_t idRetorno);
     // The side buttons follow the current row: details and undo need a
     // return, the file button a return with a stored file.
     void atualizaBotoes();
+    // Whether the company's layout lets a return be undone here; when not,
+    // the undo button stays disabled and its hint says why.
+    void permiteDesfazer(bool permite, const QString& motivo);
     // The whole "Inconsistências" text of a row in a read-only pop-up, 800
     // pixels wide, under its cell (a click on the cell opens it).
     void mostraInconsistencias(int linha);
@@ -49,6 +58,15 @@ public:
     // Created on first use.
     QFrame* popupInconsistencias = nullptr;
     QPlainTextEdit* memoInconsistencias = nullptr;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    int colunaInconsistencias() const;
+
+    bool desfazerPermitido_ = true;
+    QString motivoSemDesfazer_;
 };
 
 }  // namespace integracao

@@ -89,6 +89,7 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
     } else if (codigo != kLayoutRavex) {
         platform::ui::FileDialogOptions opcoes;
         opcoes.filter = tr(kFiltroRetorno);
+        opcoes.initialDir = j.pastaDialogos();
         const QString caminho = dialogs.openFile(opcoes);
         if (caminho.isEmpty()) {
             return;
@@ -119,6 +120,10 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
         mostraInconsistencias(j, codigo, r, empresa);
     }
     j.tabPedidoRoteirizado->reabre();
+    // The planner finds the return just made, not the oldest of the period.
+    if (r.idRetorno > 0) {
+        j.tabPedidoRoteirizado->seleciona(r.idRetorno);
+    }
 }
 
 void ComandoRetorno::btnDetalhesRotaClick() {
@@ -136,30 +141,31 @@ void ComandoRetorno::btnExcluirRotaClick() {
     TF_IntegracaoPedidosRoteirizacao& j = janela_;
     AbaRoteirizados& aba = *j.tabPedidoRoteirizado;
     const std::int64_t id = aba.retornoAtual();
-    if (id == 0) {
+    // Disabled without a return and on layout 4 (its hint says why); a click
+    // that reaches here anyway does nothing either.
+    if (id == 0 || !aba.btnExcluirRota->isEnabled()) {
         return;
     }
     platform::ui::Dialogs& dialogs = j.modulo().dialogs();
     const QString titulo = j.windowTitle();
     using platform::ui::Button;
     using platform::ui::Icon;
-    if (dialogs.messageBox(titulo, tr(kConfirmaDesfazer), Icon::Question,
-                           {Button::Yes, Button::No}) != Button::Yes) {
+    // Returns of one day look alike: the question names the one it undoes.
+    if (dialogs.messageBox(titulo,
+                           tr(kConfirmaDesfazer) + QLatin1Char('\n') + aba.descricaoRetornoAtual(),
+                           Icon::Question, {Button::Yes, Button::No}) != Button::Yes) {
         return;
     }
-    // Done only when the undo core found the return gone by its id (the Ravex
-    // refusal never asks it): the list read again below follows the period
-    // fields, which the planner may have changed since Localizar. A return
-    // already gone from the database (another planner undid it) is gone.
+    // Done only when the undo core found the return gone by its id: the list
+    // read again below follows the period fields, which the planner may have
+    // changed since Localizar. A return already gone from the database
+    // (another planner undid it) is gone.
     const ResultadoExclusaoRetorno r =
         DesfazRetornoEmpresa(j.modulo().db(), aba.qryRetorno.fieldByName("CODIGO_EMPRESA").toInt(),
                              j.layoutExportacao(), id);
-    if (r.recusadoRavex) {
-        dialogs.messageBox(titulo, tr(kDesfazerRavex), Icon::Information, {Button::Ok});
-    }
     aba.reabre();
     const ResultadoDesfazer& desfeito = r.desfazer;
-    if (r.recusadoRavex || (r.encontrado && !desfeito.desfeito)) {
+    if (r.encontrado && !desfeito.desfeito) {
         QString texto = tr(kRotaNaoDesfeita);
         if (!desfeito.erro.empty()) {
             // The reason is not in the column when the procedure itself failed.

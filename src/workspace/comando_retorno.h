@@ -17,11 +17,14 @@ public:
     // Imports a return for the company's layout code: a file of PathFind
     // (3) or Roadnet (5) chosen by the planner, or the routes of the period
     // from the Visilog route service (2). The list of an import with
-    // inconsistencies is shown before the route list is read again.
+    // inconsistencies is shown before the route list is read again; the file
+    // dialog opens in the company's export folder, and a return made is the
+    // list's current row.
     void B_ProcessarRetornoClick();
     // The loads of the current return in the detail window.
     void btnDetalhesRotaClick();
-    // Undoes the current return, after a question, and says whether it went.
+    // Undoes the current return, after a question that names it, and says
+    // whether it went. Not on layout 4, where the button is disabled.
     void btnExcluirRotaClick();
     // Opens a private copy of the current return's stored file with the
     // desktop's application for its type.

@@ -86,7 +86,9 @@ void exporta(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
                        std::move(g))
             .executa();
     r.erro = std::exchange(r.geracao.erro, nullptr);
-    if (!r.erro && pendentes && s.recarregaListas) {
+    // A run the planner declined (or that stopped before asking) wrote
+    // nothing: the list stays as it is, ticks included.
+    if (!r.erro && pendentes && r.geracao.confirmado && s.recarregaListas) {
         try {
             s.recarregaListas();
         } catch (...) {

@@ -97,7 +97,8 @@ struct ResultadoGerar {
 // customers are checked at the state tax authority first (the blocked ones
 // lose their tick; a check that fails ends the run before anything is
 // exported), then GeracaoRemessa writes the files and, from "Pendentes",
-// the lists are read again. Never throws: see ResultadoGerar::erro.
+// the lists are read again once the planner confirmed (a declined run keeps
+// the ticks). Never throws: see ResultadoGerar::erro.
 ResultadoGerar executaGerar(ServicosGerar servicos, const EntradaGerar& entrada);
 
 }  // namespace integracao

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,7 @@
 #include "workspace/comando_gerar.h"
 #include "workspace/comando_retorno.h"
 #include "workspace/marca_registros_carga.h"
+#include "workspace/processamento_retorno.h"
 #include "workspace/sql_pedidos.h"
 
 namespace integracao {
@@ -263,6 +265,16 @@ CodigoLayout TF_IntegracaoPedidosRoteirizacao::layoutExportacao() const {
     return codigoLayout(Q_Parametros);
 }
 
+QString TF_IntegracaoPedidosRoteirizacao::pastaDialogos() const {
+    if (!Q_Parametros.active() || Q_Parametros.isEmpty()) {
+        return {};
+    }
+    const QString pasta =
+        QString::fromStdString(Q_Parametros.fieldByName("CAMINHO_GRAVACAO_ARQUIVO_EXP").toString())
+            .trimmed();
+    return !pasta.isEmpty() && QFileInfo(pasta).isDir() ? pasta : QString();
+}
+
 // ---- life cycle ----
 
 void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
@@ -323,6 +335,10 @@ void TF_IntegracaoPedidosRoteirizacao::aplicaLayout() {
     tbCargaInicial->mostraSubAba(tbCargaInicial->tbCargaClientes, !ravex);
     tbCargaInicial->mostraSubAba(tbCargaInicial->tbVeiculos, true);
     tbCargaInicial->cxGridVeiculos->setColumnVisible(tbCargaInicial->colunaIdRavex, ravex);
+    // Ravex routes are never undone here: the button says so instead of
+    // asking first and refusing after.
+    tabPedidoRoteirizado->permiteDesfazer(
+        !ravex, QCoreApplication::translate("ComandoRetorno", kDesfazerRavex));
     atualizaGerar();
 }
 
@@ -493,13 +509,13 @@ std::optional<QColor> TF_IntegracaoPedidosRoteirizacao::cxGridEnviadosDBTVCustom
 
 void TF_IntegracaoPedidosRoteirizacao::btnExportaExcelClick() {
     if (tabPedidoPendente->temLinhas()) {
-        ExportaGridExcel(*cxGridPendentes, modulo_.dialogs());
+        ExportaGridExcel(*cxGridPendentes, modulo_.dialogs(), pastaDialogos());
     }
 }
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton1Click() {
     if (tabPedidoEnviado->temLinhas()) {
-        ExportaGridExcel(*cxGridEnviados, modulo_.dialogs());
+        ExportaGridExcel(*cxGridEnviados, modulo_.dialogs(), pastaDialogos());
     }
 }
 

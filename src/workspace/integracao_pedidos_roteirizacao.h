@@ -72,6 +72,9 @@ public:
     platform::db::Query& qryRetorno();
     // LAYOUT_EXPORTACAO_DADOS of Q_Parametros (none without a row).
     CodigoLayout layoutExportacao() const;
+    // The company's export folder (CAMINHO_GRAVACAO_ARQUIVO_EXP) when it is
+    // a folder that exists, where the file dialogs open; empty otherwise.
+    QString pastaDialogos() const;
 
     // ---- components ----
     QToolButton* B_Localizar;

@@ -34,6 +34,14 @@ platform::ui::Formatter mascaraNumero(const char* mascara) {
 constexpr char kOrganizacaoAjustes[] = "integracao_roteirizacao";
 constexpr char kArquivoAjustes[] = "grades";
 
+// The footer of a list that has not been read, and of one that has.
+const char* const kNaoLocalizada =
+    QT_TRANSLATE_NOOP("ListaPedidos", "Lista ainda não localizada: clique em Localizar.");
+const char* const kTotaisUmPedido =
+    QT_TRANSLATE_NOOP("ListaPedidos", "%1: %2 pedido · Peso %3 · Volume %4 · Valor %5");
+const char* const kTotaisPedidos =
+    QT_TRANSLATE_NOOP("ListaPedidos", "%1: %2 pedidos · Peso %3 · Volume %4 · Valor %5");
+
 // The registration state the inconsistent list shows (see sql_pedidos.cpp).
 [[maybe_unused]] const char* const kBloqueadoSefaz =
     QT_TRANSLATE_NOOP("ListaPedidos", "Bloqueado na SEFAZ");
@@ -201,6 +209,14 @@ QToolButton* ListaPedidos::botao(QWidget* painel, const QString& nome, const QSt
     return b;
 }
 
+QToolButton* ListaPedidos::botaoExcel(QWidget* painel, const QString& nome) {
+    return botao(
+        painel, nome,
+        QCoreApplication::translate("ListaPedidos", "Gerar arquivo de Conferência no Excel"),
+        QStyle::SP_FileDialogListView,
+        QCoreApplication::translate("ListaPedidos", "Exportar para Excel"));
+}
+
 void ListaPedidos::reabre(const platform::Value& empresa, platform::DateTime inicio,
                           platform::DateTime fim) {
     abreListaPedidos(consulta_, empresa, inicio, fim);
@@ -313,32 +329,34 @@ void ListaPedidos::atualizaTotais() {
     totaisPendentes_ = false;
     listados_ = {};
     marcados_ = {};
-    if (consulta_.active()) {
-        const int peso = consulta_.fieldIndex("TOTAL_PESO");
-        const int volume = consulta_.fieldIndex("TOTAL_QTDE");
-        const int valor = consulta_.fieldIndex("VALOR_TOTAL");
-        const int marca = consulta_.fieldIndex("SELECIONADO");
-        const auto numero = [this](int linha, int coluna) {
-            return coluna < 0 ? 0.0 : consulta_.value(linha, coluna).toDouble();
-        };
-        const int linhas = consulta_.recordCount();
-        for (int linha : grade_->visibleRows()) {
-            // While the list is read again the grid may still hold the rows
-            // of before; its reset follows and counts again.
-            if (linha >= linhas) {
+    if (!consulta_.active()) {
+        // Not an empty list: one that has not been read (for this company).
+        rodape_->setText(QCoreApplication::translate("ListaPedidos", kNaoLocalizada));
+        return;
+    }
+    const int peso = consulta_.fieldIndex("TOTAL_PESO");
+    const int volume = consulta_.fieldIndex("TOTAL_QTDE");
+    const int valor = consulta_.fieldIndex("VALOR_TOTAL");
+    const int marca = consulta_.fieldIndex("SELECIONADO");
+    const auto numero = [this](int linha, int coluna) {
+        return coluna < 0 ? 0.0 : consulta_.value(linha, coluna).toDouble();
+    };
+    const int linhas = consulta_.recordCount();
+    for (int linha : grade_->visibleRows()) {
+        // While the list is read again the grid may still hold the rows
+        // of before; its reset follows and counts again.
+        if (linha >= linhas) {
+            continue;
+        }
+        TotaisPedidos parcela{1, numero(linha, peso), numero(linha, volume), numero(linha, valor)};
+        for (TotaisPedidos* t : {&listados_, &marcados_}) {
+            if (t == &marcados_ && (marca < 0 || consulta_.value(linha, marca).toInt() != 1)) {
                 continue;
             }
-            TotaisPedidos parcela{1, numero(linha, peso), numero(linha, volume),
-                                  numero(linha, valor)};
-            for (TotaisPedidos* t : {&listados_, &marcados_}) {
-                if (t == &marcados_ && (marca < 0 || consulta_.value(linha, marca).toInt() != 1)) {
-                    continue;
-                }
-                t->pedidos += parcela.pedidos;
-                t->peso += parcela.peso;
-                t->volume += parcela.volume;
-                t->valor += parcela.valor;
-            }
+            t->pedidos += parcela.pedidos;
+            t->peso += parcela.peso;
+            t->volume += parcela.volume;
+            t->valor += parcela.valor;
         }
     }
     const auto texto = [](const char* rotulo, const TotaisPedidos& t) {
@@ -346,7 +364,7 @@ void ListaPedidos::atualizaTotais() {
             return QString::fromStdString(platform::text::formatFloat(mascara, v));
         };
         return QCoreApplication::translate("ListaPedidos",
-                                           "%1: %2 pedidos · Peso %3 · Volume %4 · Valor %5")
+                                           t.pedidos == 1 ? kTotaisUmPedido : kTotaisPedidos)
             .arg(QCoreApplication::translate("ListaPedidos", rotulo))
             .arg(t.pedidos)
             .arg(fmt("##,##0.00", t.peso), fmt("##,##0", t.volume), fmt("##,##0.00", t.valor));

@@ -94,6 +94,9 @@ protected:
     // A glyph button of a panel below the grid, with its hint.
     QToolButton* botao(QWidget* painel, const QString& nome, const QString& dica,
                        QStyle::StandardPixmap glifo, const QString& legenda = {});
+    // The Excel button of a panel: captioned, with a glyph of its own (the
+    // disk is Gerar's).
+    QToolButton* botaoExcel(QWidget* painel, const QString& nome);
     QVBoxLayout* corpo() const { return corpo_; }
     // Once the columns are in: the tick and the order number fixed on the
     // left, the text columns capped so that the delivery date, the weight

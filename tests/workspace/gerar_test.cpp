@@ -563,6 +563,40 @@ TEST_F(GerarTest, twoSessionsAtOnce_eachRunExportsOnlyItsOwnOrders) {
     EXPECT_EQ(chave.field(0).toInt(), dele);
 }
 
+// "Não" at the question writes nothing and leaves the list as it was, the
+// ticks included, on either tab.
+TEST_F(GerarTest, noAtTheQuestion_keepsTheTicksAndWritesNothing) {
+    struct Caso {
+        QWidget* (*aba)(TF_IntegracaoPedidosRoteirizacao&);
+        platform::ui::DataGrid* TF_IntegracaoPedidosRoteirizacao::*grade;
+        const char* pergunta;
+    };
+    const Caso casos[] = {
+        {&pendentes, &TF_IntegracaoPedidosRoteirizacao::cxGridPendentes,
+         integracao::kConfirmaPendentes},
+        {&enviados, &TF_IntegracaoPedidosRoteirizacao::cxGridEnviados,
+         integracao::kConfirmaEnviados},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.pergunta);
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        configura(3, pasta.path());
+        TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(caso.aba);
+        platform::ui::DataGrid& grade = *(j.*caso.grade);
+        ASSERT_EQ(marca(grade, 3).size(), 3u);
+        const std::vector<int> antes = marcadas(grade);
+        dialogs_.expectConfirm(false, contem(caso.pergunta));
+        j.B_Gerar->click();
+        EXPECT_TRUE(dialogs_.verifyDone());
+        EXPECT_EQ(marcadas(grade), antes);
+        EXPECT_TRUE(arquivosEm(pasta).empty());
+        EXPECT_TRUE(integrados().empty());
+        TearDown();
+        SetUp();
+    }
+}
+
 // Nothing ticked or no folder: the run says so before asking anything, on
 // every layout.
 TEST_F(GerarTest, gerarWithoutTicksOrFolder_refusesBeforeAskingAndWritesNothing) {

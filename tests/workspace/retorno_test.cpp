@@ -2,12 +2,17 @@
 // on a real database: files chosen in the scripted file dialog, imported by
 // the real importers, undone by the database's procedure.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QToolTip>
+
+#include <utility>
 
 #include "../import/fixture.h"
 #include "fixture.h"
@@ -26,6 +31,13 @@ constexpr const char* kConfirmaDesfazer = "Deseja desfazer a rota importada pelo
 constexpr const char* kNaoDesfeita =
     "A rota não pode ser desfeita, verifique o motivo no campo inconsistências.";
 constexpr const char* kDesfeita = "Processo desfazer rota concluído.";
+
+// The undo question of a return: the sentence, then on a new line the
+// return it names.
+TextMatch perguntaDesfazer(long long id) {
+    return TextMatch::contains(
+        QStringLiteral("%1\nRetorno %2, ").arg(QString::fromUtf8(kConfirmaDesfazer)).arg(id));
+}
 
 // Each test leaves the suite's database as it found it or works on orders
 // of its own, so that the order of the tests does not matter.
@@ -130,7 +142,7 @@ TEST_F(RetornoJanelaTest, importedReturnIsListedAndItsUndoBringsTheOrdersBack) {
 
     // Undo: asked with the window's caption, then told it went.
     seleciona(id);
-    dialogs_.expectMessageBox(Button::Yes, kConfirmaDesfazer)
+    dialogs_.expectMessageBox(Button::Yes, perguntaDesfazer(id))
         .expectMessageBox(Button::Ok, kDesfeita);
     j.tabPedidoRoteirizado->btnExcluirRota->click();
     EXPECT_TRUE(dialogs_.verifyDone());
@@ -265,7 +277,7 @@ TEST_F(RetornoJanelaTest, undoOfAnInvoicedLoadStaysWithItsReasonAndNoAsksNothing
 
     // "No" changes nothing and says nothing more.
     seleciona(id);
-    dialogs_.expectMessageBox(Button::No, kConfirmaDesfazer);
+    dialogs_.expectMessageBox(Button::No, perguntaDesfazer(id));
     j.tabPedidoRoteirizado->btnExcluirRota->click();
     EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_EQ(valor("select coalesce(inconsistencias, '-') from nimbo_ven.retorno_roteirizador "
@@ -274,7 +286,7 @@ TEST_F(RetornoJanelaTest, undoOfAnInvoicedLoadStaysWithItsReasonAndNoAsksNothing
               "-");
 
     seleciona(id);
-    dialogs_.expectMessageBox(Button::Yes, kConfirmaDesfazer)
+    dialogs_.expectMessageBox(Button::Yes, perguntaDesfazer(id))
         .expectMessageBox(Button::Ok, kNaoDesfeita);
     j.tabPedidoRoteirizado->btnExcluirRota->click();
     EXPECT_TRUE(dialogs_.verifyDone());
@@ -283,9 +295,24 @@ TEST_F(RetornoJanelaTest, undoOfAnInvoicedLoadStaysWithItsReasonAndNoAsksNothing
     platform::db::Query& q = j.qryRetorno();
     ASSERT_TRUE(q.locate("ID_RETORNO_ROTEIRIZADOR", platform::Value(id)));
     EXPECT_NE(q.fieldByName("INCONSISTENCIAS").toString().find("notas fiscais"), std::string::npos);
-    // A click on the cell shows the whole reason.
+    // The reason reads in its cell: the row is as tall as the reason's
+    // lines, and the cell's hint holds the whole text.
     platform::ui::DataGrid* grade = j.tabPedidoRoteirizado->cxGridRota;
     const int coluna = grade->columnForField(QStringLiteral("INCONSISTENCIAS"));
+    const QString motivo = QString::fromStdString(q.fieldByName("INCONSISTENCIAS").toString());
+    ASSERT_TRUE(motivo.startsWith(QStringLiteral("Rota não desfeita em 31/03/2026 10:00:00:\n")))
+        << motivo.toStdString();
+    const QRect celula = grade->cellRect(q.recNo() - 1, coluna);
+    QTableView* visao = grade->view();
+    EXPECT_GE(
+        visao->rowHeight(q.recNo() - 1),
+        static_cast<int>(motivo.count(QLatin1Char('\n')) + 1) * visao->fontMetrics().lineSpacing());
+    QHelpEvent dica(QEvent::ToolTip, celula.center(),
+                    visao->viewport()->mapToGlobal(celula.center()));
+    QApplication::sendEvent(visao->viewport(), &dica);
+    EXPECT_EQ(QToolTip::text(), motivo);
+    QToolTip::hideText();
+    // A click on the cell shows the whole reason.
     QTest::mouseClick(grade->view()->viewport(), Qt::LeftButton, {},
                       grade->cellRect(q.recNo() - 1, coluna).center());
     QFrame* popup = j.tabPedidoRoteirizado->popupInconsistencias;
@@ -301,8 +328,8 @@ TEST_F(RetornoJanelaTest, undoOfAnInvoicedLoadStaysWithItsReasonAndNoAsksNothing
 }
 
 // The outcome follows the return itself, not the list: after Localizar the
-// planner moves the period away from the return, and a refused undo (the
-// database's or the Ravex one) is still reported as refused.
+// planner moves the period away from the return, and a refused undo is still
+// reported as refused.
 TEST_F(RetornoJanelaTest, undoAfterThePeriodChanged_isReportedByWhetherTheReturnStays) {
     const auto desfazForaDoPeriodo = [&](TF_IntegracaoPedidosRoteirizacao& j, long long id,
                                          const std::vector<const char*>& respostas) {
@@ -310,7 +337,7 @@ TEST_F(RetornoJanelaTest, undoAfterThePeriodChanged_isReportedByWhetherTheReturn
         localiza(j.tabPedidoRoteirizado);
         seleciona(id);
         periodo("01/01/2026", "31/01/2026");
-        dialogs_.expectMessageBox(Button::Yes, kConfirmaDesfazer);
+        dialogs_.expectMessageBox(Button::Yes, perguntaDesfazer(id));
         for (const char* r : respostas) {
             dialogs_.expectMessageBox(Button::Ok, r);
         }
@@ -343,14 +370,112 @@ TEST_F(RetornoJanelaTest, undoAfterThePeriodChanged_isReportedByWhetherTheReturn
                     "where id_retorno_roteirizador = " +
                     std::to_string(id)),
               "0");
-    delete janela_;
-    janela_ = nullptr;
+}
 
-    auto& r = abre(2);
-    desfazForaDoPeriodo(r, 4, {"Processo desfazer rota Ravex não permitido.", kNaoDesfeita});
-    EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador "
-                    "where id_retorno_roteirizador = 4"),
-              "1");
+// A company may import many returns in one day: the list tells them apart
+// by file, loads and orders, an import leaves its own return selected, and
+// the undo question names the return it undoes.
+TEST_F(RetornoJanelaTest, newReturnIsSelectedAndTheUndoQuestionNamesIt) {
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    localiza(j.tabPedidoRoteirizado);
+    integracao::AbaRoteirizados& aba = *j.tabPedidoRoteirizado;
+    EXPECT_EQ(aba.retornoAtual(), 1);
+    const std::vector<long long> antes = idsListados();
+    const long long id = importa(arquivoPathFind("rotas-31.txt", {109, 110}));
+    ASSERT_GT(id, 4);
+    EXPECT_EQ(aba.retornoAtual(), id);
+    EXPECT_EQ(aba.cxGridRota->currentRow(), j.qryRetorno().recNo() - 1);
+
+    struct Caso {
+        long long id;
+        const char* arquivo;
+        const char* romaneios;
+        const char* pedidos;
+        QString detalhe;  // the question's second line
+        Button resposta;
+        const char* resultado;  // the message after Yes
+    };
+    const Caso casos[] = {
+        {2, "", "0", "0",
+         QStringLiteral("Retorno 2, importado em 31/03/2026 18:30:00: 0 romaneios e 0 pedidos."),
+         Button::No, nullptr},
+        {id, "rotas-31.txt", "1", "2",
+         QStringLiteral("Retorno %1, arquivo rotas-31.txt, importado em 31/03/2026 10:00:00: 1 "
+                        "romaneio e 2 pedidos.")
+             .arg(id),
+         Button::Yes, kDesfeita},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.id);
+        seleciona(c.id);
+        const int linha = j.qryRetorno().recNo() - 1;
+        for (const auto& [coluna, texto] :
+             {std::pair{"cxGridRotaDBTableView1NOME_ARQUIVO", c.arquivo},
+              std::pair{"cxGridRotaDBTableView1ROMANEIOS", c.romaneios},
+              std::pair{"cxGridRotaDBTableView1PEDIDOS", c.pedidos}}) {
+            const int indice = aba.cxGridRota->columnIndex(QString::fromUtf8(coluna));
+            ASSERT_GE(indice, 0) << coluna;
+            EXPECT_TRUE(aba.cxGridRota->isColumnVisible(indice)) << coluna;
+            EXPECT_EQ(aba.cxGridRota->displayText(linha, indice), QString::fromUtf8(texto))
+                << coluna;
+        }
+        dialogs_.expectMessageBox(
+            c.resposta, QString::fromUtf8(kConfirmaDesfazer) + QLatin1Char('\n') + c.detalhe);
+        if (c.resultado != nullptr) {
+            dialogs_.expectMessageBox(Button::Ok, c.resultado);
+        }
+        aba.btnExcluirRota->click();
+        EXPECT_TRUE(dialogs_.verifyDone());
+    }
+    EXPECT_EQ(idsListados(), antes);
+}
+
+// Processar Retorno's file dialog and the Excel save dialog open in the
+// company's export folder when it is one; otherwise where the system
+// chooses.
+TEST_F(RetornoJanelaTest, fileDialogsOpenInTheCompanysExportFolder) {
+    const QString ausente = pasta_.filePath(QStringLiteral("nao-existe"));
+    const std::pair<QString, QString> casos[] = {
+        {pasta_.path(), pasta_.path()},
+        {QStringLiteral("  ") + pasta_.path() + QStringLiteral(" "), pasta_.path()},
+        {ausente, QString()},
+        {QString(), QString()},
+    };
+    for (const auto& [configurada, esperada] : casos) {
+        SCOPED_TRACE(configurada.toStdString());
+        platform::db::Query q(modulo_->db());
+        q.setSql(
+            "update nimbo_ven.parametros set caminho_gravacao_arquivo_exp = :P "
+            "where codigo_empresa = 1");
+        q.setParam("P", platform::Value(configurada.toStdString()));
+        q.execSql();
+        auto& j = abre(1);
+        periodo("01/03/2026", "31/03/2026");
+        localiza(j.tabPedidoPendente);
+        ASSERT_TRUE(j.tabPedidoPendente->temLinhas());
+        const std::size_t antes = dialogs_.calls().size();
+
+        dialogs_.expectConfirm(true, kConfirma).expectOpenFile(QString());
+        j.B_ProcessarRetorno->click();
+        dialogs_.expectSaveFile(QString());
+        j.tabPedidoPendente->btnExportaExcel->click();
+        EXPECT_TRUE(dialogs_.verifyDone());
+        std::vector<std::string> pastas;
+        for (std::size_t i = antes; i < dialogs_.calls().size(); ++i) {
+            const platform::ui::DialogCall& c = dialogs_.calls()[i];
+            if (c.kind == platform::ui::DialogKind::OpenFile ||
+                c.kind == platform::ui::DialogKind::SaveFile) {
+                pastas.push_back(c.file.initialDir.toStdString());
+            }
+        }
+        EXPECT_EQ(pastas, std::vector<std::string>(2, esperada.toStdString()));
+        TearDown();
+        SetUp();
+    }
+    sessao(
+        "update nimbo_ven.parametros set caminho_gravacao_arquivo_exp = '/tmp/pathfind' "
+        "where codigo_empresa = 1");
 }
 
 TEST_F(RetornoJanelaTest, refusalsAndCancelsImportNothing) {
@@ -395,20 +520,29 @@ TEST_F(RetornoJanelaTest, refusalsAndCancelsImportNothing) {
 TEST_F(RetornoJanelaTest, layoutDecidesWhatProcessarRetornoAndUndoDo) {
     // Visilog (company 5): retorno_visilog_test.cpp.
 
-    // Ravex (company 2): undo is refused before the database is asked, and
+    // Ravex (company 2): a return is never undone here, so the button is
+    // disabled and its hint says why; a click asks and tells nothing, and
     // the return stays.
     auto& r = abre(2);
     periodo("01/03/2026", "31/03/2026");
     localiza(r.tabPedidoRoteirizado);
     seleciona(4);
-    dialogs_.expectMessageBox(Button::Yes, kConfirmaDesfazer)
-        .expectMessageBox(Button::Ok, "Processo desfazer rota Ravex não permitido.")
-        .expectMessageBox(Button::Ok, kNaoDesfeita);
-    r.tabPedidoRoteirizado->btnExcluirRota->click();
-    EXPECT_TRUE(dialogs_.verifyDone());
-    EXPECT_EQ(valor("select coalesce(inconsistencias, '-') from nimbo_ven.retorno_roteirizador "
-                    "where id_retorno_roteirizador = 4"),
-              "-");
+    QToolButton* excluir = r.tabPedidoRoteirizado->btnExcluirRota;
+    EXPECT_FALSE(excluir->isEnabled());
+    EXPECT_EQ(excluir->toolTip(), "Processo desfazer rota Ravex não permitido.");
+    excluir->click();
+    r.btnExcluirRotaClick();  // as a shortcut would
+    EXPECT_TRUE(dialogs_.calls().empty());
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador "
+                    "where id_retorno_roteirizador = 4 and inconsistencias is null"),
+              "1");
+
+    // The company box moves to a layout that undoes (PathFind): the button
+    // comes back with its own hint.
+    escolheEmpresa(1);
+    localiza(r.tabPedidoRoteirizado);
+    EXPECT_TRUE(excluir->isEnabled());
+    EXPECT_EQ(excluir->toolTip(), "Excluir Rota");
 }
 
 TEST_F(RetornoJanelaTest, storedFileOpensAsAPrivateCopyByteForByte) {

@@ -124,7 +124,7 @@ TEST_F(SelecaoTest, footerTotalsFollowTicksFiltersAndSpace) {
     QTest::keyClick(g.view(), Qt::Key_Space);
     EXPECT_EQ(marcadas(g), std::vector<int>{2});
     confere(aba->totaisMarcados(), soma({2}));
-    EXPECT_TRUE(aba->rodape()->text().contains(QStringLiteral("Marcados: 1 pedidos")))
+    EXPECT_TRUE(aba->rodape()->text().contains(QStringLiteral("Marcados: 1 pedido ·")))
         << aba->rodape()->text().toStdString();
     QTest::keyClick(g.view(), Qt::Key_Space);
     EXPECT_TRUE(marcadas(g).empty());
@@ -211,6 +211,52 @@ TEST_F(SelecaoTest, excelButtonsOnClosedOrEmptyListsDoNothing) {
     EXPECT_TRUE(dialogs_.calls().empty());
 }
 
+// Before the first Localizar a list has not been read, which is not the
+// same as empty; once read, one order is one "pedido".
+TEST_F(SelecaoTest, footerTellsAListNotYetSearchedFromAnEmptyOneAndCountsOneOrder) {
+    auto& j = *janela_;
+    const QString naoLocalizada =
+        QStringLiteral("Lista ainda não localizada: clique em Localizar.");
+    integracao::ListaPedidos* listas[] = {j.tabPedidoPendente, j.tabPedidosInconsistente,
+                                          j.tabPedidoEnviado};
+    for (integracao::ListaPedidos* lista : listas) {
+        EXPECT_EQ(lista->rodape()->text(), naoLocalizada) << lista->objectName().toStdString();
+    }
+
+    // Company 4 filters by a letter that selects nothing: read, and empty.
+    escolheEmpresa(4);
+    localiza(j.tabPedidoPendente);
+    EXPECT_TRUE(
+        j.tabPedidoPendente->rodape()->text().startsWith(QStringLiteral("Listados: 0 pedidos · ")))
+        << j.tabPedidoPendente->rodape()->text().toStdString();
+    EXPECT_EQ(j.tabPedidoEnviado->rodape()->text(), naoLocalizada);
+
+    escolheEmpresa(1);
+    localiza(j.tabPedidoPendente);
+    platform::ui::DataGrid& g = *j.cxGridPendentes;
+    const int pedido = g.columnIndex("cxGridPendentesDBTVSEQUENCIAL_PEDIDO");
+    g.setColumnFilter(pedido, QStringLiteral("101"));
+    j.tabPedidoPendente->b_SelecionarTodos->click();
+    QCoreApplication::processEvents();
+    const QString rodape = j.tabPedidoPendente->rodape()->text();
+    EXPECT_TRUE(rodape.startsWith(QStringLiteral("Listados: 1 pedido · "))) << rodape.toStdString();
+    EXPECT_TRUE(rodape.contains(QStringLiteral("Marcados: 1 pedido · "))) << rodape.toStdString();
+}
+
+// The Excel buttons say what they do, and do not wear Gerar's glyph.
+TEST_F(SelecaoTest, excelButtonsAreCaptionedAndLookUnlikeGerar) {
+    auto& j = *janela_;
+    const QImage gerar = j.B_Gerar->icon().pixmap(16).toImage();
+    for (QToolButton* b :
+         {j.tabPedidoPendente->btnExportaExcel, j.tabPedidoEnviado->SpeedButton1}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(b->text(), "Exportar para Excel");
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_NE(b->icon().pixmap(16).toImage(), gerar);
+    }
+}
+
 TEST_F(SelecaoTest, excelButtonWritesTheGridAsShown) {
     auto& j = *janela_;
     localiza(j.tabPedidoEnviado);
@@ -254,6 +300,7 @@ protected:
     // SELECIONADO of the vehicles, in list order.
     std::vector<long long> ticks(Query& q) {
         std::vector<long long> v;
+        v.reserve(static_cast<std::size_t>(q.recordCount()));
         for (int r = 0; r < q.recordCount(); ++r) {
             v.push_back(q.value(r, q.fieldIndex("SELECIONADO")).toInt());
         }
