@@ -1035,6 +1035,13 @@
     </message>
 </context>
 <context>
+    <name>ProcessaRetorno</name>
+    <message>
+        <source>Atenção! %1 romaneio(s) do retorno %2 levam mais do que o veículo comporta (nada foi recusado: a decisão é do planejador):</source>
+        <translation>Attention! %1 load(s) of return %2 carry more than their vehicle holds (nothing was refused: the planner decides):</translation>
+    </message>
+</context>
+<context>
     <name>Protegido</name>
     <message>
         <source>Erro desconhecido.</source>

@@ -1035,6 +1035,13 @@
     </message>
 </context>
 <context>
+    <name>ProcessaRetorno</name>
+    <message>
+        <source>Atenção! %1 romaneio(s) do retorno %2 levam mais do que o veículo comporta (nada foi recusado: a decisão é do planejador):</source>
+        <translation>¡Atención! %1 carga(s) del retorno %2 llevan más de lo que el vehículo admite (no se rechazó nada: la decisión es del planificador):</translation>
+    </message>
+</context>
+<context>
     <name>Protegido</name>
     <message>
         <source>Erro desconhecido.</source>

@@ -1,11 +1,13 @@
 #include "workspace/processamento_retorno.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <exception>
 #include <optional>
 #include <utility>
 
+#include "import/cargas_retorno.h"
 #include "import/importacao_visilog.h"
 #include "monitoring/monitoramento_viagens.h"
 #include "platform/db/query.h"
@@ -95,6 +97,32 @@ EntradaRetorno EntradaRetornoEmpresa(const platform::db::Query& Q_Parametros, st
     return e;
 }
 
+namespace {
+
+// The loads of the import that carry more than their vehicle holds: a
+// warning that names each, after the import's own closing message.
+void avisaAcimaDaCapacidade(platform::db::Connection& db, platform::ui::Dialogs& dialogos,
+                            ResultadoRetorno& r) {
+    QStringList linhas;
+    for (const CargaDoRetorno& c : cargasAcimaDaCapacidade(db, r.idRetorno)) {
+        r.acimaDaCapacidade.push_back(descreveAcimaDaCapacidade(c));
+        linhas << r.acimaDaCapacidade.back();
+    }
+    if (linhas.isEmpty()) {
+        return;
+    }
+    dialogos.warning(
+        QCoreApplication::translate(
+            "ProcessaRetorno",
+            "Atenção! %1 romaneio(s) do retorno %2 levam mais do que o veículo comporta (nada "
+            "foi recusado: a decisão é do planejador):")
+            .arg(linhas.size())
+            .arg(r.idRetorno) +
+        QLatin1Char('\n') + linhas.join(QLatin1Char('\n')));
+}
+
+}  // namespace
+
 ResultadoRetorno ProcessaRetorno(ServicosRetorno& servicos, const EntradaRetorno& entrada) {
     ResultadoRetorno r;
     platform::ui::RecordingDialogs dialogos(servicos.dialogs);
@@ -106,6 +134,9 @@ ResultadoRetorno ProcessaRetorno(ServicosRetorno& servicos, const EntradaRetorno
             processaRavex(servicos, entrada, r);
         } else if (ofereceRetorno(entrada.layout) && entrada.arquivo) {
             processaArquivo(servicos, dialogos, entrada, r);
+        }
+        if (r.idRetorno > 0) {
+            avisaAcimaDaCapacidade(servicos.db, dialogos, r);
         }
     } catch (...) {
         r.erro = std::current_exception();

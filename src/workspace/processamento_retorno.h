@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/codigo_layout.h"
 #include "import/importacao_retorno.h"
@@ -68,6 +70,11 @@ struct ResultadoRetorno : ResultadoImportacao {
     long long romaneiosRavex = 0;
     bool falhaRavex = false;
     bool linhaVermelhaRavex = false;
+    // The loads of the return that carry more than their vehicle holds, one
+    // line each (load, plate, weight and volume against capacity), also told
+    // to the planner right after the import's closing message. Nothing is
+    // refused for it: the planner decides.
+    std::vector<QString> acimaDaCapacidade;
 };
 
 // "Processar Retorno" for the company's layout, without any window: the

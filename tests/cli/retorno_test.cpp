@@ -4,6 +4,7 @@
 // Roadnet company; a return with one bad order imports nothing.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QFile>
 #include <QStringList>
@@ -267,6 +268,53 @@ TEST_F(RetornoCliTest, aQueryThatFails_exitsThreeInEveryWayOfImporting) {
         EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.erro))) << r.erros.toStdString();
         EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
     }
+}
+
+// A load heavier than its vehicle holds is imported all the same (the
+// planner decides) and named on standard error after the closing message, one
+// line per such load; a load within its vehicle's capacity is not.
+TEST_F(RetornoCliTest, aLoadOverItsVehiclesCapacity_isImportedAndNamedOnStandardError) {
+    sim::planejador::OpcoesRoadnet o;
+    o.placas = placas(2);
+    o.data = "2026-03-31";
+    const QString arquivo =
+        grava("rotas_capacidade.txt",
+              sim::planejador::planejaRoadnet(exporta(5, QStringLiteral("Pedido")), o));
+    const std::string antes = valor(
+        "select string_agg(numero_placa || '=' || coalesce(capacidade_carga::text, '-') || '/' || "
+        "coalesce(capacidade_m3::text, '-'), ',' order by numero_placa) "
+        "from nimbo_fro.equipamento where numero_placa in ('" +
+        o.placas[0] + "', '" + o.placas[1] + "')");
+    db_->exec(
+        "update nimbo_fro.equipamento set capacidade_carga = 0.01, capacidade_m3 = 1000000 "
+        "where numero_placa = '" +
+        o.placas[0] + "'");
+    db_->exec(
+        "update nimbo_fro.equipamento set capacidade_carga = 1000000, capacidade_m3 = 1000000 "
+        "where numero_placa = '" +
+        o.placas[1] + "'");
+    const Execucao r = retorno(5, arquivo);
+    db_->exec(
+        "update nimbo_fro.equipamento e set capacidade_carga = nullif(split_part(x, '/', 1), "
+        "'-')::numeric, capacidade_m3 = nullif(split_part(x, '/', 2), '-')::numeric "
+        "from (select split_part(v, '=', 1) p, split_part(v, '=', 2) x "
+        "from unnest(string_to_array('" +
+        antes + "', ',')) v) t where e.numero_placa = t.p");
+    EXPECT_EQ(r.status, 0) << r.erros.toStdString();
+    const QString id = r.saida.section(' ', 1).trimmed();
+    ASSERT_FALSE(id.isEmpty()) << r.saida.toStdString();
+    const QStringList linhas = r.erros.split('\n', Qt::SkipEmptyParts);
+    const auto aviso = std::find_if(linhas.begin(), linhas.end(), [&](const QString& l) {
+        return l.startsWith("aviso: Atenção! 1 romaneio(s) do retorno " + id +
+                            " levam mais do que o veículo comporta");
+    });
+    ASSERT_NE(aviso, linhas.end()) << r.erros.toStdString();
+    ASSERT_NE(aviso + 1, linhas.end()) << r.erros.toStdString();
+    const QString linha = *(aviso + 1);
+    EXPECT_TRUE(linha.startsWith("Romaneio ")) << linha.toStdString();
+    EXPECT_TRUE(linha.contains(QString::fromStdString(o.placas[0]))) << linha.toStdString();
+    EXPECT_FALSE(r.erros.contains(QString::fromStdString("(" + o.placas[1] + ")")))
+        << r.erros.toStdString();
 }
 
 TEST_F(RetornoCliTest, importedReturnIsListedShowsItsLoadsAndIsUndone) {
