@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "data/sql_itens.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/unit_of_work.h"
@@ -17,13 +18,6 @@ using platform::Value;
 using platform::db::Connection;
 using platform::db::Query;
 
-// Weight (kg) of item IT of product PR, as the order lists weigh an order.
-#define PESO_ITEM                                                                     \
-    "CASE WHEN IT.EXPEDIDO = 1 AND IT.MODO_EMBARQUE <> 'B'\n"                         \
-    "     THEN COALESCE(NULLIF(IT.QUANTIDADE_PESO, 0), IT.QUANTIDADE)\n"              \
-    "     WHEN IT.TIPO_UNIDADE_MEDIDA = 'U'\n"                                        \
-    "     THEN IT.QUANTIDADE * COALESCE(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO, 0)\n" \
-    "     ELSE COALESCE(IT.QUANTIDADE, 0) END"
 // Volume (m³) of item IT: its units, counted as the order lists count
 // volumes, times the product's volume per unit.
 #define VOLUME_ITEM                                                                               \
@@ -34,7 +28,7 @@ using platform::db::Query;
 // Weight and volume of the items of the orders PC that match the condition
 // that follows.
 #define TOTAIS_DOS_ITENS                                                               \
-    "SELECT COALESCE(SUM(" PESO_ITEM                                                   \
+    "SELECT COALESCE(SUM(" SQL_PESO_ITEM                                               \
     "), 0) PESO,\n"                                                                    \
     "       COALESCE(SUM(" VOLUME_ITEM                                                 \
     "), 0) VOLUME\n"                                                                   \

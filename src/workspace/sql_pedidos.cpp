@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/empresas.h"
+#include "data/sql_itens.h"
 #include "platform/db/query.h"
 
 namespace integracao {
@@ -64,12 +65,8 @@ const char* const kSomas =
     "                THEN IT.QUANTIDADE / COALESCE(IT.PESO_MEDIO_ESTOQUE,\n"
     "                                              PR.PESO_LIQUIDO)\n"
     "                ELSE 1 END) AS TOTAL_QTDE,\n"
-    "       SUM(CASE WHEN IT.EXPEDIDO = 1 AND IT.MODO_EMBARQUE <> 'B'\n"
-    "                THEN COALESCE(NULLIF(IT.QUANTIDADE_PESO, 0), IT.QUANTIDADE)\n"
-    "                WHEN IT.TIPO_UNIDADE_MEDIDA = 'U'\n"
-    "                THEN IT.QUANTIDADE * COALESCE(IT.PESO_MEDIO_ESTOQUE,\n"
-    "                                              PR.PESO_LIQUIDO, 0)\n"
-    "                ELSE COALESCE(IT.QUANTIDADE, 0) END) AS TOTAL_PESO,\n"
+    "       SUM(" SQL_PESO_ITEM
+    ") AS TOTAL_PESO,\n"
     "       SUM(ROUND(COALESCE(\n"
     "           CASE WHEN IT.EXPEDIDO = 1 THEN\n"
     "                CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN\n"
