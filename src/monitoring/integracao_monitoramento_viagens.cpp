@@ -19,6 +19,7 @@
 #include "forms/global_form5.h"
 #include "forms/protegido.h"
 #include "monitoring/json_integracao.h"
+#include "platform/ui/painel_andamento.h"
 
 namespace integracao {
 
@@ -72,6 +73,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(
                                                "Integração Monitoramento de Viagens"));
     montaTela();
     m_->defineSaidaLog([this](const LinhaLog& linha) { exibeLinha(linha); });
+    m_->defineVistaAndamento(pnlAndamento);
     connect(&m_->Q_Romaneio, &platform::db::Query::dataReset, this,
             [this] { atualizaCabecalho(); });
     connect(&m_->Q_Romaneio, &platform::db::Query::currentChanged, this,
@@ -84,6 +86,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(
 TF_IntegracaoMonitoramentoViagens::~TF_IntegracaoMonitoramentoViagens() {
     // The memo goes with the widgets; nothing may write to it afterwards.
     m_->defineSaidaLog({});
+    m_->defineVistaAndamento(nullptr);
 }
 
 void TF_IntegracaoMonitoramentoViagens::montaTela() {
@@ -149,6 +152,9 @@ void TF_IntegracaoMonitoramentoViagens::montaTela() {
     memoRetorno->setFont(font());  // the caption's bold stays on the caption
     gb->addWidget(memoRetorno);
     prog->addWidget(gbProgresso);
+    pnlAndamento = new platform::ui::PainelAndamento(pnlProgresso);
+    pnlAndamento->setObjectName(QStringLiteral("pnlAndamento"));
+    prog->addWidget(pnlAndamento);
     raiz->addWidget(pnlProgresso, 1);
 
     // ---- operations ----

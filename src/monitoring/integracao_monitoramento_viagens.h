@@ -14,6 +14,10 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 
+namespace platform::ui {
+class PainelAndamento;
+}
+
 namespace integracao {
 
 // "Integração Monitoramento de Viagens": runs one operation against the
@@ -66,6 +70,9 @@ public:
     QFrame* pnlProgresso;
     QGroupBox* gbProgresso;
     QTextEdit* memoRetorno;
+    // Done/total, time so far and Cancelar of a run over many items (hidden
+    // otherwise).
+    platform::ui::PainelAndamento* pnlAndamento;
 
     // Loads the parameters, the API and the load's data (also run on show).
     void FormShow();

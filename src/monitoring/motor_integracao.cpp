@@ -214,6 +214,26 @@ MotorIntegracao::MotorIntegracao(platform::db::Connection& db, platform::net::Ht
 
 MotorIntegracao::~MotorIntegracao() = default;
 
+MotorIntegracao::AndamentoEmCurso::AndamentoEmCurso(MotorIntegracao& m, int total) : m_(m) {
+    m_.andamento_.inicia(total);
+    if (m_.vista_ != nullptr) {
+        m_.vista_->acompanha(m_.andamento_);
+    }
+}
+
+MotorIntegracao::AndamentoEmCurso::~AndamentoEmCurso() {
+    if (m_.vista_ != nullptr) {
+        m_.vista_->encerra();
+    }
+}
+
+void MotorIntegracao::AndamentoEmCurso::avanca(int n) {
+    m_.andamento_.avanca(n);
+    if (m_.vista_ != nullptr) {
+        m_.vista_->atualiza();
+    }
+}
+
 DateTime MotorIntegracao::agora() const {
     // to the second, as the pointer dates are kept
     const DateTime t = relogio_ ? relogio_() : DateTime::now();

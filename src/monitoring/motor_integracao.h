@@ -11,6 +11,7 @@
 
 #include "monitoring/log_tela.h"
 #include "platform/core/abort.h"
+#include "platform/core/andamento.h"
 #include "platform/core/datetime.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -338,6 +339,27 @@ public:
     // The text with every known secret replaced by "***".
     std::string protegeSegredos(std::string texto) const;
 
+    // ---- a long run over many items (orders, routes, vehicles) ----
+    // Its counters and the stop the planner asks (Cancelar, Ctrl-C): the run
+    // asks cancelado() between items and ends after the current one.
+    platform::Andamento& andamento() { return andamento_; }
+    bool cancelado() const { return andamento_.cancelado(); }
+    // Who shows the counters (the window's strip; none: nobody).
+    void defineVistaAndamento(platform::VistaAndamento* vista) { vista_ = vista; }
+    // While one lives, the run of `total` items is shown; avanca() counts one
+    // item done and shows it.
+    class AndamentoEmCurso {
+    public:
+        AndamentoEmCurso(MotorIntegracao& m, int total);
+        ~AndamentoEmCurso();
+        AndamentoEmCurso(const AndamentoEmCurso&) = delete;
+        AndamentoEmCurso& operator=(const AndamentoEmCurso&) = delete;
+        void avanca(int n = 1);
+
+    private:
+        MotorIntegracao& m_;
+    };
+
     static constexpr int kTempoLimitePadraoMs = 30000;
     static constexpr const char* kCodigoAplicacaoTrafegusPadrao = "101";
 
@@ -372,6 +394,8 @@ private:
     platform::db::Connection& db_;
     platform::net::HttpTransport& http_;
     Relogio relogio_;
+    platform::Andamento andamento_;
+    platform::VistaAndamento* vista_ = nullptr;
     SaidaLog saida_;
     std::vector<LinhaLog> linhas_;
     std::vector<std::string> segredos_;

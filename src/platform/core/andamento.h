@@ -38,6 +38,17 @@ private:
 };
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// What shows a run's counters: the window's strip (PainelAndamento), the
+// command line, or nothing. Calls come from the thread of the run.
+class VistaAndamento {
+public:
+    virtual ~VistaAndamento() = default;
+    virtual void acompanha(Andamento& andamento) = 0;
+    // Between items and while the run waits: shows the counters now.
+    virtual void atualiza() = 0;
+    virtual void encerra() = 0;
+};
+
 // While one lives, Ctrl-C (SIGINT) asks its run to stop instead of ending the
 // process; a second Ctrl-C ends the process as usual. The previous handler is
 // put back when it goes. One at a time.

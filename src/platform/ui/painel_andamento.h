@@ -7,9 +7,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace platform {
-class Andamento;
-}
+#include "platform/core/andamento.h"
 
 namespace platform::ui {
 
@@ -19,21 +17,21 @@ namespace platform::ui {
 // run waits for a reply, and input reaches the Cancelar button (and Esc) only:
 // the rest of the window ignores clicks and keys until the run ends, so that
 // nothing else starts underneath it.
-class PainelAndamento : public QWidget {
+class PainelAndamento : public QWidget, public VistaAndamento {
     Q_OBJECT
 public:
     explicit PainelAndamento(QWidget* parent = nullptr);
     ~PainelAndamento() override;
 
     // Shows the strip and follows `andamento` (which must outlive encerra()).
-    void acompanha(Andamento& andamento);
+    void acompanha(Andamento& andamento) override;
     // Stops following, hides the strip and gives the window its input back.
-    void encerra();
+    void encerra() override;
     bool acompanhando() const { return andamento_ != nullptr; }
 
     // Shows the counters now and delivers a waiting click on Cancelar; the
     // run calls it between items (the timer calls it during waits).
-    void atualiza();
+    void atualiza() override;
 
     QLabel* rotulo() const { return rotulo_; }
     QPushButton* botaoCancelar() const { return cancelar_; }
