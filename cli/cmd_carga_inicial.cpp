@@ -131,10 +131,13 @@ int cargaInicial(Connection& db, const CargaInicial& c) {
     Query lista(db, c.lista == ListaCarga::Produtos   ? "qryProdutos"
                     : c.lista == ListaCarga::Veiculos ? "qryVeiculos"
                                                       : "Q_CargaIinicialCliente");
-    lista.setSql(integracao::SqlListaCarga(c.lista));
+    if (c.lista == ListaCarga::Clientes) {
+        integracao::AbreListaCarga(lista, c.lista, Value(c.empresa), dia(c.de), dia(c.ate));
+    } else {
+        integracao::AbreListaCarga(lista, c.lista, Value(c.empresa), {}, {});
+    }
     switch (c.lista) {
         case ListaCarga::Produtos: {
-            lista.open();
             using Grupo = std::pair<long long, long long>;
             const int familia = lista.fieldIndex("CODIGO_FAMILIA");
             const int grupo = lista.fieldIndex("CODIGO_GRUPO");
@@ -152,7 +155,6 @@ int cargaInicial(Connection& db, const CargaInicial& c) {
             break;
         }
         case ListaCarga::Veiculos: {
-            lista.open();
             const int coluna = lista.fieldIndex("CODIGO");
             const auto marcados = marcaLista<long long>(
                 lista, c.todos, c.codigos,
@@ -164,7 +166,6 @@ int cargaInicial(Connection& db, const CargaInicial& c) {
             break;
         }
         case ListaCarga::Clientes:
-            integracao::AbreClientesCarga(lista, Value(c.empresa), dia(c.de), dia(c.ate));
             std::fprintf(stderr, "clientes na lista: %d\n", lista.recordCount());
             if (lista.isEmpty()) {
                 // The workspace would write an empty file; here that would

@@ -107,8 +107,7 @@ int gerar(Connection& db, const Gerar& g) {
                           ? integracao::TipoLista::Enviados
                           : integracao::TipoLista::Pendentes;
     Query lista(db, tipo == integracao::TipoLista::Enviados ? "Q_PedidosEnviados" : "Q_Pedidos");
-    lista.setSql(integracao::sqlListaPedidos(tipo));
-    integracao::abreListaPedidos(lista, Value(g.empresa), dia(g.de), dia(g.ate));
+    integracao::abreListaPedidos(lista, tipo, Value(g.empresa), dia(g.de), dia(g.ate));
 
     const int colunaMarca = lista.fieldIndex("SELECIONADO");
     const int colunaPedido = lista.fieldIndex("SEQUENCIAL_PEDIDO");

@@ -1,7 +1,6 @@
 // monitoramento: one trip-monitoring operation on a load.
 
 #include <cstdio>
-#include <sstream>
 
 #include "argumentos.h"
 #include "comandos.h"
@@ -24,20 +23,16 @@ int monitoramento(Connection& db, long long empresa, long long romaneio,
     const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
     const auto http = config.clienteHttp();
     DialogosTerminal dialogos;
-    std::ostringstream log;
-    const int status =
-        integracao::executaMonitoramentoCli(db, *http, dialogos, static_cast<long>(empresa),
-                                            static_cast<long>(romaneio), operacao, log, config);
-    std::istringstream linhas(log.str());
-    std::FILE* destino = stdout;
-    for (std::string linha; std::getline(linhas, linha);) {
-        // A line that continues an entry goes where the entry went.
-        if (!linha.empty() && linha.front() == '[') {
-            destino = linha.rfind("[erro] ", 0) == 0 ? stderr : stdout;
-        }
-        std::fprintf(destino, "%s\n", linha.c_str());
+    const integracao::ResultadoMonitoramento r =
+        integracao::executaOperacaoCarga(db, *http, dialogos, static_cast<long>(empresa),
+                                         static_cast<long>(romaneio), operacao, config);
+    for (const integracao::LinhaLog& linha : r.log) {
+        std::printf("[%s] %s\n", integracao::nomeCor(linha.cor), linha.texto.c_str());
     }
-    return status;
+    if (!r.erro.empty()) {
+        std::fprintf(stderr, "[erro] %s\n", r.erro.c_str());
+    }
+    return r.codigoSaida();
 }
 
 }  // namespace

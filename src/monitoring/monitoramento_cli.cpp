@@ -1,5 +1,9 @@
 #include "monitoring/monitoramento_cli.h"
 
+#include <algorithm>
+#include <ostream>
+#include <utility>
+
 #include "monitoring/cadeias_monitoramento.h"
 #include "monitoring/monitoramento_viagens.h"
 #include "platform/db/query.h"
@@ -12,9 +16,11 @@ constexpr const char* kSqlRomaneioDaEmpresa =
     "select 1 from nimbo_ven.romaneio r "
     "where r.codigo_empresa = :codigo_empresa and r.sequencial_romaneio = :sequencial_romaneio";
 
-int recusa(std::ostream& saida, const std::string& motivo) {
-    saida << "[erro] " << motivo << '\n';
-    return 2;
+ResultadoMonitoramento recusa(std::string motivo) {
+    ResultadoMonitoramento r;
+    r.fim = ResultadoMonitoramento::Fim::NaoExecutada;
+    r.erro = std::move(motivo);
+    return r;
 }
 
 }  // namespace
@@ -27,10 +33,23 @@ void mostraMonitoramentoEmpresa(MonitoramentoViagens& monitoramento,
     monitoramento.FormShow();
 }
 
-int executaMonitoramentoCli(platform::db::Connection& db, platform::net::HttpTransport& http,
-                            platform::ui::Dialogs& dialogs, long empresa, long romaneio,
-                            const std::string& operacao, std::ostream& saida,
-                            const ConfiguracaoModulo& config) {
+int ResultadoMonitoramento::codigoSaida() const {
+    switch (fim) {
+        case Fim::Concluida:
+            return 0;
+        case Fim::ComFalha:
+            return 1;
+        case Fim::NaoExecutada:
+            break;
+    }
+    return 2;
+}
+
+ResultadoMonitoramento executaOperacaoCarga(platform::db::Connection& db,
+                                            platform::net::HttpTransport& http,
+                                            platform::ui::Dialogs& dialogs, long empresa,
+                                            long romaneio, const std::string& operacao,
+                                            const ConfiguracaoModulo& config) {
     Operacao op;
     if (operacao == "envia") {
         op = Operacao::Envia;
@@ -39,11 +58,11 @@ int executaMonitoramentoCli(platform::db::Connection& db, platform::net::HttpTra
     } else if (operacao == "cancela") {
         op = Operacao::Cancela;
     } else {
-        return recusa(saida, "operação desconhecida: " + operacao + " (envia, resolve ou cancela)");
+        return recusa("operação desconhecida: " + operacao + " (envia, resolve ou cancela)");
     }
 
     MonitoramentoViagens m(db, http, dialogs);
-    std::string erro;
+    ResultadoMonitoramento r;
     try {
         platform::db::Query existe(db);
         existe.setSql(kSqlRomaneioDaEmpresa);
@@ -51,34 +70,37 @@ int executaMonitoramentoCli(platform::db::Connection& db, platform::net::HttpTra
         existe.setParam("sequencial_romaneio", platform::Value(romaneio));
         existe.open();
         if (existe.isEmpty()) {
-            return recusa(saida, "romaneio " + std::to_string(romaneio) +
-                                     " não encontrado na empresa " + std::to_string(empresa));
+            return recusa("romaneio " + std::to_string(romaneio) + " não encontrado na empresa " +
+                          std::to_string(empresa));
         }
 
         m.vSequencialRomaneio = static_cast<double>(romaneio);
         m.vForm = "Faturamento";  // a load of the invoicing: Ravex shows its data too
         mostraMonitoramentoEmpresa(m, config, empresa);
         if (m.Q_Parametros.isEmpty()) {
-            return recusa(saida,
-                          "empresa " + std::to_string(empresa) + " sem parâmetros comerciais");
+            return recusa("empresa " + std::to_string(empresa) + " sem parâmetros comerciais");
         }
         m.executaBotao(op);
     } catch (const std::exception& e) {
-        erro = e.what();
+        r.erro = m.protegeSegredos(e.what());
     }
 
-    int resultado = 0;
-    for (const LinhaLog& linha : m.linhasLog()) {
+    r.log = m.linhasLog();
+    const bool linhaVermelha = std::any_of(
+        r.log.begin(), r.log.end(), [](const LinhaLog& l) { return l.cor == Cor::Vermelho; });
+    if (linhaVermelha || !r.erro.empty()) {
+        r.fim = ResultadoMonitoramento::Fim::ComFalha;
+    }
+    return r;
+}
+
+void escreveResultado(const ResultadoMonitoramento& r, std::ostream& saida) {
+    for (const LinhaLog& linha : r.log) {
         saida << '[' << nomeCor(linha.cor) << "] " << linha.texto << '\n';
-        if (linha.cor == Cor::Vermelho) {
-            resultado = 1;
-        }
     }
-    if (!erro.empty()) {
-        saida << "[erro] " << m.protegeSegredos(erro) << '\n';
-        resultado = 1;
+    if (!r.erro.empty()) {
+        saida << "[erro] " << r.erro << '\n';
     }
-    return resultado;
 }
 
 }  // namespace integracao

@@ -247,6 +247,17 @@ std::string SqlListaCarga(ListaCarga lista) {
     return SqlCargaInicialCliente();
 }
 
+void AbreListaCarga(platform::db::Query& lista, ListaCarga qual, const Value& empresa,
+                    platform::DateTime inicio, platform::DateTime fim) {
+    lista.close();
+    lista.setSql(SqlListaCarga(qual));
+    if (qual == ListaCarga::Clientes) {
+        AbreClientesCarga(lista, empresa, inicio, fim);
+    } else {
+        lista.open();
+    }
+}
+
 ResultadoCargaInicial CargaInicial(ServicosCargaInicial& servicos,
                                    const EntradaCargaInicial& entrada, ListaCarga lista,
                                    platform::db::Query& dados) {

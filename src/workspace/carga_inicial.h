@@ -102,6 +102,11 @@ enum class ListaCarga { Produtos, Veiculos, Clientes };
 // The statement of a list: kSqlListaProdutos, kSqlListaVeiculos or
 // SqlCargaInicialCliente().
 std::string SqlListaCarga(ListaCarga lista);
+// Sets the list's statement and opens it: the clients of the company with
+// orders billed in the period (AbreClientesCarga), or every product group or
+// vehicle (the period and company are not used for those).
+void AbreListaCarga(platform::db::Query& lista, ListaCarga qual, const platform::Value& empresa,
+                    platform::DateTime inicio, platform::DateTime fim);
 
 // What an initial load works with.
 struct ServicosCargaInicial {

@@ -10,6 +10,13 @@
 
 namespace integracao {
 
+void abreListaPedidos(platform::db::Query& lista, TipoLista tipo, const platform::Value& empresa,
+                      platform::DateTime inicio, platform::DateTime fim) {
+    lista.close();
+    lista.setSql(sqlListaPedidos(tipo));
+    abreListaPedidos(lista, empresa, inicio, fim);
+}
+
 void abreListaPedidos(platform::db::Query& lista, const platform::Value& empresa,
                       platform::DateTime inicio, platform::DateTime fim) {
     lista.close();

@@ -38,5 +38,9 @@ std::string sqlListaPedidos(TipoLista tipo);
 // routed status read first and bound.
 void abreListaPedidos(platform::db::Query& lista, const platform::Value& empresa,
                       platform::DateTime inicio, platform::DateTime fim);
+// The same, with the list's statement set first (for callers that hold no
+// statement of their own, such as the command line).
+void abreListaPedidos(platform::db::Query& lista, TipoLista tipo, const platform::Value& empresa,
+                      platform::DateTime inicio, platform::DateTime fim);
 
 }  // namespace integracao

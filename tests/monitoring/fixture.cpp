@@ -236,4 +236,14 @@ std::vector<std::string> MonitoramentoTest::linhas(const integracao::MotorIntegr
     return out;
 }
 
+int rodaOperacao(platform::db::Connection& db, platform::net::HttpTransport& http,
+                 platform::ui::Dialogs& dialogs, long empresa, long romaneio,
+                 const std::string& operacao, std::ostream& saida,
+                 const integracao::ConfiguracaoModulo& config) {
+    const integracao::ResultadoMonitoramento r =
+        integracao::executaOperacaoCarga(db, http, dialogs, empresa, romaneio, operacao, config);
+    integracao::escreveResultado(r, saida);
+    return r.codigoSaida();
+}
+
 }  // namespace montest

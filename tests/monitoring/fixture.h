@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "monitoring/monitoramento_cli.h"
 #include "monitoring/monitoramento_viagens.h"
 #include "platform/core/datetime.h"
 #include "platform/db/connection.h"
@@ -120,5 +121,13 @@ protected:
     DateTime agora_ = DateTime::fromParts(2026, 3, 31, 10, 0, 0);
     integracao::MotorIntegracao::Relogio relogio_ = [this] { return agora_; };
 };
+
+// One operation on a load as the command line runs it: the result written
+// as text to `saida`, its exit status returned.
+int rodaOperacao(
+    platform::db::Connection& db, platform::net::HttpTransport& http,
+    platform::ui::Dialogs& dialogs, long empresa, long romaneio, const std::string& operacao,
+    std::ostream& saida,
+    const integracao::ConfiguracaoModulo& config = integracao::ConfiguracaoModulo::carrega());
 
 }  // namespace montest

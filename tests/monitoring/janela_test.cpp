@@ -427,8 +427,7 @@ class Cli : public MonitoramentoTest {};
 
 TEST_F(Cli, printsEveryLogLineWithItsColourAndTellsFailureByItsResult) {
     std::ostringstream saida;
-    EXPECT_EQ(integracao::executaMonitoramentoCli(conn_, http_, dialogs_, 1, 1001, "envia", saida),
-              0);
+    EXPECT_EQ(rodaOperacao(conn_, http_, dialogs_, 1, 1001, "envia", saida), 0);
     EXPECT_EQ(saida.str(),
               "[preto] Integração Monitoramento de Viagens..\n"
               "[preto] Enviando Carregamento dos Pedidos\n"
@@ -440,25 +439,20 @@ TEST_F(Cli, printsEveryLogLineWithItsColourAndTellsFailureByItsResult) {
 
     // a red line is a failure
     std::ostringstream denovo;
-    EXPECT_EQ(integracao::executaMonitoramentoCli(conn_, http_, dialogs_, 1, 1001, "envia", denovo),
-              1);
+    EXPECT_EQ(rodaOperacao(conn_, http_, dialogs_, 1, 1001, "envia", denovo), 1);
     EXPECT_EQ(denovo.str(), "[vermelho] Viagem em Liberação, utilize a opção Resolve\n");
 
     // Cancela asks the dialogs service for its confirmation
     sql("update nimbo_ven.romaneio set status_monitoramento = 3 where sequencial_romaneio = 2001");
     std::ostringstream cancela;
     dialogs_.expectConfirm(true, integracao::textoConfirmaCancelamento());
-    EXPECT_EQ(
-        integracao::executaMonitoramentoCli(conn_, http_, dialogs_, 2, 2001, "cancela", cancela),
-        1);
+    EXPECT_EQ(rodaOperacao(conn_, http_, dialogs_, 2, 2001, "cancela", cancela), 1);
     EXPECT_EQ(cancela.str(), "[vermelho] Atenção, Viagem Cancelada\n");
 
     // a Trafegus Resolve at status 2 has nothing to do: no failure
     sql("update nimbo_ven.romaneio set status_monitoramento = 2 where sequencial_romaneio = 2001");
     std::ostringstream resolve;
-    EXPECT_EQ(
-        integracao::executaMonitoramentoCli(conn_, http_, dialogs_, 2, 2001, "resolve", resolve),
-        0);
+    EXPECT_EQ(rodaOperacao(conn_, http_, dialogs_, 2, 2001, "resolve", resolve), 0);
     EXPECT_EQ(resolve.str(), "");
 }
 
@@ -469,7 +463,7 @@ TEST_F(Cli, usesTheSettingsItIsGiven) {
     config.codigoAplicacaoTrafegus = "777";
     sql("update nimbo_ven.romaneio set status_monitoramento = 0 where sequencial_romaneio = 2001");
     std::ostringstream saida;
-    integracao::executaMonitoramentoCli(conn_, http_, dialogs_, 2, 2001, "envia", saida, config);
+    rodaOperacao(conn_, http_, dialogs_, 2, 2001, "envia", saida, config);
     ASSERT_FALSE(trafegus_->requests().empty()) << saida.str();
     for (const auto& r : trafegus_->requests()) {
         EXPECT_EQ(r.header("X-App-Trafegus"), "777") << r.path;
@@ -489,8 +483,7 @@ TEST_F(Cli, refusesWhatItCannotRun) {
     };
     for (const Caso& c : casos) {
         std::ostringstream saida;
-        EXPECT_EQ(integracao::executaMonitoramentoCli(conn_, http_, dialogs_, c.empresa, c.romaneio,
-                                                      c.operacao, saida),
+        EXPECT_EQ(rodaOperacao(conn_, http_, dialogs_, c.empresa, c.romaneio, c.operacao, saida),
                   2);
         EXPECT_EQ(saida.str(), c.saida);
     }

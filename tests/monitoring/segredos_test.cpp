@@ -124,7 +124,7 @@ TEST_F(Segredos, neverInTheLogTableOnScreenOrInTheHeadlessOutput) {
     }
     // The headless entry on the PathFind load.
     std::ostringstream cli;
-    integracao::executaMonitoramentoCli(conn_, http_, dialogs_, 1, 1001, "envia", cli);
+    rodaOperacao(conn_, http_, dialogs_, 1, 1001, "envia", cli);
 
     const std::string tabela = tabelaDeLog();
     // what was checked holds the replies that echoed the secrets
