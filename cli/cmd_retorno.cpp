@@ -17,6 +17,7 @@
 #include "dialogos_terminal.h"
 #include "import/importacao_retorno.h"
 #include "monitoring/monitoramento_viagens.h"
+#include "platform/core/abort.h"
 #include "workspace/processamento_retorno.h"
 
 namespace cli {
@@ -185,6 +186,9 @@ Execucao comErroTres(Execucao executa) {
             if (db.lost() || integracao::ConexaoPerdida(std::current_exception())) {
                 throw;
             }
+            escreveErro(std::current_exception());
+            return 3;
+        } catch (const platform::Abort&) {
             escreveErro(std::current_exception());
             return 3;
         }

@@ -1,4 +1,5 @@
 #include "comum.h"
+#include "platform/core/abort.h"
 
 #include <QString>
 
@@ -29,6 +30,8 @@ void escreveErro(const std::exception_ptr& erro) {
     try {
         std::rethrow_exception(erro);
     } catch (const std::exception& e) {
+        std::fprintf(stderr, "erro: %s\n", e.what());
+    } catch (const platform::Abort& e) {
         std::fprintf(stderr, "erro: %s\n", e.what());
     } catch (...) {
         std::fprintf(stderr, "erro desconhecido\n");

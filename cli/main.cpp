@@ -22,6 +22,7 @@
 #include "comandos.h"
 #include "comum.h"
 #include "data/datamodule_library.h"
+#include "platform/core/abort.h"
 #include "platform/core/mensagens_qt.h"
 
 namespace {
@@ -134,6 +135,10 @@ int main(int argc, char** argv) {
         if (db.lost() || integracao::ConexaoPerdida(std::current_exception())) {
             return cli::saidaConexaoPerdida(rest[0]);
         }
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    } catch (const platform::Abort& e) {
+        // the step that stopped has said why on the terminal
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }

@@ -73,6 +73,8 @@ QString mensagemDaExcecao(const std::exception_ptr& erro) {
         std::rethrow_exception(erro);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
+    } catch (const Abort& e) {
+        return QString::fromUtf8(e.what());
     } catch (...) {
         return QCoreApplication::translate("Protegido", "Erro desconhecido.");
     }

@@ -210,6 +210,23 @@ void ImportacaoRetorno::Execucao::executa() {
         }
     }
     std::optional<platform::db::UnitOfWork> transacao;
+    const auto falhou = [&](const char* texto) {
+        if (transacao) {
+            try {
+                transacao->rollback();
+            } catch (...) {  // NOLINT(bugprone-empty-catch): the first error is the one to show
+            }
+        }
+        resultado.resultado = -1;
+        resultado.romaneios.clear();
+        // A lost connection is not the file's failure: it goes to whoever
+        // reports the module's errors, which says so.
+        if (ConexaoPerdida(std::current_exception())) {
+            resultado.erro = std::current_exception();
+        } else {
+            dialogos.error(traduz(kErroImportacao) + QString::fromStdString(texto));
+        }
+    };
     try {
         if (!roadnet) {
             bytes = platform::readFileLimited(entrada.caminho, kTamanhoMaximo);
@@ -225,21 +242,10 @@ void ImportacaoRetorno::Execucao::executa() {
         transacao.emplace(db, "importacao_retorno", platform::db::kDefaultLockTimeout);
         importa(*transacao);
     } catch (const std::exception& e) {
-        if (transacao) {
-            try {
-                transacao->rollback();
-            } catch (...) {  // NOLINT(bugprone-empty-catch): the first error is the one to show
-            }
-        }
-        resultado.resultado = -1;
-        resultado.romaneios.clear();
-        // A lost connection is not the file's failure: it goes to whoever
-        // reports the module's errors, which says so.
-        if (ConexaoPerdida(std::current_exception())) {
-            resultado.erro = std::current_exception();
-        } else {
-            dialogos.error(traduz(kErroImportacao) + QString::fromStdString(e.what()));
-        }
+        falhou(e.what());
+    } catch (const platform::Abort& e) {
+        // a header that is not one: said above, and the import error follows
+        falhou(e.what());
     }
 }
 

@@ -505,13 +505,17 @@ bool MonitoramentoViagens::executaBotao(Operacao operacao) {
         }
     } catch (const std::exception& e) {
         erroUltimaOperacao_ = e.what();
-        relataErro(operacao, e);
+        relataErro(operacao, e.what());
+    } catch (const platform::Abort& e) {
+        // The silent abort is reported like any error: its text is the
+        // "Operation aborted" the log shows.
+        erroUltimaOperacao_ = e.what();
+        relataErro(operacao, e.what());
     }
     return true;
 }
 
-void MonitoramentoViagens::relataErro(Operacao operacao, const std::exception& erro) {
-    const std::string mensagem = erro.what();
+void MonitoramentoViagens::relataErro(Operacao operacao, const std::string& mensagem) {
     const int status = statusUltimaResposta();
     // The text by the status of the last HTTP reply; a silent abort with
     // any other status leaves it empty.

@@ -121,7 +121,7 @@ public:
         "parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento");
 
 private:
-    void relataErro(Operacao operacao, const std::exception& erro);
+    void relataErro(Operacao operacao, const std::string& mensagem);
     // Validation and authentication; true when the operation may go on.
     bool preparaOperacao(const std::string& AIntegracao, std::int64_t AIdAPI);
     bool chamaMembro(const MembroCadeia& membro, const char* nome, const std::string& ARecurso,

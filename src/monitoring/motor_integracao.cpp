@@ -634,6 +634,17 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
             m.atualizacaoPendente_.reset();
         }
     } julgando{*this};
+    // Any error but the transport's, raised after the request went out.
+    const auto outraFalha = [&](const char* texto) {
+        if (status == 0) {
+            // the request failed after its reply arrived (a JSON array)
+            status = statusUltimaResposta_;
+            retorno = textoUltimaResposta_;
+        }
+        erro = std::current_exception();
+        anunciaFalha(c, status, retorno.empty() ? textoUtf8Valido(texto) : retorno);
+        return Julgamento::Falha;
+    };
     try {
         const RespostaRecurso r = resposta();
         status = r.status;
@@ -667,14 +678,10 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
         anunciaFalha(c, 999, textoUtf8Valido(e.what()));
         return Julgamento::Falha;
     } catch (const std::exception& e) {
-        if (status == 0) {
-            // the request failed after its reply arrived (a JSON array)
-            status = statusUltimaResposta_;
-            retorno = textoUltimaResposta_;
-        }
-        erro = std::current_exception();
-        anunciaFalha(c, status, retorno.empty() ? textoUtf8Valido(e.what()) : retorno);
-        return Julgamento::Falha;
+        return outraFalha(e.what());
+    } catch (const platform::Abort& e) {
+        // a member's update that stopped the run after saying why
+        return outraFalha(e.what());
     }
     anunciaFalha(c, status, retorno);
     return Julgamento::Falha;

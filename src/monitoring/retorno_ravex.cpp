@@ -177,13 +177,12 @@ std::string RetornoRavex::fretePadrao() {
 void RetornoRavex::OperacaoRoteirizadorRetorno(const std::string& /*AIntegracao*/,
                                                std::int64_t AIdAPI) {
     fretePadrao_.reset();
-    try {
-        obterRotas("obterRotas", AIdAPI);
-    } catch (const std::exception& e) {
-        // Reported as the window's handler reports an operation that failed,
-        // but under the resource's own name: a row logged for the route
-        // resource must not move its pointer past routes not imported.
-        m_.vJsonRetorno = e.what();
+    // Reported as the window's handler reports an operation that failed (the
+    // silent abort's text included), but under the resource's own name: a
+    // row logged for the route resource must not move its pointer past
+    // routes not imported.
+    const auto relata = [&](const char* texto) {
+        m_.vJsonRetorno = texto;
         m_.exibirLog(m_.vJsonRetorno, Cor::Preto);
         std::string recurso = m_.nomeRecursoLido();
         if (QString::fromStdString(recurso).compare(QStringLiteral("obterRotas"),
@@ -192,6 +191,13 @@ void RetornoRavex::OperacaoRoteirizadorRetorno(const std::string& /*AIntegracao*
         }
         m_.gravaLogIntegracao(recurso, 0, m_.vIdentificador, m_.vJsonRetorno, m_.vJsonEnvio,
                               m_.chaveRomaneio(), m_.vStatusCode, AIdAPI);
+    };
+    try {
+        obterRotas("obterRotas", AIdAPI);
+    } catch (const platform::Abort& e) {
+        relata(e.what());
+    } catch (const std::exception& e) {
+        relata(e.what());
     }
 }
 
@@ -229,6 +235,15 @@ bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inic
         reg.recurso + "pDataInicial=" + dataIso(inicio) + "&pDataFinal=" + dataIso(fim);
     int status = 0;
     std::string resposta;
+    // Any error of the window: its failure record and red line (the silent
+    // abort that ends the import follows).
+    const auto falhou = [&] {
+        m_.registraFalha(status, "obterRotas", "{}", "Atualização de Rotas Pendente");
+        m_.vJsonRetorno = resposta;
+        m_.exibirLog(
+            traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Atenção! Falha na Atualização de Rotas")),
+            Cor::Vermelho);
+    };
     try {
         const RespostaRecurso r = m_.executaRequisicao(url, HttpMethod::Get, "{}");
         status = r.status;
@@ -291,6 +306,10 @@ bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inic
                   Value(platform::text::formatDateTime("dd/mm/yyyy hh:nn:ss", ponteiro))},
                  {"id_integracao_recurso", inteiro(reg.idIntegracaoRecurso)}});
         return true;
+    } catch (const platform::Abort&) {
+        // the step that stopped has said why
+        falhou();
+        throw AbortoSilencioso();
     } catch (const std::exception& e) {
         if (const auto* http = dynamic_cast<const HttpServerError*>(&e)) {
             status = http->status();
@@ -299,15 +318,9 @@ bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inic
             status = 999;
             resposta = textoUtf8Valido(e.what());
         }
-        if (dynamic_cast<const AbortoSilencioso*>(&e) == nullptr) {
-            // What went wrong, not only that something did.
-            m_.exibirLog(textoUtf8Valido(e.what()), Cor::Vermelho);
-        }
-        m_.registraFalha(status, "obterRotas", "{}", "Atualização de Rotas Pendente");
-        m_.vJsonRetorno = resposta;
-        m_.exibirLog(
-            traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Atenção! Falha na Atualização de Rotas")),
-            Cor::Vermelho);
+        // What went wrong, not only that something did.
+        m_.exibirLog(textoUtf8Valido(e.what()), Cor::Vermelho);
+        falhou();
         throw AbortoSilencioso();
     }
 }
@@ -541,6 +554,18 @@ std::vector<RetornoRavex::ItemRota> RetornoRavex::obterItensRota(const std::stri
     const std::string url = substituiMarcadores(reg->recurso, {{":id_rota", naUrl(m_.vIdRota)}});
     status = 0;
     resposta.clear();
+    // The failure record and red line of the route's items (the silent abort
+    // that ends the import follows).
+    const auto falhou = [&](const std::string& detalhe) {
+        m_.registraFalha(status, "obterRotas", "{}", "Atualização de Ítens Rotas Pendente");
+        m_.exibirLog(
+            traduz(QT_TRANSLATE_NOOP("RetornoRavex",
+                                     "Atenção! Falha na Atualização de Ítens Rotas - ")) +
+                resposta +
+                traduz(QT_TRANSLATE_NOOP("RetornoRavex", ", verifique no console de integração")) +
+                detalhe,
+            Cor::Vermelho);
+    };
     try {
         const RespostaRecurso r = m_.executaRequisicao(url, HttpMethod::Get, "{}");
         status = r.status;
@@ -569,28 +594,28 @@ std::vector<RetornoRavex::ItemRota> RetornoRavex::obterItensRota(const std::stri
             itens.push_back(item);
         }
         return itens;
+    } catch (const AbortoSilencioso&) {
+        // a reply that failed the success test: the reply says why
+        falhou("");
+        throw AbortoSilencioso();
     } catch (const std::exception& e) {
+        std::string detalhe;
         if (const auto* http = dynamic_cast<const HttpServerError*>(&e)) {
             status = http->status();
             resposta = textoUtf8Valido(http->body());
         } else if (dynamic_cast<const HttpError*>(&e) != nullptr) {
             status = 999;
             resposta = textoUtf8Valido(e.what());
-        } else if (dynamic_cast<const AbortoSilencioso*>(&e) == nullptr && resposta.empty()) {
-            resposta = textoUtf8Valido(e.what());
+        } else {
+            if (resposta.empty()) {
+                resposta = textoUtf8Valido(e.what());
+            }
+            if (resposta != e.what()) {
+                // a reply that could not be read: say why
+                detalhe = " (" + textoUtf8Valido(e.what()) + ")";
+            }
         }
-        m_.registraFalha(status, "obterRotas", "{}", "Atualização de Ítens Rotas Pendente");
-        std::string mensagem =
-            traduz(QT_TRANSLATE_NOOP("RetornoRavex",
-                                     "Atenção! Falha na Atualização de Ítens Rotas - ")) +
-            resposta +
-            traduz(QT_TRANSLATE_NOOP("RetornoRavex", ", verifique no console de integração"));
-        if (dynamic_cast<const AbortoSilencioso*>(&e) == nullptr &&
-            dynamic_cast<const HttpError*>(&e) == nullptr && resposta != e.what()) {
-            // a reply that could not be read: say why
-            mensagem += " (" + textoUtf8Valido(e.what()) + ")";
-        }
-        m_.exibirLog(mensagem, Cor::Vermelho);
+        falhou(detalhe);
         throw AbortoSilencioso();
     }
 }
