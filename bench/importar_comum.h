@@ -622,9 +622,9 @@ inline int executaBench(const char* nome, integracao::LayoutRetorno layout) {
             bench::bestMs(1, [&] { resultado = importacao.processaRetorno(entrada); });
         melhor = std::min(melhor, ms);
         std::printf("import run %d: %.1f ms\n", r + 1, ms);
-        if (resultado.resultado <= 0) {
+        if (!resultado.importado()) {
             std::fprintf(stderr, "import run %d: processaRetorno returned %.0f (%zu problems)\n",
-                         r + 1, resultado.resultado, resultado.inconsistencias.size());
+                         r + 1, resultado.resultadoNumerico(), resultado.inconsistencias.size());
             for (size_t i = 0; i < std::min<size_t>(resultado.inconsistencias.size(), 10); ++i) {
                 const auto& x = resultado.inconsistencias[i];
                 std::fprintf(stderr, "  order %lld, plate %s: %s\n",
@@ -638,7 +638,7 @@ inline int executaBench(const char* nome, integracao::LayoutRetorno layout) {
         }
         PGconn* c = conecta(copia.conninfo());
         const std::string faltas =
-            confereResultado(c, static_cast<long long>(resultado.resultado), pathfind);
+            confereResultado(c, static_cast<long long>(resultado.idRetorno), pathfind);
         PQfinish(c);
         if (!faltas.empty() || resultado.romaneios.size() != static_cast<size_t>(kRotas) ||
             !dialogos.verifyDone()) {

@@ -76,16 +76,14 @@ int processa(Connection& db, const integracao::ConfiguracaoModulo& config,
     if (r.semRotas) {
         return 0;
     }
-    if (r.resultado < 0) {
+    if (r.fim == integracao::ResultadoImportacao::Fim::Falhou) {
         return 3;
     }
     // A Visilog import keeps what passed, and says in which return.
-    if (layout == integracao::kLayoutVisilog) {
+    if (layout == integracao::kLayoutVisilog || r.importado()) {
         std::printf("retorno %lld\n", static_cast<long long>(r.idRetorno));
-    } else if (r.resultado > 0) {
-        std::printf("retorno %.0f\n", r.resultado);
     }
-    if (r.resultado > 0) {
+    if (r.importado()) {
         return 0;
     }
     imprimeInconsistencias(r);

@@ -181,13 +181,25 @@ struct ImportacaoRetorno::Execucao {
 ImportacaoRetorno::ImportacaoRetorno(Connection& db, platform::ui::Dialogs& dialogs)
     : db_(db), dialogs_(dialogs) {}
 
+double ResultadoImportacao::resultadoNumerico() const {
+    switch (fim) {
+        case Fim::Importado:
+            return static_cast<double>(idRetorno);
+        case Fim::ComInconsistencias:
+            return 0;
+        case Fim::Falhou:
+            break;
+    }
+    return -1;
+}
+
 ResultadoImportacao ImportacaoRetorno::processaRetorno(const EntradaImportacao& entrada) {
     Execucao e(db_, dialogs_, entrada);
     try {
         e.executa();
     } catch (...) {
         // Only a failure to report a failure gets here.
-        e.resultado.resultado = -1;
+        e.resultado.fim = ResultadoImportacao::Fim::Falhou;
         e.resultado.erro = std::current_exception();
     }
     e.resultado.mensagens = e.dialogos.calls();
@@ -204,7 +216,7 @@ void ImportacaoRetorno::Execucao::executa() {
         try {
             bytes = platform::readFileLimited(entrada.caminho, kTamanhoMaximo);
         } catch (...) {
-            resultado.resultado = -1;
+            resultado.fim = ResultadoImportacao::Fim::Falhou;
             resultado.erro = std::current_exception();
             return;
         }
@@ -217,7 +229,7 @@ void ImportacaoRetorno::Execucao::executa() {
             } catch (...) {  // NOLINT(bugprone-empty-catch): the first error is the one to show
             }
         }
-        resultado.resultado = -1;
+        resultado.fim = ResultadoImportacao::Fim::Falhou;
         resultado.romaneios.clear();
         // A lost connection is not the file's failure: it goes to whoever
         // reports the module's errors, which says so.
@@ -273,10 +285,10 @@ void ImportacaoRetorno::Execucao::importa(platform::db::UnitOfWork& transacao) {
         transacao.rollback();
         resultado.romaneios.clear();
         if (monitoramento() && rotaIdUltima != rotaIdLembrada) {
-            resultado.resultado = -1;
+            resultado.fim = ResultadoImportacao::Fim::Falhou;
             dialogos.error(traduz(kMesmoIdRoute));
         } else {
-            resultado.resultado = 0;
+            resultado.fim = ResultadoImportacao::Fim::ComInconsistencias;
             dialogos.error(traduz(kComInconsistencias));
         }
         return;
@@ -294,8 +306,8 @@ void ImportacaoRetorno::Execucao::importa(platform::db::UnitOfWork& transacao) {
     }
     ajustaOrdemPedidos();
     transacao.commit();
-    resultado.resultado = static_cast<double>(idRetorno);
     resultado.idRetorno = idRetorno;
+    resultado.fim = ResultadoImportacao::Fim::Importado;
     dialogos.information(traduz(kImportado));
 }
 

@@ -44,10 +44,16 @@ struct EntradaImportacao {
 
 // What an import did.
 struct ResultadoImportacao {
-    // The new ID_RETORNO_ROTEIRIZADOR when everything was imported; 0 when
-    // inconsistencies were found (nothing was imported); -1 after an error
-    // (nothing was imported).
-    double resultado = -1;
+    enum class Fim {
+        Importado,           // everything imported, in return idRetorno
+        ComInconsistencias,  // inconsistencies found: nothing imported
+        Falhou,              // an error (nothing imported; said, or in erro)
+    };
+    Fim fim = Fim::Falhou;
+    bool importado() const { return fim == Fim::Importado; }
+    // What the window members of the imports return: the new
+    // ID_RETORNO_ROTEIRIZADOR, 0 with inconsistencies, -1 after an error.
+    double resultadoNumerico() const;
     // The problems found, in the order found; nothing of them is stored.
     std::vector<InconsistenciaRetorno> inconsistencias;
     // The loads created, in file order (empty unless imported).

@@ -109,7 +109,7 @@ double TF_ImportacaoRotasArquivo::importa(LayoutRetorno layout, const std::strin
     if (resultado_.erro) {
         std::rethrow_exception(resultado_.erro);
     }
-    return resultado_.resultado;
+    return resultado_.resultadoNumerico();
 }
 
 void TF_ImportacaoRotasArquivo::mostraResultado(const ResultadoImportacao& resultado,

@@ -215,7 +215,7 @@ ResultadoImportacao ImportacaoVisilog::processaRetorno(const EntradaVisilog& ent
         e.executa();
     } catch (...) {
         // Only a failure to report a failure gets here.
-        e.resultado.resultado = -1;
+        e.resultado.fim = ResultadoImportacao::Fim::Falhou;
         e.resultado.erro = std::current_exception();
     }
     e.resultado.mensagens = e.dialogos.calls();
@@ -241,7 +241,7 @@ void ImportacaoVisilog::Execucao::executa() {
             importaRota(rota);
         }
     } catch (const std::exception& e) {
-        resultado.resultado = -1;
+        resultado.fim = ResultadoImportacao::Fim::Falhou;
         // A lost connection is said in the planner's words, not libpq's; the
         // routes written before it stay, and the message says where.
         QString texto = traduzRetorno(kErroImportacao) + (ConexaoPerdida(std::current_exception())
@@ -254,11 +254,11 @@ void ImportacaoVisilog::Execucao::executa() {
         return;
     }
     if (contagem > 0) {
-        resultado.resultado = 0;
+        resultado.fim = ResultadoImportacao::Fim::ComInconsistencias;
         dialogos.error(traduzRetorno(kComInconsistencias));
         return;
     }
-    resultado.resultado = static_cast<double>(idRetorno);
+    resultado.fim = ResultadoImportacao::Fim::Importado;
     dialogos.information(traduzRetorno(kImportado));
 }
 
@@ -604,12 +604,12 @@ double TF_ImportacaoVisilogRotas::processaRetorno(const std::string& arquivoJSon
     if (resultadoVisilog_.erro) {
         std::rethrow_exception(resultadoVisilog_.erro);
     }
-    return resultadoVisilog_.resultado;
+    return resultadoVisilog_.resultadoNumerico();
 }
 
 void TF_ImportacaoVisilogRotas::mostraResultadoVisilog(const ResultadoImportacao& resultado) {
     resultadoVisilog_ = resultado;
-    if (resultadoVisilog_.resultado == 0) {
+    if (resultadoVisilog_.fim == ResultadoImportacao::Fim::ComInconsistencias) {
         qryInconsistencias.close();
         qryInconsistencias.open();
     }

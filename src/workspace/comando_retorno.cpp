@@ -116,7 +116,7 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
     if (codigo == kLayoutRavex || r.semRotas) {
         return;
     }
-    if (r.resultado == 0) {
+    if (r.fim == ResultadoImportacao::Fim::ComInconsistencias) {
         mostraInconsistencias(j, codigo, r, empresa);
     }
     j.tabPedidoRoteirizado->reabre();

@@ -58,7 +58,7 @@ struct ServicosRetorno {
 };
 
 // What a run did: for a file or the Visilog service, what the import did
-// (resultado: the return id, 0 with inconsistencies, -1 after an error;
+// (fim: imported, refused with inconsistencies or failed; idRetorno;
 // mensagens: every message of the run); for layout 4, what the monitoring
 // run did. `erro` is the error that ended the run, not yet shown to anyone.
 struct ResultadoRetorno : ResultadoImportacao {

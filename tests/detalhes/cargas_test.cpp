@@ -167,11 +167,11 @@ TEST_F(Cargas, returnImportedFromAFileListsTheLoadsTheImportCreated) {
     e.caminho = caminho;
     e.empresa = 2;
     const auto r = integracao::ImportacaoRetorno(db_, dialogos).processaRetorno(e);
-    ASSERT_GT(r.resultado, 0);
+    ASSERT_TRUE(r.importado());
     ASSERT_EQ(r.romaneios.size(), 2u);
     const std::string a = std::to_string(r.romaneios[0]);
     const std::string b = std::to_string(r.romaneios[1]);
-    EXPECT_EQ(descreveCargas(cargasDoRetorno(db_, static_cast<std::int64_t>(r.resultado))),
+    EXPECT_EQ(descreveCargas(cargasDoRetorno(db_, static_cast<std::int64_t>(r.idRetorno))),
               a + "\t2026-03-31\t\tABC-1234\tACCELO 815\tFROTA PRÓPRIA\t\t0\t0\t0.00\t0.000\t" +
                   "300.00\t10.00\t2.000\t0.0\t0.0\n" +
                   "\t2002\t2026-03-29\tPADARIA PÊSSEGO\t200.00\t1\t\t0.00\t0.000\n" +
@@ -201,8 +201,8 @@ TEST_F(Cargas, pathFindReturnListsItsOrdersInTheFilesLoadingOrder) {
     e.caminho = caminho;
     e.empresa = 2;
     const auto r = integracao::ImportacaoRetorno(db_, dialogos).processaRetorno(e);
-    ASSERT_GT(r.resultado, 0);
-    const auto cargas = cargasDoRetorno(db_, static_cast<std::int64_t>(r.resultado));
+    ASSERT_TRUE(r.importado());
+    const auto cargas = cargasDoRetorno(db_, static_cast<std::int64_t>(r.idRetorno));
     ASSERT_EQ(cargas.size(), 1u);
     std::vector<std::pair<long long, int>> ordem;
     for (const auto& p : cargas[0].pedidos) {

@@ -56,11 +56,12 @@ TEST_F(ImportTest, twoImportsSharingOrdersNeverPutAnOrderOnTwoLoads) {
     tb.join();
 
     // One was imported, the other refused with the winner's loads named.
-    const bool aVenceu = ra.resultado > 0;
+    const bool aVenceu = ra.importado();
     const auto& vencedor = aVenceu ? ra : rb;
     const auto& perdedor = aVenceu ? rb : ra;
-    ASSERT_GT(vencedor.resultado, 0) << ::testing::PrintToString(mensagens(vencedor));
-    ASSERT_EQ(perdedor.resultado, 0) << ::testing::PrintToString(mensagens(perdedor));
+    ASSERT_TRUE(vencedor.importado()) << ::testing::PrintToString(mensagens(vencedor));
+    ASSERT_EQ(perdedor.fim, integracao::ResultadoImportacao::Fim::ComInconsistencias)
+        << ::testing::PrintToString(mensagens(perdedor));
     ASSERT_EQ(vencedor.romaneios.size(), 1u);
     const std::string carga = std::to_string(vencedor.romaneios[0]);
     const std::string placa = aVenceu ? "XYZ 9876" : "ABC-1234";

@@ -29,11 +29,11 @@ TEST_F(ImportTest, pathFindBuildsOneLoadPerRouteWithTollPolylineAndCoordinates) 
     const std::string caminho = grava("retorno.txt", conteudo);
     const auto r = importa(LayoutRetorno::PathFind, caminho);
 
-    ASSERT_GT(r.resultado, 0) << ::testing::PrintToString(mensagens(r));
+    ASSERT_TRUE(r.importado()) << ::testing::PrintToString(mensagens(r));
     EXPECT_EQ(mensagens(r), std::vector<std::string>{kSucesso});
     EXPECT_TRUE(r.inconsistencias.empty());
     ASSERT_EQ(r.romaneios.size(), 2u);
-    const long long id = static_cast<long long>(r.resultado);
+    const long long id = static_cast<long long>(r.idRetorno);
     const std::string ids = std::to_string(r.romaneios[0]) + "," + std::to_string(r.romaneios[1]);
 
     EXPECT_EQ(valor("select concat_ws('|', codigo_empresa, data_importacao, nome_arquivo, "
@@ -119,7 +119,7 @@ TEST_F(ImportTest, anyInconsistencyRefusesTheWholeFileAndListsEveryProblem) {
                                                  pedido("NAO-0000", 2, 4711, 1004),
                                                  cabecalho("INA0001", 0, "1", ""),
                                              })));
-    EXPECT_EQ(r.resultado, 0);
+    EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::ComInconsistencias);
     EXPECT_EQ(mensagens(r), std::vector<std::string>{kRecusado});
     ASSERT_EQ(r.inconsistencias.size(), 8u);
     const std::int64_t primeira = r.inconsistencias[0].romaneio;
@@ -148,7 +148,7 @@ TEST_F(ImportTest, anyInconsistencyRefusesTheWholeFileAndListsEveryProblem) {
 TEST_F(ImportTest, routeWithoutOrdersAndUnknownVehicleIsImportedWithoutVehicle) {
     const auto r = importa(LayoutRetorno::PathFind,
                            grava("vazio.txt", crlf({cabecalho("NAO-0000", 0, "5", "0")})));
-    ASSERT_GT(r.resultado, 0);
+    ASSERT_TRUE(r.importado());
     // The vehicle row is listed in memory but does not count.
     EXPECT_EQ(lista(r), std::vector<std::string>{"0;NAO-0000;Veículo não cadastrado."});
     EXPECT_EQ(valor("select coalesce(codigo_veiculo::text, 'nulo') from nimbo_ven.romaneio "
@@ -210,11 +210,11 @@ TEST_F(ImportTest, tollExpenseBranches) {
         const std::string antes = estado();
         const auto r = importa(LayoutRetorno::PathFind, arquivo, 1, c.tipo);
         if (!c.lista.empty()) {
-            EXPECT_EQ(r.resultado, 0);
+            EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::ComInconsistencias);
             EXPECT_EQ(lista(r), c.lista);
             EXPECT_EQ(estado(), antes);
         } else {
-            EXPECT_GT(r.resultado, 0) << ::testing::PrintToString(mensagens(r));
+            EXPECT_TRUE(r.importado()) << ::testing::PrintToString(mensagens(r));
             EXPECT_EQ(valor("select string_agg(concat_ws('|', situacao_aprovacao, valor_despesa, "
                             "origem), ';') from nimbo_fro.item_lancamento_despesa"),
                       *c.item ? std::string(c.item) + "|A" : std::string());
@@ -236,7 +236,7 @@ TEST_F(ImportTest, tollOnUnknownVehicleIsRecordedTwiceAndRefused) {
     const std::string antes = estado();
     const auto r = importa(LayoutRetorno::PathFind,
                            grava("p.txt", crlf({cabecalho("NAO-0000", 1, "8", "3.5")})));
-    EXPECT_EQ(r.resultado, 0);
+    EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::ComInconsistencias);
     const auto l = lista(r);
     ASSERT_GE(l.size(), 3u) << ::testing::PrintToString(l);
     EXPECT_EQ(l[0], "0;NAO-0000;Veículo não cadastrado.");
@@ -254,7 +254,7 @@ TEST_F(ImportTest, monitoringLayoutWritesRouteFieldsAndRequiresOneRouteId) {
                         pedidoMonitorado("R1", "ROTA-77", "ABC-1234", 1, 4711, 1001, "P1"),
                         cabecalho("XYZ 9876", 1, "10", "0"),
                         pedidoMonitorado("R2", "ROTA-77", "XYZ 9876", 1, 4711, 1005, "P2")})));
-        ASSERT_GT(r.resultado, 0) << ::testing::PrintToString(mensagens(r));
+        ASSERT_TRUE(r.importado()) << ::testing::PrintToString(mensagens(r));
         EXPECT_EQ(valor("select string_agg(concat_ws('|', sequencial_pedido, "
                         "rota_monitoramento_id, rota_monitoramento_codigo, "
                         "rota_monitoramento_poi), ';' order by sequencial_pedido) "
@@ -268,7 +268,7 @@ TEST_F(ImportTest, monitoringLayoutWritesRouteFieldsAndRequiresOneRouteId) {
         grava("m2.txt", crlf({cabecalho("ABC-1234", 2, "10", "0"),
                               pedidoMonitorado("R1", "ROTA-1", "ABC-1234", 1, 4711, 1003, "P1"),
                               pedidoMonitorado("R1", "ROTA-2", "ABC-1234", 2, 4711, 1004, "P2")})));
-    EXPECT_EQ(r.resultado, -1);
+    EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::Falhou);
     EXPECT_EQ(mensagens(r),
               std::vector<std::string>{"Atenção, todos os pedidos devem ter o mesmo idRoute."});
     EXPECT_EQ(estado(), antes);
@@ -283,7 +283,7 @@ TEST_F(ImportTest, monitoringLayoutWritesEachOrderTheRouteIdRememberedForIt) {
                              pedidoMonitorado("R1", "", "ABC-1234", 1, 4711, 1001, "P1"),
                              pedidoMonitorado("R2", "ROTA-9", "ABC-1234", 2, 4711, 1005, "P2"),
                              pedidoMonitorado("R3", "ROTA-9", "ABC-1234", 3, 4711, 1006, "P3")})));
-    ASSERT_GT(r.resultado, 0) << ::testing::PrintToString(mensagens(r));
+    ASSERT_TRUE(r.importado()) << ::testing::PrintToString(mensagens(r));
     EXPECT_EQ(valor("select string_agg(concat_ws('|', sequencial_pedido, "
                     "coalesce(rota_monitoramento_id, 'nulo'), rota_monitoramento_codigo, "
                     "rota_monitoramento_poi), ';' order by sequencial_pedido) "
@@ -337,7 +337,7 @@ TEST_F(ImportTest, refusedFileAlwaysListsWhy) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const auto r = importa(c.layout, grava("recusado.txt", c.conteudo), c.empresa, 1, "");
-        EXPECT_EQ(r.resultado, 0);
+        EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::ComInconsistencias);
         EXPECT_EQ(mensagens(r), std::vector<std::string>{kRecusado});
         EXPECT_EQ(lista(r), c.lista);
         EXPECT_EQ(estado(), antes);
@@ -350,7 +350,7 @@ TEST_F(ImportTest, roadnetStartsALoadWheneverTheRouteNumberChanges) {
         "ABC 1234;12.5;1;2026-03-31;2002;7\r\n"
         "XYZ-9876;30.25;1;2026-3-31;2003;8;extra;campos\r\n";
     const auto r = importa(LayoutRetorno::Roadnet, grava("roadnet.txt", conteudo), 2, 1, "");
-    ASSERT_GT(r.resultado, 0) << ::testing::PrintToString(mensagens(r));
+    ASSERT_TRUE(r.importado()) << ::testing::PrintToString(mensagens(r));
     ASSERT_EQ(r.romaneios.size(), 2u);
     EXPECT_EQ(valor("select string_agg(concat_ws('|', codigo_veiculo, km_final, valor_pedagio, "
                     "codigo_modalidade_frete), ';' order by sequencial_romaneio) "
@@ -376,7 +376,7 @@ TEST_F(ImportTest, roadnetRouteNumberSeenAgainLaterStartsAnotherLoad) {
                                  "XYZ9876;2;1;2026-03-31;2002;2\r\n"
                                  "ABC1234;3;1;2026-03-31;2003;1\r\n"),
                            2, 1, "");
-    ASSERT_GT(r.resultado, 0);
+    ASSERT_TRUE(r.importado());
     EXPECT_EQ(r.romaneios.size(), 3u);
     EXPECT_EQ(numero("select count(distinct sequencial_romaneio) from nimbo_ven.pedido "
                      "where codigo_empresa = 2"),
@@ -386,11 +386,12 @@ TEST_F(ImportTest, roadnetRouteNumberSeenAgainLaterStartsAnotherLoad) {
 // Files that cannot be imported: each says why, nothing is written.
 TEST_F(ImportTest, hostileFilesAreRefusedWithAClearMessageAndWriteNothing) {
     const std::string bom = "\xEF\xBB\xBF";
+    using enum integracao::ResultadoImportacao::Fim;
     struct Caso {
         const char* nome;
         LayoutRetorno layout;
         std::string conteudo;
-        double resultado;
+        integracao::ResultadoImportacao::Fim fim;
         std::string mensagem;  // contained in the last message (or the error)
     };
     const std::string linhaLonga(50u * 1024u * 1024u, '7');
@@ -400,45 +401,47 @@ TEST_F(ImportTest, hostileFilesAreRefusedWithAClearMessageAndWriteNothing) {
     }
     const std::string cabecalhoOk = cabecalho("ABC-1234", 1, "10", "0");
     const Caso casos[] = {
-        {"vazio pathfind", LayoutRetorno::PathFind, "", -1, "Operação abortada"},
-        {"vazio roadnet", LayoutRetorno::Roadnet, "", -1, "nenhuma linha de rota"},
-        {"só brancos roadnet", LayoutRetorno::Roadnet, "\r\n  \r\n", -1, "nenhuma linha de rota"},
-        {"binário pathfind", LayoutRetorno::PathFind, binario, -1, "Operação abortada"},
-        {"binário roadnet", LayoutRetorno::Roadnet, binario, -1, "não é um número válido"},
-        {"linha de 50 MB pathfind", LayoutRetorno::PathFind, linhaLonga, -1, "Operação abortada"},
-        {"linha de 50 MB roadnet", LayoutRetorno::Roadnet, linhaLonga, -1,
-         "'7777777777777777777777777777777777777777...' não é um número válido"},
-        {"cabeçalho de 89", LayoutRetorno::PathFind, cabecalhoOk.substr(0, 89) + "\r\n", -1,
+        {"vazio pathfind", LayoutRetorno::PathFind, "", Falhou, "Operação abortada"},
+        {"vazio roadnet", LayoutRetorno::Roadnet, "", Falhou, "nenhuma linha de rota"},
+        {"só brancos roadnet", LayoutRetorno::Roadnet, "\r\n  \r\n", Falhou,
+         "nenhuma linha de rota"},
+        {"binário pathfind", LayoutRetorno::PathFind, binario, Falhou, "Operação abortada"},
+        {"binário roadnet", LayoutRetorno::Roadnet, binario, Falhou, "não é um número válido"},
+        {"linha de 50 MB pathfind", LayoutRetorno::PathFind, linhaLonga, Falhou,
          "Operação abortada"},
-        {"cabeçalho de 91", LayoutRetorno::PathFind, cabecalhoOk + " \r\n", -1,
+        {"linha de 50 MB roadnet", LayoutRetorno::Roadnet, linhaLonga, Falhou,
+         "'7777777777777777777777777777777777777777...' não é um número válido"},
+        {"cabeçalho de 89", LayoutRetorno::PathFind, cabecalhoOk.substr(0, 89) + "\r\n", Falhou,
+         "Operação abortada"},
+        {"cabeçalho de 91", LayoutRetorno::PathFind, cabecalhoOk + " \r\n", Falhou,
          "Operação abortada"},
         {"cabeçalho em UTF-8 com BOM", LayoutRetorno::PathFind,
-         bom + cabecalhoOk.substr(0, 87) + "\r\n", -1, "Operação abortada"},
+         bom + cabecalhoOk.substr(0, 87) + "\r\n", Falhou, "Operação abortada"},
         {"letras no pedido", LayoutRetorno::PathFind,
-         crlf({cabecalhoOk, pedido("ABC-1234", 1, 4711, 1001).replace(55, 3, "1A1")}), -1,
+         crlf({cabecalhoOk, pedido("ABC-1234", 1, 4711, 1001).replace(55, 3, "1A1")}), Falhou,
          "Linha 2, campo pedido: '11A1' não é um número válido."},
         {"cabeçalho curto", LayoutRetorno::PathFind,
-         crlf({cabecalhoOk, pedido("ABC-1234", 1, 4711, 1001), "HEADER ABC-1234"}), -1,
+         crlf({cabecalhoOk, pedido("ABC-1234", 1, 4711, 1001), "HEADER ABC-1234"}), Falhou,
          "Linha 3, campo entregas: '' não é um número válido."},
-        {"data impossível", LayoutRetorno::Roadnet, "ABC1234;1;1;2024-02-30;2001;1\r\n", -1,
+        {"data impossível", LayoutRetorno::Roadnet, "ABC1234;1;1;2024-02-30;2001;1\r\n", Falhou,
          "Linha 1: '2024-02-30' não é uma data válida."},
-        {"data sem dia", LayoutRetorno::Roadnet, "ABC1234;1;1;2024-02;2001;1\r\n", -1,
+        {"data sem dia", LayoutRetorno::Roadnet, "ABC1234;1;1;2024-02;2001;1\r\n", Falhou,
          "não é uma data no formato AAAA-MM-DD"},
-        {"km com milhar", LayoutRetorno::Roadnet, "ABC1234;1.234,5;1;2024-02-03;2001;1\r\n", -1,
+        {"km com milhar", LayoutRetorno::Roadnet, "ABC1234;1.234,5;1;2024-02-03;2001;1\r\n", Falhou,
          "campo km: '1.234.5' não é um número válido."},
-        {"linha sem ponto e vírgula", LayoutRetorno::Roadnet, "ABC1234 12 1\r\n", -1,
+        {"linha sem ponto e vírgula", LayoutRetorno::Roadnet, "ABC1234 12 1\r\n", Falhou,
          "campo km: 'ABC1234 12 1' não é um número válido."},
         {"byte indefinido na página de código", LayoutRetorno::Roadnet,
-         "AB\x81;1;1;2024-02-03;2001;1\r\n", -1, "página de código WINDOWS-1252"},
+         "AB\x81;1;1;2024-02-03;2001;1\r\n", Falhou, "página de código WINDOWS-1252"},
         // UTF-8 text read in the code page: the plate is not found.
-        {"placa em UTF-8", LayoutRetorno::Roadnet, "ÉBC1234;1;1;2024-02-03;2001;1\r\n", 0,
-         kRecusado},
+        {"placa em UTF-8", LayoutRetorno::Roadnet, "ÉBC1234;1;1;2024-02-03;2001;1\r\n",
+         ComInconsistencias, kRecusado},
     };
     const std::string antes = estado();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const auto r = importa(c.layout, grava("hostil.txt", c.conteudo), 2, 1, "");
-        EXPECT_EQ(r.resultado, c.resultado);
+        EXPECT_EQ(r.fim, c.fim);
         ASSERT_FALSE(r.mensagens.empty());
         EXPECT_NE(r.mensagens.back().text.toStdString().find(c.mensagem), std::string::npos)
             << r.mensagens.back().text.toStdString();
@@ -493,7 +496,7 @@ TEST_F(ImportTest, nulBytesAreRefusedByTheReaderNamingLineAndField) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const auto r = importa(c.layout, grava("nulo.txt", c.conteudo), c.empresa, 1, "");
-        EXPECT_EQ(r.resultado, -1);
+        EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::Falhou);
         EXPECT_EQ(
             mensagens(r),
             std::vector<std::string>{
@@ -507,7 +510,7 @@ TEST_F(ImportTest, nulBytesAreRefusedByTheReaderNamingLineAndField) {
 TEST_F(ImportTest, firstLineMessagesComeBeforeTheGenericError) {
     const auto r =
         importa(LayoutRetorno::PathFind, grava("x.txt", crlf({"NOTHDR " + std::string(83, ' ')})));
-    EXPECT_EQ(r.resultado, -1);
+    EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::Falhou);
     EXPECT_EQ(mensagens(r),
               (std::vector<std::string>{
                   "Não foi possível importar o arquivo!\rO arquivo selecionado não é um arquivo "
@@ -525,7 +528,7 @@ TEST_F(ImportTest, lineEndsOfOtherSystemsReadTheSame) {
         const std::string conteudo =
             cabecalho("ABC-1234", 1, "10", "0") + fim + pedido("ABC-1234", 1, 4711, 1001) + fim;
         const auto r = importa(LayoutRetorno::PathFind, grava("fim.txt", conteudo));
-        EXPECT_GT(r.resultado, 0) << ::testing::PrintToString(mensagens(r));
+        EXPECT_TRUE(r.importado()) << ::testing::PrintToString(mensagens(r));
         EXPECT_EQ(numero("select count(*) from nimbo_ven.retorno_roteirizador_pedido"), 1);
         db_.exec("rollback");
     }
@@ -533,7 +536,7 @@ TEST_F(ImportTest, lineEndsOfOtherSystemsReadTheSame) {
 
 TEST_F(ImportTest, missingFileFailsByImportForPathFindAndByErrorReportingForRoadnet) {
     const auto p = importa(LayoutRetorno::PathFind, "/nao/existe.txt");
-    EXPECT_EQ(p.resultado, -1);
+    EXPECT_EQ(p.fim, integracao::ResultadoImportacao::Fim::Falhou);
     EXPECT_FALSE(p.erro);
     ASSERT_EQ(p.mensagens.size(), 1u);
     EXPECT_NE(mensagens(p)[0].find("Não foi possível importar o arquivo. Ocorreu o seguinte "
@@ -543,7 +546,7 @@ TEST_F(ImportTest, missingFileFailsByImportForPathFindAndByErrorReportingForRoad
 
     db_.exec("insert into nimbo.clausula_in (chave, numero) values (1, 5), (2, 6)");
     const auto r = importa(LayoutRetorno::Roadnet, "/nao/existe.txt", 2);
-    EXPECT_EQ(r.resultado, -1);
+    EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::Falhou);
     EXPECT_TRUE(r.erro);
     EXPECT_TRUE(r.mensagens.empty());
     // Keys 1 and 2 are emptied before the file is read.
@@ -561,7 +564,8 @@ TEST_F(ImportTest, aHundredThousandRoutesAreAllChecked) {
     }
     const std::string antes = estado();
     const auto r = importa(LayoutRetorno::Roadnet, grava("grande.txt", conteudo), 2, 1, "");
-    EXPECT_EQ(r.resultado, 0) << ::testing::PrintToString(mensagens(r));
+    EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::ComInconsistencias)
+        << ::testing::PrintToString(mensagens(r));
     EXPECT_EQ(r.inconsistencias.size(), 100000u);
     EXPECT_EQ(estado(), antes);
 }
@@ -574,7 +578,7 @@ TEST_F(ImportTest, callersTransactionIsLeftOpenAndClean) {
     const auto r =
         importa(LayoutRetorno::PathFind, grava("t.txt", crlf({cabecalho("ABC-1234", 1, "1", "0"),
                                                               pedido("ABC-1234", 1, 4711, 2001)})));
-    EXPECT_EQ(r.resultado, 0);
+    EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::ComInconsistencias);
     EXPECT_TRUE(db_.inTransaction());
     EXPECT_EQ(valor("select razao_social from nimbo_fin.cliente where codigo_cliente = 4711"),
               "MUDADO");

@@ -128,12 +128,12 @@ protected:
     // Imports the return with toll and hands back its id and loads.
     std::int64_t importaComPedagio(std::vector<std::int64_t>* cargas = nullptr) {
         const auto r = importa(LayoutRetorno::PathFind, grava("rotas.txt", arquivoComPedagio()));
-        EXPECT_GT(r.resultado, 0) << ::testing::PrintToString(mensagens(r));
+        EXPECT_TRUE(r.importado()) << ::testing::PrintToString(mensagens(r));
         EXPECT_EQ(r.romaneios.size(), 2u);
         if (cargas) {
             *cargas = r.romaneios;
         }
-        return static_cast<std::int64_t>(r.resultado);
+        return static_cast<std::int64_t>(r.idRetorno);
     }
 };
 
@@ -145,7 +145,7 @@ TEST_F(RetornoTest, undoOfARealImportPutsEverythingBackButTheCoordinates) {
         LayoutRetorno::PathFind,
         grava("anterior.txt", crlf({cabecalho("XYZ 9876", 1, "10", "0"),
                                     pedido("XYZ 9876", 1, 4711, 1005, "-20.10", "-44.20")})));
-    ASSERT_GT(anterior.resultado, 0) << ::testing::PrintToString(mensagens(anterior));
+    ASSERT_TRUE(anterior.importado()) << ::testing::PrintToString(mensagens(anterior));
 
     // Coordinates and the scratch keys of the last import are what an undo
     // leaves alone; everything else is compared whole.
@@ -368,8 +368,8 @@ TEST_F(RetornoTest, listHoldsWholeDaysOfTheCompanyInIdOrder) {
     const auto r = importa(LayoutRetorno::PathFind,
                            grava("ultimo.txt", crlf({cabecalho("ABC-1234", 1, "10", "0"),
                                                      pedido("ABC-1234", 1, 4711, 1001)})));
-    ASSERT_GT(r.resultado, 0) << ::testing::PrintToString(mensagens(r));
-    const auto importado = static_cast<std::int64_t>(r.resultado);
+    ASSERT_TRUE(r.importado()) << ::testing::PrintToString(mensagens(r));
+    const auto importado = static_cast<std::int64_t>(r.idRetorno);
 
     struct Linha {
         long long id;

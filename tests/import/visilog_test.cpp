@@ -72,8 +72,8 @@ TEST_F(VisilogTest, eachRouteBecomesALoadLoadedInReversedDeliveryOrder) {
         "[" + rota(R"("CAR0001")", "71", {{"1001", "1"}, {"1002", "2"}, {"1003", "3"}}) + "," +
         rota(R"("ABC 1234")", "72", {{"1005", "2"}, {"1004", "1"}}) + "]");
     EXPECT_EQ(mensagens(r), std::vector<std::string>{kSucesso});
-    ASSERT_GT(r.resultado, 0);
-    const auto id = static_cast<long long>(r.resultado);
+    ASSERT_TRUE(r.importado());
+    const auto id = static_cast<long long>(r.idRetorno);
     EXPECT_EQ(r.romaneios, (std::vector<std::int64_t>{1001, 1002}));
     EXPECT_TRUE(r.inconsistencias.empty());
     EXPECT_EQ(valor("select concat_ws('|', codigo_empresa, nome_arquivo, situacao, "
@@ -189,14 +189,14 @@ TEST_F(VisilogTest, stopSequencesOutsideOneToTheStopCountStillLinkEveryOrder) {
         }
     }
     EXPECT_EQ(recusas.size(), 6u);
-    EXPECT_EQ(r.resultado, 0);
+    EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::ComInconsistencias);
 }
 
 TEST_F(VisilogTest, unregisteredPlateGivesVehicleZeroAndOnlyAStoredRow) {
     // An inactive vehicle is not one; an empty default freight stays empty.
     const ResultadoImportacao r =
         importaVisilog("[" + rota(R"("INA-0001")", "5", {{"1001", "1"}}) + "]", "");
-    EXPECT_GT(r.resultado, 0);
+    EXPECT_TRUE(r.importado());
     EXPECT_EQ(mensagens(r), std::vector<std::string>{kSucesso});
     EXPECT_EQ(valor("select concat_ws(',', codigo_veiculo, placa_veiculo, "
                     "coalesce(codigo_modalidade_frete, 'nulo')) from nimbo_ven.romaneio "
@@ -229,7 +229,7 @@ TEST_F(VisilogTest, problemsAreStoredAtOnceAndWhatPassedIsImported) {
              {{"2001", "1"}, {"1011", "2"}, {"1012", "3"}, {"1013", "4"}, {"1001", "5"}}) +
         "," + rota(R"("XYZ9876")", "5", {{"1004", "1"}, {"1004", "2"}}) + "," +
         R"({"ROT_CODROTA":6,"ROT_PLACA":"XYZ9876"}])");
-    EXPECT_EQ(r.resultado, 0);
+    EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::ComInconsistencias);
     EXPECT_EQ(mensagens(r), std::vector<std::string>{kComInconsistencias});
     EXPECT_EQ(lista(r), (std::vector<std::string>{
                             "0;;Placa não Cadastrada para a Rota: R-VAZIA",
@@ -291,7 +291,7 @@ TEST_F(VisilogTest, aListThatCannotBeReadWritesNothing) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.json);
         const ResultadoImportacao r = importaVisilog(c.json);
-        EXPECT_EQ(r.resultado, -1);
+        EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::Falhou);
         ASSERT_EQ(r.mensagens.size(), 1u);
         EXPECT_EQ(r.mensagens[0].text.toStdString().rfind(std::string(kErro) + c.motivo, 0), 0u)
             << r.mensagens[0].text.toStdString();
@@ -310,7 +310,7 @@ TEST_F(VisilogTest, connectionLostMidwayKeepsWholeRoutesOnly) {
     const ResultadoImportacao r =
         importaVisilog("[" + rota(R"("ABC1234")", "1", {{"1001", "1"}, {"1002", "2"}}) + "," +
                        rota(R"("XYZ9876")", "2", {{"1003", "1"}, {"1004", "2"}}) + "]");
-    EXPECT_EQ(r.resultado, -1);
+    EXPECT_EQ(r.fim, integracao::ResultadoImportacao::Fim::Falhou);
     ASSERT_EQ(r.mensagens.size(), 1u);
     const std::string m = r.mensagens[0].text.toStdString();
     // The planner reads that the connection was lost, not libpq's words.
@@ -353,7 +353,7 @@ TEST_F(VisilogTest, manyRoutesOfAGeneratedList) {
         "'PED_ROTA_SEQ', s + 1, 'PED_ROTA', r)) from generate_series(0, 2) s)) order by r) "
         "from generate_series(0, 199) r");
     const ResultadoImportacao r = importaVisilog(json);
-    EXPECT_GT(r.resultado, 0);
+    EXPECT_TRUE(r.importado());
     EXPECT_EQ(r.romaneios.size(), 200u);
     EXPECT_EQ(valor("select concat_ws('|', count(distinct sequencial_romaneio), count(*), "
                     "sum(ordem_carregamento)) from nimbo_ven.pedido where sequencial_pedido >= "

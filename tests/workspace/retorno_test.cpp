@@ -247,7 +247,7 @@ TEST_F(RetornoJanelaTest, coreReturnsWhatTheFileImportDid) {
         EXPECT_EQ(recusados, c.recusados);
         if (c.importa) {
             ASSERT_GT(r.idRetorno, 0);
-            EXPECT_EQ(r.resultado, static_cast<double>(r.idRetorno));
+            EXPECT_TRUE(r.importado());
             ASSERT_EQ(r.romaneios.size(), 1u);
             EXPECT_EQ(valor("select count(*) from nimbo_ven.pedido where sequencial_romaneio = " +
                             std::to_string(r.romaneios[0])),
@@ -256,7 +256,9 @@ TEST_F(RetornoJanelaTest, coreReturnsWhatTheFileImportDid) {
         } else {
             EXPECT_EQ(r.idRetorno, 0);
             EXPECT_TRUE(r.romaneios.empty());
-            EXPECT_EQ(r.resultado, c.layout == 1 ? -1 : 0);
+            EXPECT_EQ(r.fim, c.layout == 1
+                                 ? integracao::ResultadoImportacao::Fim::Falhou
+                                 : integracao::ResultadoImportacao::Fim::ComInconsistencias);
             EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador"), retornos);
         }
     }
