@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <utility>
 
 #include "data/datamodule_library.h"
@@ -151,7 +152,16 @@ std::unique_ptr<FonteBlocos> FonteBlocos::daConfiguracao(const ConfiguracaoModul
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/blocos");
     o.limiteCacheBytes = config.cacheBlocosBytes;
     o.tempoLimiteMs = config.tempoLimiteBlocosMs;
-    return std::make_unique<FonteBlocos>(std::move(o), config.clienteHttp());
+    std::unique_ptr<platform::net::HttpClient> http;
+    try {
+        http = config.clienteHttp();
+    } catch (const std::invalid_argument& e) {
+        // A certificates file that holds none: the map goes without its
+        // background; the calls to the services say so when they are made.
+        qWarning("integracao_roteirizacao: map tiles: %s", e.what());
+        return nullptr;
+    }
+    return std::make_unique<FonteBlocos>(std::move(o), std::move(http));
 }
 
 QString FonteBlocos::url(const Bloco& b) const {
