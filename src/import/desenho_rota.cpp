@@ -1202,9 +1202,11 @@ void QuadroRota::paintEvent(QPaintEvent*) {
     desenhaTextos();
 
     // Scale bar, bottom left.
+    const QString rotulo = textoDistancia(km);
+    const double yBarra = total.height() - kMargem - 4;
+    const double fimBarra = kMargem + px + 6 + mLegenda.horizontalAdvance(rotulo);
     {
-        const QString rotulo = textoDistancia(km);
-        const double y = total.height() - kMargem - 4;
+        const double y = yBarra;
         const double x0 = kMargem;
         const QColor corBarra = mistura(texto, fundo, 0.75);
         p.setPen(QPen(corBarra, 1.5, Qt::SolidLine, Qt::FlatCap));
@@ -1215,27 +1217,34 @@ void QuadroRota::paintEvent(QPaintEvent*) {
         p.drawText(QPointF(x0 + px + 6, y + mLegenda.ascent() / 2 - 2), rotulo);
     }
 
-    // The tiles' attribution, bottom right above the buttons.
+    // The tiles' attribution on the scale bar's line, between it and the
+    // buttons, where no stop is drawn.
     if (comBlocos && !blocos_->opcoes().atribuicao.isEmpty()) {
         QFont fonte = fonteLegenda;
         fonte.setPointSizeF(std::max(fonteLegenda.pointSizeF() * 0.85, 7.0));
         const QFontMetricsF m(fonte);
+        double direita = total.width() - kMargem;
+        for (const QToolButton* b : {btnVerTudo_, btnVerRomaneio_}) {
+            if (b->isVisible()) {
+                direita = std::min(direita, b->geometry().left() - 6.0);
+            }
+        }
         const double largura = std::min(m.horizontalAdvance(blocos_->opcoes().atribuicao) + 8,
-                                        total.width() - 2 * kMargem);
-        const QString linha =
-            m.elidedText(blocos_->opcoes().atribuicao, Qt::ElideRight, std::max(largura - 8, 0.0));
-        const double base =
-            btnVerTudo_->isVisible() ? btnVerTudo_->geometry().top() - 4 : total.height() - kMargem;
-        const QRectF caixa(total.width() - kMargem - largura, base - m.height() - 2, largura,
-                           m.height() + 2);
-        QColor veu = fundo;
-        veu.setAlpha(200);
-        p.setPen(Qt::NoPen);
-        p.setBrush(veu);
-        p.drawRect(caixa);
-        p.setFont(fonte);
-        p.setPen(mistura(texto, fundo, 0.8));
-        p.drawText(caixa, Qt::AlignCenter, linha);
+                                        direita - fimBarra - 12);
+        if (largura > 8) {
+            const QString linha =
+                m.elidedText(blocos_->opcoes().atribuicao, Qt::ElideRight, largura - 8);
+            const QRectF caixa(direita - largura, yBarra - m.height() / 2 - 1, largura,
+                               m.height() + 2);
+            QColor veu = fundo;
+            veu.setAlpha(200);
+            p.setPen(Qt::NoPen);
+            p.setBrush(veu);
+            p.drawRect(caixa);
+            p.setFont(fonte);
+            p.setPen(mistura(texto, fundo, 0.8));
+            p.drawText(caixa, Qt::AlignCenter, linha);
+        }
     }
 
     // North, top right of the map.

@@ -281,9 +281,10 @@ QString TF_IntegracaoPedidosRoteirizacao::pastaDialogos() const {
 
 void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
     TF_Single_Form5::FormCreate();
-    F_RoteirizadosDetalhes = new TF_RoteirizadosDetalhes(modulo_.db(), modulo_.dialogs(), this);
-    F_RoteirizadosDetalhes->quadroRota->defineFonteBlocos(
+    auto* detalhes = new TF_RoteirizadosDetalhes(modulo_.db(), modulo_.dialogs(), this);
+    detalhes->quadroRota->defineFonteBlocos(
         FonteBlocos::daConfiguracao(modulo_.dataModule().configuracao()));
+    F_RoteirizadosDetalhes = detalhes;
     pgPedidos->setCurrentWidget(tabPedidoPendente);
 }
 
