@@ -524,7 +524,8 @@ TEST_F(HttpClientTest, sendAsyncRequestsStillOnTheirWayEndUnheardWithTheClient) 
     bool called = false;
     {
         HttpClient client;
-        client.sendAsync(HttpRequest::get(url("/slow")), [&called](HttpOutcome) { called = true; });
+        client.sendAsync(HttpRequest::get(url("/slow")),
+                         [&called](const HttpOutcome&) { called = true; });
         // Until the server has it.
         QElapsedTimer clock;
         clock.start();
