@@ -244,8 +244,11 @@ void FonteBlocos::recebido(const Bloco& b, const QByteArray& corpo, int status,
     }
     if (status != 200 || !img.loadFromData(corpo)) {
         falhos_.insert(b);
-        avisa(status != 200 ? QStringLiteral("%1: status %2").arg(url(b)).arg(status)
-                            : QStringLiteral("%1: not an image").arg(url(b)));
+        // A tile server's address may carry its key: named as the client names it.
+        const QString endereco =
+            QString::fromStdString(platform::net::safeUrl(url(b).toStdString()));
+        avisa(status != 200 ? QStringLiteral("%1: status %2").arg(endereco).arg(status)
+                            : QStringLiteral("%1: not an image").arg(endereco));
         proximos();
         return;
     }

@@ -1288,8 +1288,8 @@ bool QuadroRota::desenhaBlocos(QPainter& p, const Cena& c, const QRectF& regiao)
     const auto faixa = [n, lado](double de, double ate, double o) {
         const double primeiro = std::floor((de - o) / lado);
         const double ultimo = std::floor((ate - o) / lado);
-        return std::pair{static_cast<int>(std::max(primeiro, 0.0)),
-                         static_cast<int>(std::min(ultimo, n - 1))};
+        return std::pair{static_cast<int>(std::clamp(primeiro, 0.0, n)),
+                         static_cast<int>(std::clamp(ultimo, -1.0, n - 1))};
     };
     const auto [x0, x1] = faixa(regiao.left(), regiao.right(), origem.x());
     const auto [y0, y1] = faixa(regiao.top(), regiao.bottom(), origem.y());
