@@ -13,6 +13,7 @@ constexpr int kPathFindPort = 18082;
 constexpr int kTrafegusPort = 18083;
 constexpr int kVisilogPort = 18084;
 constexpr int kNfePort = 18085;
+constexpr int kBlocosPort = 18086;
 
 // Ravex: OAuth 2 password grant.
 inline constexpr const char* kRavexUser = "ravex.demo";

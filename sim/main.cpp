@@ -1,6 +1,7 @@
 // The outside-service simulators as one program: Ravex, PathFind, Trafegus,
-// Visilog and the NF-e middleware on 127.0.0.1 at their demo ports, until
-// SIGTERM or SIGINT. Prints one line per service with its URL, then one line
+// Visilog, the NF-e middleware and a map tile server on 127.0.0.1 at their
+// demo ports, until SIGTERM or SIGINT. Prints one line per service with its
+// URL, then one line
 // per request (service, method, path, status) -- never a query, a header or a
 // body, so no credential or token reaches the output.
 //
@@ -23,6 +24,8 @@
 
 #include <pthread.h>
 
+#include <QGuiApplication>
+
 #include "sim/planejador.h"
 #include "sim/simulators.h"
 
@@ -41,7 +44,7 @@ void usage(std::ostream& out) {
            "  --registry             print the API registry rows of the demo and exit\n"
            "Network profile (default: none, loopback as it is), for every service, or for one\n"
            "  with its name after the option (--latencia-ravex 200, --falhas-nfe @1; services\n"
-           "  ravex, pathfind, trafegus, visilog, nfe), which then wins for that service:\n"
+           "  ravex, pathfind, trafegus, visilog, nfe, blocos), which then wins for that service:\n"
            "  --latencia MS          every reply waits MS milliseconds\n"
            "  --jitter MS            and 0 to MS more, drawn per reply\n"
            "  --falhas QUOTA         requests answered with a 5xx error page; the service\n"
@@ -87,6 +90,10 @@ int main(int argc, char** argv) {
         return sim::planejador::comandoPlaneja(std::vector<std::string>(argv + 2, argv + argc),
                                                std::cout, std::cerr);
     }
+    // The tile server writes each tile's name on it: text needs a GUI
+    // application's fonts, never a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     bool anyPort = false;
     std::string routesFile;
     std::string visilogDb;

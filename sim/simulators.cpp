@@ -6,7 +6,7 @@ void Simulators::start(bool demoPorts) {
     const std::pair<ServiceSimulator*, int> plan[] = {
         {&ravex, demo::kRavexPort},       {&pathfind, demo::kPathFindPort},
         {&trafegus, demo::kTrafegusPort}, {&visilog, demo::kVisilogPort},
-        {&nfe, demo::kNfePort},
+        {&nfe, demo::kNfePort},           {&blocos, demo::kBlocosPort},
     };
     // The services also answer for the trips of the demo database, made
     // before they started.
@@ -30,7 +30,7 @@ void Simulators::stop() {
 }
 
 std::vector<ServiceSimulator*> Simulators::all() {
-    return {&ravex, &pathfind, &trafegus, &visilog, &nfe};
+    return {&ravex, &pathfind, &trafegus, &visilog, &nfe, &blocos};
 }
 
 void Simulators::setNetworkProfile(const NetworkProfile& profile) {
@@ -59,6 +59,7 @@ std::vector<std::string> Simulators::describe() const {
         "Visilog " + visilog.endpoint() + " (namespace " + visilog.targetNamespace() + ")" +
             network(visilog),
         "NF-e " + nfe.baseUrl() + NfeSimulator::kPath + network(nfe),
+        "Blocos " + blocos.urlModelo() + network(blocos),
     };
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/blocos.h"
 #include "sim/nfe.h"
 #include "sim/pathfind.h"
 #include "sim/ravex.h"
@@ -12,7 +13,8 @@
 
 namespace sim {
 
-// The five simulators together, as the `sim` program runs them.
+// The simulators together, as the `sim` program runs them: the five outside
+// services and the map tile server.
 class Simulators {
 public:
     RavexSimulator ravex;
@@ -20,8 +22,9 @@ public:
     TrafegusSimulator trafegus;
     VisilogSimulator visilog;
     NfeSimulator nfe;
+    BlocosSimulator blocos;
 
-    // Starts all five on the demo ports (demo::k*Port), or on free ports.
+    // Starts all six on the demo ports (demo::k*Port), or on free ports.
     // PathFind and Trafegus also know the trips of the demo database
     // (knowsEarlierTrips).
     // Throws std::runtime_error, with the others stopped again, when one
@@ -30,7 +33,7 @@ public:
     void stop();
 
     std::vector<ServiceSimulator*> all();
-    // The same network profile for all five (see ServiceSimulator).
+    // The same network profile for all six (see ServiceSimulator).
     void setNetworkProfile(const NetworkProfile& profile);
     void setRequestLog(const std::function<void(const std::string&)>& log);
 

@@ -90,6 +90,16 @@ QString arquivoConfiguracao() {
     return dir + "/integracao_roteirizacao.ini";
 }
 
+// A text of the settings as written: QSettings reads an unquoted value with
+// commas as a list ("© the map's authors, its licence"), given back joined.
+std::string textoIni(const QSettings& s, const char* chave) {
+    const QVariant v = s.value(QLatin1String(chave));
+    if (v.typeId() == QMetaType::QStringList) {
+        return v.toStringList().join(QStringLiteral(", ")).trimmed().toStdString();
+    }
+    return v.toString().trimmed().toStdString();
+}
+
 const char* const kArquivoTraducaoGrid = "traducaodevexpress.qm";
 
 // Where an installed module keeps its translations: share/ beside the lib/
@@ -135,6 +145,16 @@ ConfiguracaoModulo ConfiguracaoModulo::carrega() {
     const QString aplicacao = s.value("Monitoramento/CodigoAplicacaoTrafegus").toString().trimmed();
     if (!aplicacao.isEmpty()) {
         c.codigoAplicacaoTrafegus = aplicacao.toStdString();
+    }
+    c.servidorBlocos = textoIni(s, "Mapa/ServidorBlocos");
+    c.atribuicaoMapa = textoIni(s, "Mapa/Atribuicao");
+    const qint64 cacheMiB = s.value("Mapa/CacheMiB").toLongLong(&ok);
+    if (ok && cacheMiB > 0 && cacheMiB <= (qint64{1} << 20)) {
+        c.cacheBlocosBytes = cacheMiB << 20;
+    }
+    const int tempoBlocos = s.value("Mapa/TempoLimiteMs").toInt(&ok);
+    if (ok && tempoBlocos > 0) {
+        c.tempoLimiteBlocosMs = tempoBlocos;
     }
     return c;
 }

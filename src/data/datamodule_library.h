@@ -47,6 +47,14 @@ struct ConfiguracaoModulo {
     // The application code the trip-monitoring window sends to Trafegus
     // (header X-App-Trafegus).
     std::string codigoAplicacaoTrafegus = "101";
+    // The loads map's background: a tile server of the common form
+    // http://host/{z}/{x}/{y}.png (empty: no background, nothing asked), the
+    // attribution its tiles must carry, the bound of the tiles kept on disk,
+    // and how long one tile is waited for.
+    std::string servidorBlocos;
+    std::string atribuicaoMapa;
+    std::int64_t cacheBlocosBytes = std::int64_t{50} << 20;
+    int tempoLimiteBlocosMs = 5000;
     static ConfiguracaoModulo carrega();
     // An HTTP client that trusts the certificates of the settings besides the
     // system's.

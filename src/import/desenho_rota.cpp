@@ -19,6 +19,7 @@
 #include <numbers>
 #include <system_error>
 
+#include "import/blocos_mapa.h"
 #include "platform/db/query.h"
 
 namespace integracao {
@@ -267,6 +268,9 @@ constexpr double kPixelsPorKmMaximo = 20000.0;
 constexpr double kZoomMinimo = 0.25;
 // One notch of the wheel.
 constexpr double kPassoZoom = 1.25;
+// Map tiles: their own size, and the deepest zoom without a source that says.
+constexpr double kLadoBloco = 256.0;
+constexpr int kZoomMaximoBlocos = 19;
 
 QColor mistura(const QColor& a, const QColor& b, double pesoA) {
     const auto canal = [pesoA](int x, int y) {
@@ -279,8 +283,18 @@ bool escuro(const QColor& c) {
     return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue() < 140;
 }
 
-// Projection of the points onto a rectangle: equirectangular around the mean
-// latitude, one scale on both axes, the box of the points centred.
+// Web Mercator's northing of a latitude in degrees of a great circle (the
+// latitude itself near the equator); the square grid of map tiles ends at
+// +-85.0511.
+double northing(double latitude) {
+    const double phi = std::clamp(latitude, -85.05112878, 85.05112878) * std::numbers::pi / 180.0;
+    return std::asinh(std::tan(phi)) * 180.0 / std::numbers::pi;
+}
+
+// Projection of the points onto a rectangle: Web Mercator (the projection of
+// map tiles) scaled by the cosine of the mean latitude, so that a kilometre
+// there is as long across as down and the scale bar holds; the box of the
+// points centred.
 class Projecao {
 public:
     Projecao(const std::vector<Coordenada>& pontos, const QRectF& area) : area_(area) {
@@ -305,16 +319,21 @@ public:
                            altura / std::max(maxY - minY, kSpanMinimoKm));
     }
 
-    QPointF ponto(const Coordenada& c) const {
-        const QPointF k = km(c);
-        return {area_.center().x() + (k.x() - centroKm_.x()) * escala_,
-                area_.center().y() - (k.y() - centroKm_.y()) * escala_};
-    }
+    QPointF ponto(const Coordenada& c) const { return doKm(km(c)); }
     double pixelsPorKm() const { return escala_; }
+    // Where the north-west corner of the tile grid lies, and the grid's
+    // width (the whole world, 2^z tiles at zoom z), in the same pixels.
+    QPointF origemDoGrid() const { return doKm({-180.0 * kmPorGrau(), 180.0 * kmPorGrau()}); }
+    double larguraDoGrid() const { return 360.0 * kmPorGrau() * escala_; }
 
 private:
+    double kmPorGrau() const { return cosLat_ * kKmPorGrau; }
     QPointF km(const Coordenada& c) const {
-        return {c.longitude * cosLat_ * kKmPorGrau, c.latitude * kKmPorGrau};
+        return {c.longitude * kmPorGrau(), northing(c.latitude) * kmPorGrau()};
+    }
+    QPointF doKm(QPointF k) const {
+        return {area_.center().x() + (k.x() - centroKm_.x()) * escala_,
+                area_.center().y() - (k.y() - centroKm_.y()) * escala_};
     }
 
     QRectF area_;
@@ -409,6 +428,20 @@ QuadroRota::QuadroRota(QWidget* parent) : QWidget(parent) {
     btnVerRomaneio_ = botao("btnVerRomaneio", QT_TRANSLATE_NOOP("QuadroRota", "ver romaneio"));
     connect(btnVerTudo_, &QToolButton::clicked, this, &QuadroRota::verTudo);
     connect(btnVerRomaneio_, &QToolButton::clicked, this, &QuadroRota::verRomaneio);
+}
+
+QuadroRota::~QuadroRota() = default;
+
+void QuadroRota::defineFonteBlocos(std::unique_ptr<FonteBlocos> fonte) {
+    blocos_ = std::move(fonte);
+    if (blocos_) {
+        connect(blocos_.get(), &FonteBlocos::chegou, this, qOverload<>(&QWidget::update));
+    }
+    update();
+}
+
+int QuadroRota::zoomDosBlocos() const {
+    return zoomDosBlocos(cena());
 }
 
 void QuadroRota::defineRota(const DesenhoRota& rota) {
@@ -1019,13 +1052,15 @@ void QuadroRota::paintEvent(QPaintEvent*) {
     const double barraAltura = mLegenda.height() + 10;
     // The map lies between the texts and the scale bar.
     p.save();
-    p.setClipRect(QRectF(1, c.topo - 4, total.width() - 2, total.height() - c.topo + 3));
+    const QRectF regiao(1, c.topo - 4, total.width() - 2, total.height() - c.topo + 3);
+    p.setClipRect(regiao);
+    const bool comBlocos = desenhaBlocos(p, c, regiao);
 
-    // A faint grid of the scale bar's length.
+    // A faint grid of the scale bar's length, where no tiles lie under the map.
     const double desejado = std::clamp(c.area.width() / 4, 40.0, 160.0);
     const double km = comprimentoRedondo(desejado / c.pixelsPorKm());
     const double px = km * c.pixelsPorKm();
-    if (px >= 24) {
+    if (px >= 24 && !comBlocos) {
         const QRectF grade = total.adjusted(1, c.topo - 4, -1, -(kMargem + barraAltura));
         p.setPen(QPen(mistura(texto, fundo, 0.07), 1));
         const QPointF centro = c.area.center() + c.deslocamento;
@@ -1167,9 +1202,11 @@ void QuadroRota::paintEvent(QPaintEvent*) {
     desenhaTextos();
 
     // Scale bar, bottom left.
+    const QString rotulo = textoDistancia(km);
+    const double yBarra = total.height() - kMargem - 4;
+    const double fimBarra = kMargem + px + 6 + mLegenda.horizontalAdvance(rotulo);
     {
-        const QString rotulo = textoDistancia(km);
-        const double y = total.height() - kMargem - 4;
+        const double y = yBarra;
         const double x0 = kMargem;
         const QColor corBarra = mistura(texto, fundo, 0.75);
         p.setPen(QPen(corBarra, 1.5, Qt::SolidLine, Qt::FlatCap));
@@ -1178,6 +1215,36 @@ void QuadroRota::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(x0 + px, y - 4), QPointF(x0 + px, y + 1));
         p.setFont(fonteLegenda);
         p.drawText(QPointF(x0 + px + 6, y + mLegenda.ascent() / 2 - 2), rotulo);
+    }
+
+    // The tiles' attribution on the scale bar's line, between it and the
+    // buttons, where no stop is drawn.
+    if (comBlocos && !blocos_->opcoes().atribuicao.isEmpty()) {
+        QFont fonte = fonteLegenda;
+        fonte.setPointSizeF(std::max(fonteLegenda.pointSizeF() * 0.85, 7.0));
+        const QFontMetricsF m(fonte);
+        double direita = total.width() - kMargem;
+        for (const QToolButton* b : {btnVerTudo_, btnVerRomaneio_}) {
+            if (b->isVisible()) {
+                direita = std::min(direita, b->geometry().left() - 6.0);
+            }
+        }
+        const double largura = std::min(m.horizontalAdvance(blocos_->opcoes().atribuicao) + 8,
+                                        direita - fimBarra - 12);
+        if (largura > 8) {
+            const QString linha =
+                m.elidedText(blocos_->opcoes().atribuicao, Qt::ElideRight, largura - 8);
+            const QRectF caixa(direita - largura, yBarra - m.height() / 2 - 1, largura,
+                               m.height() + 2);
+            QColor veu = fundo;
+            veu.setAlpha(200);
+            p.setPen(Qt::NoPen);
+            p.setBrush(veu);
+            p.drawRect(caixa);
+            p.setFont(fonte);
+            p.setPen(mistura(texto, fundo, 0.8));
+            p.drawText(caixa, Qt::AlignCenter, linha);
+        }
     }
 
     // North, top right of the map.
@@ -1196,6 +1263,66 @@ void QuadroRota::paintEvent(QPaintEvent*) {
         const QString n = traduz(QT_TRANSLATE_NOOP("QuadroRota", "N"));
         p.drawText(QPointF(x - mLegenda.horizontalAdvance(n) / 2, y + 14 + mLegenda.ascent()), n);
     }
+}
+
+int QuadroRota::zoomDosBlocos(const Cena& c) const {
+    if (!c.base) {
+        return -1;
+    }
+    // The zoom whose tiles are closest to their own size (256 pixels).
+    const double larguraDoGrid = c.base->larguraDoGrid() * c.zoom;
+    const int maximo = blocos_ ? blocos_->opcoes().zoomMaximo : kZoomMaximoBlocos;
+    return static_cast<int>(
+        std::clamp(std::lround(std::log2(larguraDoGrid / kLadoBloco)), 0L, long{maximo}));
+}
+
+bool QuadroRota::desenhaBlocos(QPainter& p, const Cena& c, const QRectF& regiao) {
+    if (!blocos_ || !c.base) {
+        return false;
+    }
+    const int z = zoomDosBlocos(c);
+    const double n = std::ldexp(1.0, z);
+    const QPointF origem = c.tela(c.base->origemDoGrid());
+    const double lado = c.base->larguraDoGrid() * c.zoom / n;
+    // The tiles over the region, inside the grid.
+    const auto faixa = [n, lado](double de, double ate, double o) {
+        const double primeiro = std::floor((de - o) / lado);
+        const double ultimo = std::floor((ate - o) / lado);
+        return std::pair{static_cast<int>(std::clamp(primeiro, 0.0, n)),
+                         static_cast<int>(std::clamp(ultimo, -1.0, n - 1))};
+    };
+    const auto [x0, x1] = faixa(regiao.left(), regiao.right(), origem.x());
+    const auto [y0, y1] = faixa(regiao.top(), regiao.bottom(), origem.y());
+    const QPointF meio = regiao.center();
+    std::vector<std::pair<double, Bloco>> faltando;
+    bool algum = false;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const Bloco b{z, x, y};
+            // Edges on whole pixels, shared by neighbours: no seams.
+            const QRectF r(
+                QPointF(std::round(origem.x() + x * lado), std::round(origem.y() + y * lado)),
+                QPointF(std::round(origem.x() + (x + 1) * lado),
+                        std::round(origem.y() + (y + 1) * lado)));
+            const QImage img = blocos_->imagem(b);
+            if (img.isNull()) {
+                faltando.emplace_back(QLineF(r.center(), meio).length(), b);
+                continue;
+            }
+            p.drawImage(r, img);
+            algum = true;
+        }
+    }
+    // The middle of the view first.
+    std::sort(faltando.begin(), faltando.end());
+    std::vector<Bloco> pedidos;
+    pedidos.reserve(faltando.size());
+    for (const auto& [distancia, b] : faltando) {
+        pedidos.push_back(b);
+    }
+    blocos_->pede(pedidos);
+    return algum;
 }
 
 bool QuadroRota::event(QEvent* e) {

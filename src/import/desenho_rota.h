@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +17,12 @@
 
 #include "platform/db/connection.h"
 
+class QPainter;
 class QToolButton;
 
 namespace integracao {
+
+class FonteBlocos;
 
 struct Coordenada {
     double latitude = 0;
@@ -62,9 +66,11 @@ struct DesenhoRota {
 // stops.
 DesenhoRota carregaDesenhoRota(platform::db::Connection& db, std::int64_t romaneio);
 
-// The map of a return's loads, to scale, drawn by the module alone (no map
-// tiles, no network): stops placed by their coordinates (equirectangular,
-// cos of the mean latitude, same scale on both axes, north up) and joined in
+// The map of a return's loads, to scale: stops placed by their coordinates
+// (Web Mercator, scaled by the cos of the mean latitude, same scale on both
+// axes, north up) over the tiles of a tile server when one is given (drawn as
+// they arrive, its attribution in a corner; without one, or while none has
+// arrived, a plain background and nothing asked of any network) and joined in
 // delivery order, the stored polyline under them, a scale bar, the stops
 // numbered by delivery position. Every load has its own colour, named by its
 // plate in a legend; the current load is drawn over the others, its first
@@ -79,6 +85,14 @@ class QuadroRota : public QWidget {
     Q_OBJECT
 public:
     explicit QuadroRota(QWidget* parent = nullptr);
+
+    ~QuadroRota() override;
+
+    // The tiles under the map (none: the plain background); kept by the map.
+    void defineFonteBlocos(std::unique_ptr<FonteBlocos> fonte);
+    FonteBlocos* fonteBlocos() const { return blocos_.get(); }
+    // The zoom of the tiles the present view takes (-1 without a picture).
+    int zoomDosBlocos() const;
 
     // One load alone.
     void defineRota(const DesenhoRota& rota);
@@ -155,6 +169,10 @@ private:
     // Zoom and shift that fit the points (base projection) into the area.
     void enquadra(const std::vector<QPointF>& pontos);
     void posicionaBotoes();
+    // Draws the tiles at hand under the map and asks for the others; whether
+    // any was drawn.
+    bool desenhaBlocos(QPainter& p, const Cena& c, const QRectF& regiao);
+    int zoomDosBlocos(const Cena& c) const;
 
     std::vector<DesenhoRota> cargas_;
     std::size_t atual_ = 0;  // == cargas_.size() without a current load
@@ -165,6 +183,7 @@ private:
     QPoint ultimo_;
     bool arrastou_ = false;
     std::vector<Marcador> marcadores_;  // where the last paint put each marker
+    std::unique_ptr<FonteBlocos> blocos_;
     QToolButton* btnVerTudo_;
     QToolButton* btnVerRomaneio_;
 };

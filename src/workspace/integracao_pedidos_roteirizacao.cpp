@@ -21,6 +21,8 @@
 #include "data/empresas.h"
 #include "export/progresso_painel.h"
 #include "forms/protegido.h"
+#include "import/blocos_mapa.h"
+#include "import/desenho_rota.h"
 #include "import/roteirizados_detalhes.h"
 #include "monitoring/integracao_monitoramento_viagens.h"
 #include "platform/ui/data_grid.h"
@@ -279,7 +281,10 @@ QString TF_IntegracaoPedidosRoteirizacao::pastaDialogos() const {
 
 void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
     TF_Single_Form5::FormCreate();
-    F_RoteirizadosDetalhes = new TF_RoteirizadosDetalhes(modulo_.db(), modulo_.dialogs(), this);
+    auto* detalhes = new TF_RoteirizadosDetalhes(modulo_.db(), modulo_.dialogs(), this);
+    detalhes->quadroRota->defineFonteBlocos(
+        FonteBlocos::daConfiguracao(modulo_.dataModule().configuracao()));
+    F_RoteirizadosDetalhes = detalhes;
     pgPedidos->setCurrentWidget(tabPedidoPendente);
 }
 

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
 #include "platform/net/http_client.h"
 #include "sim/simulator.h"
 #include "sim/util.h"
@@ -469,4 +473,67 @@ TEST_F(HttpClientTest, sendAllStopsWhenTheHandlerThrows) {
     // /c never started; /b was aborted and the client goes on working
     EXPECT_TRUE(server_->requestsTo("/c").empty());
     EXPECT_EQ(client_.send(HttpRequest::get(url("/new"))).status, 200);
+}
+
+namespace {
+
+// Runs the event loop until the client has no request of sendAsync left, or
+// ten seconds went by.
+void waitForAsync(const HttpClient& client) {
+    QElapsedTimer clock;
+    clock.start();
+    while (client.asyncInFlight() > 0 && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+}  // namespace
+
+TEST_F(HttpClientTest, sendAsyncReturnsAtOnceAndEndsEachRequestLaterAsSendWould) {
+    server_->addResource("GET", "/boom", sim::Reply::htmlErrorPage(503));
+    server_->queueReply("/slow", sim::Reply::json(200, "{}").after(3000));
+    const std::vector<HttpRequest> requests{
+        HttpRequest::get("not a url"), HttpRequest::get(url("/new")),
+        HttpRequest::get(url("/slow")).withTimeout(200), HttpRequest::get(url("/boom"))};
+    std::map<std::size_t, HttpOutcome> ends;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        client_.sendAsync(requests[i], [&ends, i](HttpOutcome o) {
+            EXPECT_EQ(ends.count(i), 0u) << "request " << i << " ended twice";
+            ends[i] = std::move(o);
+        });
+    }
+    EXPECT_TRUE(ends.empty()) << "an outcome came from inside sendAsync";
+    EXPECT_EQ(client_.asyncInFlight(), requests.size());
+    waitForAsync(client_);
+    ASSERT_EQ(ends.size(), requests.size());
+    const auto causeOf = [&](std::size_t i) {
+        try {
+            std::rethrow_exception(ends[i].error);
+        } catch (const HttpError& e) {
+            return e.cause();
+        }
+    };
+    EXPECT_EQ(causeOf(0), HttpError::Cause::InvalidUrl);
+    EXPECT_EQ(ends[1].response->body, R"({"moved":"here"})");
+    EXPECT_EQ(causeOf(2), HttpError::Cause::Timeout);
+    EXPECT_EQ(causeOf(3), HttpError::Cause::ServerStatus);
+}
+
+TEST_F(HttpClientTest, sendAsyncRequestsStillOnTheirWayEndUnheardWithTheClient) {
+    server_->queueReply("/slow", sim::Reply::json(200, "{}").after(3000));
+    bool called = false;
+    {
+        HttpClient client;
+        client.sendAsync(HttpRequest::get(url("/slow")),
+                         [&called](const HttpOutcome&) { called = true; });
+        // Until the server has it.
+        QElapsedTimer clock;
+        clock.start();
+        while (server_->requestCount() == 0 && clock.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        ASSERT_EQ(server_->requestCount(), 1u);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
 }

@@ -377,7 +377,7 @@ TEST(NetworkSoap, visilogCallsMeetDelayFailureResetAndStall) {
     EXPECT_EQ(call(), "T|[]");
 }
 
-TEST(NetworkSimulators, oneProfileForAllFiveWithACountOfTheirOwn) {
+TEST(NetworkSimulators, oneProfileForAllSixWithACountOfTheirOwn) {
     sim::Simulators sims;
     sims.start(false);
     sims.setNetworkProfile(profileOf({{"falhas", "@1"}, {"semente", "3"}}));

@@ -1,4 +1,4 @@
-// The `sim` program: it starts the five services, prints where they are,
+// The `sim` program: it starts the six services, prints where they are,
 // logs one line per request without credentials, and stops cleanly on
 // SIGTERM.
 
@@ -45,11 +45,11 @@ TEST(SimProgram, servesAllServicesLogsRequestsWithoutSecretsAndStopsOnSigterm) {
     program.start();
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    const QStringList services = readLines(program, 5);
-    ASSERT_EQ(services.size(), 5) << services.join('\n').toStdString()
+    const QStringList services = readLines(program, 6);
+    ASSERT_EQ(services.size(), 6) << services.join('\n').toStdString()
                                   << program.readAllStandardError().toStdString();
-    const char* names[] = {"Ravex ", "PathFind ", "Trafegus ", "Visilog ", "NF-e "};
-    for (int i = 0; i < 5; ++i) {
+    const char* names[] = {"Ravex ", "PathFind ", "Trafegus ", "Visilog ", "NF-e ", "Blocos "};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_TRUE(services[i].startsWith(QLatin1String(names[i]))) << services[i].toStdString();
         EXPECT_TRUE(services[i].contains(QLatin1String("http://127.0.0.1:")));
     }
@@ -132,12 +132,12 @@ TEST(SimProgram, networkOptionsSetEachServicesProfileAndItsLogNamesTheFault) {
                           "--latencia-pathfind", "50", "--semente", "5"});
     program.start();
     ASSERT_TRUE(program.waitForStarted(10000));
-    const QStringList services = readLines(program, 5);
-    ASSERT_EQ(services.size(), 5) << program.readAllStandardError().toStdString();
+    const QStringList services = readLines(program, 6);
+    ASSERT_EQ(services.size(), 6) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(services[0].endsWith("(rede: falhas=@1 status-falha=503 semente=5)"))
         << services[0].toStdString();
     EXPECT_TRUE(services[1].endsWith("(rede: latencia=50 semente=5)")) << services[1].toStdString();
-    for (int i = 2; i < 5; ++i) {
+    for (int i = 2; i < 6; ++i) {
         EXPECT_FALSE(services[i].contains("rede:")) << services[i].toStdString();
     }
     const std::string ravex = services[0].section(' ', 1, 1).toStdString();

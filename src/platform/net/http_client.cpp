@@ -107,11 +107,35 @@ struct Pendente {
     bool ended = false;
 };
 
+// One request of sendAsync: the request kept for as long as its reply.
+struct Assincrono {
+    HttpRequest request;
+    Pendente pendente;
+    std::function<void(HttpOutcome)> done;
+};
+
 }  // namespace
 
 struct HttpClient::Impl {
     std::unique_ptr<QNetworkAccessManager> manager;
     QList<QSslCertificate> extraCas;
+    // Declared after the manager, so that they go before it.
+    std::list<Assincrono> assincronos;
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() {
+        for (Assincrono& a : assincronos) {
+            if (a.pendente.reply) {
+                QObject::disconnect(a.pendente.reply.get(), nullptr, nullptr, nullptr);
+                a.pendente.reply->abort();
+            }
+        }
+    }
+
+    // The manager, made on first use on the thread that uses the client.
+    QNetworkAccessManager& gerente();
 
     // The checks that come before sending; the URL to send to.
     QUrl validate(const HttpRequest& request) const;
@@ -120,6 +144,16 @@ struct HttpClient::Impl {
     // The reply of a request that has ended, or the error it ended with.
     HttpResponse finish(const Pendente& p, std::int64_t maxReplyBytes) const;
 };
+
+QNetworkAccessManager& HttpClient::Impl::gerente() {
+    if (!manager) {
+        manager = std::make_unique<QNetworkAccessManager>();
+    } else if (manager->thread() != QThread::currentThread()) {
+        throw std::logic_error(
+            "HttpClient used from a thread other than the one that first used it");
+    }
+    return *manager;
+}
 
 QUrl HttpClient::Impl::validate(const HttpRequest& request) const {
     using C = HttpError::Cause;
@@ -280,12 +314,7 @@ void HttpClient::sendAll(const std::vector<HttpRequest>& requests, int maxInFlig
         return;
     }
     if (QCoreApplication::instance() != nullptr) {
-        if (!d_->manager) {
-            d_->manager = std::make_unique<QNetworkAccessManager>();
-        } else if (d_->manager->thread() != QThread::currentThread()) {
-            throw std::logic_error(
-                "HttpClient used from a thread other than the one that first used it");
-        }
+        d_->gerente();
     }
     const std::size_t limit = static_cast<std::size_t>(std::max(1, maxInFlight));
 
@@ -379,6 +408,83 @@ void HttpClient::sendAll(const std::vector<HttpRequest>& requests, int maxInFlig
         abortAll();
         throw;
     }
+}
+
+void HttpClient::sendAsync(HttpRequest request, std::function<void(HttpOutcome)> done) {
+    if (QCoreApplication::instance() == nullptr) {
+        d_->validate(request);  // raises NoApplication: no event loop could ever answer
+    }
+    QNetworkAccessManager& nam = d_->gerente();
+    Assincrono& a = d_->assincronos.emplace_back();
+    a.request = std::move(request);
+    a.done = std::move(done);
+    const auto item = std::prev(d_->assincronos.end());
+    Pendente& p = a.pendente;
+    p.request = &a.request;
+    p.timeoutMs = a.request.timeoutMs > 0 ? a.request.timeoutMs : timeoutMs_;
+
+    // Every outcome reaches `done` from the event loop (queued), never from
+    // inside sendAsync nor from a signal of the reply.
+    const auto termina = [this, item](HttpOutcome outcome) {
+        std::function<void(HttpOutcome)> fim = std::move(item->done);
+        if (item->pendente.reply) {
+            QObject::disconnect(item->pendente.reply.get(), nullptr, nullptr, nullptr);
+            item->pendente.reply.release()->deleteLater();
+        }
+        d_->assincronos.erase(item);
+        if (fim) {
+            fim(std::move(outcome));
+        }
+    };
+    try {
+        p.url = d_->validate(a.request);
+    } catch (const HttpError&) {
+        HttpOutcome failed;
+        failed.error = std::current_exception();
+        QTimer::singleShot(0, &nam, [termina, failed = std::move(failed)]() mutable {
+            termina(std::move(failed));
+        });
+        return;
+    }
+    p.reply = d_->start(a.request, p.url);
+    QNetworkReply* reply = p.reply.get();
+    const auto acaba = [this, item, termina] {
+        Pendente& q = item->pendente;
+        if (q.timer) {
+            q.timer->stop();
+        }
+        HttpOutcome outcome;
+        try {
+            outcome.response = d_->finish(q, maxReplyBytes_);
+        } catch (const HttpError&) {
+            outcome.error = std::current_exception();
+        }
+        termina(std::move(outcome));
+    };
+    if (reply->isFinished()) {
+        QTimer::singleShot(0, &nam, acaba);
+        return;
+    }
+    QObject::connect(reply, &QNetworkReply::finished, &nam, acaba, Qt::QueuedConnection);
+    Pendente* slot = &p;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &nam,
+                     [this, slot, reply](qint64 received, qint64 total) {
+                         if (received > maxReplyBytes_ || total > maxReplyBytes_) {
+                             slot->tooLarge = true;
+                             reply->abort();
+                         }
+                     });
+    p.timer = std::make_unique<QTimer>();
+    p.timer->setSingleShot(true);
+    QObject::connect(p.timer.get(), &QTimer::timeout, &nam, [slot, reply] {
+        slot->timedOut = true;
+        reply->abort();
+    });
+    p.timer->start(p.timeoutMs);
+}
+
+std::size_t HttpClient::asyncInFlight() const {
+    return d_->assincronos.size();
 }
 
 }  // namespace platform::net

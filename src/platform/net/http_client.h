@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,17 @@ public:
     // (six at most to one server); windows keep painting while it runs.
     void sendAll(const std::vector<HttpRequest>& requests, int maxInFlight,
                  const HttpOutcomeHandler& done) override;
+
+    // Starts the request and returns at once, without an event loop of its
+    // own: `done` is called later by the thread's event loop, once, with how
+    // the request ended (as send() would end it). For what may arrive late
+    // or never (a map's background), never for a call whose answer a command
+    // waits for. Requests still on their way when the client is destroyed
+    // are aborted without calling `done`. Raises HttpError (NoApplication)
+    // at once when the process has no QCoreApplication.
+    void sendAsync(HttpRequest request, std::function<void(HttpOutcome)> done);
+    // Requests of sendAsync still on their way.
+    std::size_t asyncInFlight() const;
 
 private:
     struct Impl;
