@@ -31,12 +31,14 @@ QString traduz(const char* texto) {
     return QCoreApplication::translate("ProcessaRetorno", texto);
 }
 
-// The largest return id stored. The returns a run makes draw their ids from
-// the sequence after it, so they are the ones above it.
-std::int64_t ultimoRetorno(platform::db::Connection& db) {
-    platform::db::Query q(db, "qryUltimoRetorno");
+// The largest id of the company's Ravex returns. The returns a run makes
+// draw their ids from the sequence after it, so they are the ones above it.
+std::int64_t ultimoRetornoRavex(platform::db::Connection& db, std::int64_t empresa) {
+    platform::db::Query q(db, "qryUltimoRetornoRavex");
     q.setSql(
-        "SELECT COALESCE(MAX(ID_RETORNO_ROTEIRIZADOR), 0) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR");
+        "SELECT COALESCE(MAX(R.ID_RETORNO_ROTEIRIZADOR), 0) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R\n"
+        " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA AND R.ID_INTEGRACAO_RAVEX IS NOT NULL");
+    q.setParam("CODIGO_EMPRESA", platform::Value(static_cast<long long>(empresa)));
     q.open();
     return q.field(0).toInt();
 }
@@ -63,7 +65,7 @@ void processaRavex(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const En
     if (!s.monitoramento) {
         return;
     }
-    const std::int64_t desde = ultimoRetorno(s.db);
+    const std::int64_t desde = ultimoRetornoRavex(s.db, e.empresa);
     s.monitoramento([&r](MonitoramentoViagens& m) {
         m.executaBotao(Operacao::ProcessaRetorno);
         // A run that ended early leaves its failure record.
