@@ -42,14 +42,14 @@ QString traduz(const char* texto) {
 
 void enviaRavex(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
     try {
-        if (!selecionaPedidosEnvio(s.db, s.dialogs, *e.lista)) {
-            return;
-        }
-        const std::vector<std::pair<std::int64_t, bool>> antes = pedidosMarcados(s.db);
+        const int marcados = selecionaPedidosEnvio(s.db, s.dialogs, *e.lista);
         // As Gerar does: "Não" sends nothing and keeps the ticks.
-        if (!s.dialogs.confirm(traduz(kConfirmaEnvio).arg(static_cast<qulonglong>(antes.size())))) {
+        if (marcados == 0 || !s.dialogs.confirm(traduz(kConfirmaEnvio).arg(marcados))) {
             return;
         }
+        // Read once the planner answered: an order another planner sent
+        // meanwhile counts as skipped, not as sent by this run.
+        const std::vector<std::pair<std::int64_t, bool>> antes = pedidosMarcados(s.db);
         r.enviou = true;
         s.monitoramento([&e, &r](MonitoramentoViagens& m) {
             const std::size_t linhas = m.linhasLog().size();

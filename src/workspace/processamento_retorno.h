@@ -87,7 +87,9 @@ struct ResultadoRetorno : ResultadoImportacao {
 // "Processar Retorno" for the company's layout, without any window: the
 // return file of PathFind (3) or Roadnet (5), the routes of the period from
 // the Visilog service (2), or the routes Ravex planned (4). Any other code
-// does nothing.
+// does nothing. A run that imported or found inconsistencies ends with one
+// closing message in numbers (kRetornoImportado and the texts after it),
+// which stands for the importer's own.
 ResultadoRetorno ProcessaRetorno(ServicosRetorno& servicos, const EntradaRetorno& entrada);
 
 // What the undo of a return did ("Excluir Rota").
