@@ -139,6 +139,7 @@ void ArquivoRemessa::escreve(std::string_view texto, std::string_view registro) 
 void ArquivoRemessa::terminaLinha() {
     grava("\r\n");
     coluna_ = 0;
+    ++linhas_;
 }
 
 void ArquivoRemessa::fecha() {
@@ -244,6 +245,7 @@ std::string MolduraRemessa::executa(const std::function<void(MolduraRemessa&)>& 
         }
         for (auto& a : arquivos_) {
             ambiente_.gravados.push_back(a->caminho());
+            ambiente_.linhasGravadas[a->caminho()] = a->linhas();
         }
         if (final.ocultaProgresso) {
             ambiente_.progresso.oculta();

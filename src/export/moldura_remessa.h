@@ -40,6 +40,9 @@ struct AmbienteRemessa {
     // Every file a writer finished, in the order finished (full paths): a
     // writer that fails, or whose file is not saved, adds none of its files.
     std::vector<std::string> gravados = {};
+    // The lines of each text file of `gravados` that the frame wrote (one per
+    // record), by path.
+    std::unordered_map<std::string, std::size_t> linhasGravadas = {};
 
     bool gravou(const std::string& caminho) const;
 };
@@ -111,6 +114,8 @@ public:
     // Closes the file; throws when what was buffered cannot be written.
     void fecha();
     bool aberto() const { return arquivo_ != nullptr; }
+    // Lines ended so far.
+    std::size_t linhas() const { return linhas_; }
 
 private:
     void grava(std::string_view bytes);
@@ -119,6 +124,7 @@ private:
     const platform::text::CodePage& pagina_;
     std::FILE* arquivo_ = nullptr;
     std::size_t coluna_ = 0;  // characters written on the current line
+    std::size_t linhas_ = 0;
 };
 
 // The frame that every export writer runs in, in this order: (1) close the

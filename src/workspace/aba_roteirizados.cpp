@@ -1,5 +1,6 @@
 #include "workspace/aba_roteirizados.h"
 
+#include <QAbstractProxyModel>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -94,9 +95,12 @@ AbaRoteirizados::AbaRoteirizados(platform::db::Connection& db, QWidget* parent)
     layout->addWidget(cxGridRota, 1);
     layout->addWidget(pnlBotoesRota);
 
-    connect(visao, &QTableView::clicked, this, [this](const QModelIndex& indice) {
+    connect(visao, &QTableView::clicked, this, [this, visao](const QModelIndex& indice) {
         if (indice.isValid() && indice.column() == colunaInconsistencias()) {
-            mostraInconsistencias(indice.row());
+            // The row clicked as the list shows it (sorted or filtered); the
+            // return's text is read from its row of the query.
+            const auto* ordem = qobject_cast<const QAbstractProxyModel*>(visao->model());
+            mostraInconsistencias(ordem ? ordem->mapToSource(indice).row() : indice.row());
         }
     });
     connect(&qryRetorno, &platform::db::Query::dataReset, this, &AbaRoteirizados::atualizaBotoes);

@@ -43,8 +43,9 @@ public:
     // Whether the company's layout lets a return be undone here; when not,
     // the undo button stays disabled and its hint says why.
     void permiteDesfazer(bool permite, const QString& motivo);
-    // The whole "Inconsistências" text of a row in a read-only pop-up, 800
-    // pixels wide, under its cell (a click on the cell opens it).
+    // The whole "Inconsistências" text of a row of qryRetorno in a read-only
+    // pop-up, 800 pixels wide, under its cell (a click on the cell opens it,
+    // whatever order the list is shown in).
     void mostraInconsistencias(int linha);
 
     // Parameters data_inicial, data_final (days) and codigo_empresa (number).

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -258,12 +259,81 @@ void AbreListaCarga(platform::db::Query& lista, ListaCarga qual, const Value& em
     }
 }
 
+namespace {
+
+// Which of the vehicles have their Ravex id, by code.
+std::map<std::int64_t, bool> veiculosCadastrados(platform::db::Connection& db,
+                                                 const std::vector<std::int64_t>& codigos) {
+    platform::db::Query q(db, "qryVeiculosCadastrados");
+    q.setSql(
+        "SELECT E.CODIGO_EQUIPAMENTO AS CODIGO,\n"
+        "       CASE WHEN E.ID_INTEGRACAO_RAVEX IS NULL THEN 0 ELSE 1 END AS CADASTRADO\n"
+        "  FROM NIMBO_FRO.EQUIPAMENTO E\n"
+        " WHERE E.CODIGO_EQUIPAMENTO = ANY (CAST(:CODIGOS AS BIGINT[]))");
+    q.setParam("CODIGOS", Value(arrayDe(codigos)));
+    q.open();
+    std::map<std::int64_t, bool> cadastrados;
+    for (q.first(); !q.eof(); q.next()) {
+        cadastrados[q.fieldByName("CODIGO").toInt()] = q.fieldByName("CADASTRADO").toInt() != 0;
+    }
+    return cadastrados;
+}
+
+// Layout 4: each ticked vehicle through the monitoring service, and what
+// came of each, read from the vehicles' rows before and after.
+void enviaVeiculos(ServicosCargaInicial& servicos, AmbienteRemessa& ambiente,
+                   platform::ui::Dialogs& dialogos, platform::db::Query& dados,
+                   ResultadoCargaInicial& r) {
+    if (!VeiculosMarcados(ambiente, dados) || !servicos.monitoramento) {
+        return;
+    }
+    std::vector<std::int64_t> codigos;
+    const int codigo = dados.fieldIndex("CODIGO");
+    for (int linha : linhasMarcadas(dados)) {
+        codigos.push_back(dados.value(linha, codigo).toInt());
+    }
+    const std::map<std::int64_t, bool> antes = veiculosCadastrados(servicos.db, codigos);
+    servicos.monitoramento([&r, &dados](MonitoramentoViagens& m) {
+        r.veiculosEnviados = enviaVeiculosMonitoramento(m, dados);
+        r.envioFalhou = temLinhaVermelha(m);
+    });
+    const std::map<std::int64_t, bool> depois = veiculosCadastrados(servicos.db, codigos);
+    for (std::int64_t c : codigos) {
+        const auto a = antes.find(c);
+        const auto d = depois.find(c);
+        if (a != antes.end() && a->second) {
+            ++r.veiculosJaCadastrados;
+        } else if (d != depois.end() && d->second) {
+            ++r.veiculosCadastrados;
+        } else {
+            ++r.veiculosComFalha;
+        }
+    }
+    const QString texto = traduz(kCargaEnviadaRavex)
+                              .arg(r.veiculosCadastrados)
+                              .arg(r.veiculosJaCadastrados)
+                              .arg(r.veiculosComFalha);
+    if (r.veiculosComFalha > 0 || r.envioFalhou) {
+        dialogos.warning(texto);
+    } else {
+        dialogos.information(texto);
+    }
+}
+
+}  // namespace
+
 ResultadoCargaInicial CargaInicial(ServicosCargaInicial& servicos,
                                    const EntradaCargaInicial& entrada, ListaCarga lista,
                                    platform::db::Query& dados) {
     ResultadoCargaInicial r;
     platform::ui::RecordingDialogs dialogos(servicos.dialogs);
-    AmbienteRemessa ambiente{servicos.db, dialogos, servicos.progresso, servicos.codePage};
+    // The writers' success messages are held back: the load ends with one
+    // that names the file and its records.
+    platform::ui::FilteringDialogs escritores(
+        dialogos, [](platform::ui::DialogKind kind, const QString&) {
+            return kind == platform::ui::DialogKind::Information;
+        });
+    AmbienteRemessa ambiente{servicos.db, escritores, servicos.progresso, servicos.codePage};
     try {
         std::string caminho;
         switch (lista) {
@@ -275,11 +345,8 @@ ResultadoCargaInicial CargaInicial(ServicosCargaInicial& servicos,
                 r.linhas = static_cast<int>(linhasMarcadas(dados).size());
                 if (entrada.layout.value_or(0) != kLayoutRavex) {
                     caminho = CargaVeiculos(ambiente, entrada, dados);
-                } else if (VeiculosMarcados(ambiente, dados) && servicos.monitoramento) {
-                    servicos.monitoramento([&r, &dados](MonitoramentoViagens& m) {
-                        r.veiculosEnviados = enviaVeiculosMonitoramento(m, dados);
-                        r.envioFalhou = temLinhaVermelha(m);
-                    });
+                } else {
+                    enviaVeiculos(servicos, ambiente, dialogos, dados, r);
                 }
                 break;
             case ListaCarga::Clientes:
@@ -289,6 +356,10 @@ ResultadoCargaInicial CargaInicial(ServicosCargaInicial& servicos,
         }
         if (!caminho.empty()) {
             r.arquivos.push_back(caminho);
+            r.registros.push_back(ambiente.linhasGravadas[caminho]);
+            dialogos.information(traduz(kCargaGravada)
+                                     .arg(QString::fromStdString(caminho))
+                                     .arg(static_cast<qulonglong>(r.registros.back())));
         }
     } catch (...) {
         r.erro = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -125,10 +126,17 @@ struct ResultadoCargaInicial {
     int linhas = 0;
     // The file written (none when nothing was ticked or the writer failed).
     std::vector<std::string> arquivos;
+    // The lines (one per record) of each file written, in the same order.
+    std::vector<std::size_t> registros;
     // Layout 4: vehicles handed to the monitoring service, and whether its log
-    // got a red line (a vehicle the service refused, a failed call).
+    // got a red line (a vehicle the service refused, a failed call). Of those
+    // handed: registered by the run (their Ravex id came), skipped (they had
+    // one already) and failed (still without one).
     int veiculosEnviados = 0;
     bool envioFalhou = false;
+    int veiculosCadastrados = 0;
+    int veiculosJaCadastrados = 0;
+    int veiculosComFalha = 0;
     // Every message the load showed, in order.
     std::vector<platform::ui::DialogCall> mensagens;
     // An error that ended the load (a lost connection, a database error), not
@@ -144,6 +152,16 @@ struct ResultadoCargaInicial {
 ResultadoCargaInicial CargaInicial(ServicosCargaInicial& servicos,
                                    const EntradaCargaInicial& entrada, ListaCarga lista,
                                    platform::db::Query& dados);
+
+// The closing messages of a load: the file and its records, or what the
+// service made of the vehicles. They stand for the writers' own success
+// messages, which the load holds back.
+inline const char* const kCargaGravada =
+    QT_TRANSLATE_NOOP("CargaInicial", "Arquivo %1 gravado: %2 registro(s).");
+inline const char* const kCargaEnviadaRavex = QT_TRANSLATE_NOOP(
+    "CargaInicial",
+    "Carga inicial enviada ao Ravex: %1 veículo(s) cadastrado(s), %2 ignorado(s) (já "
+    "cadastrado(s)), %3 com falha.");
 
 inline const char* const kConfirmaCargaProdutos =
     QT_TRANSLATE_NOOP("CargaInicial", "Deseja gerar a carga inicial dos produtos selecionados?");

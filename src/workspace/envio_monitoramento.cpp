@@ -18,13 +18,14 @@ bool temLinhaVermelha(const MonitoramentoViagens& monitoramento) {
     return false;
 }
 
-bool selecionaPedidosEnvio(platform::db::Connection& db, platform::ui::Dialogs& dialogs,
-                           platform::db::Query& Q_Pedidos) {
-    if (GeracaoRemessa::SelecionaPedidosClausula(db, Q_Pedidos) < 1) {
+int selecionaPedidosEnvio(platform::db::Connection& db, platform::ui::Dialogs& dialogs,
+                          platform::db::Query& Q_Pedidos) {
+    const int marcados = GeracaoRemessa::SelecionaPedidosClausula(db, Q_Pedidos);
+    if (marcados < 1) {
         dialogs.warning(QCoreApplication::translate("ComandoGerar", kSelecioneUmPedidoEnvio));
-        return false;
+        return 0;
     }
-    return true;
+    return marcados;
 }
 
 void enviaPedidosMonitoramento(MonitoramentoViagens& monitoramento,

@@ -33,9 +33,10 @@ using ExecutaMonitoramento =
 bool temLinhaVermelha(const MonitoramentoViagens& monitoramento);
 
 // Puts the ticked orders of the pending list under key 1 of the keyed value
-// set; with none ticked, shows kSelecioneUmPedidoEnvio and returns false.
-bool selecionaPedidosEnvio(platform::db::Connection& db, platform::ui::Dialogs& dialogs,
-                           platform::db::Query& Q_Pedidos);
+// set and returns how many; with none ticked, shows kSelecioneUmPedidoEnvio
+// and returns 0.
+int selecionaPedidosEnvio(platform::db::Connection& db, platform::ui::Dialogs& dialogs,
+                          platform::db::Query& Q_Pedidos);
 // "Envia Pedido" for the orders under key 1. vSequencialPedido takes the
 // order of the list's current row.
 void enviaPedidosMonitoramento(MonitoramentoViagens& monitoramento,

@@ -23,6 +23,7 @@
 #include "platform/core/abort.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/recording_dialogs.h"
 
 namespace integracao {
 
@@ -121,40 +122,6 @@ struct CamposIntegracao {
     }
 };
 
-// What the writers show while a run goes on: their failures, warnings and
-// questions at once; their success messages are held back, for the run ends
-// with one message that says everything that was written.
-class DialogosDaRemessa : public platform::ui::Dialogs {
-public:
-    explicit DialogosDaRemessa(platform::ui::Dialogs& inner) : inner_(inner) {}
-
-    void message(const QString& text) override { inner_.message(text); }
-    void information(const QString&, const QString& = {}) override {}
-    void warning(const QString& text, const QString& title = {}) override {
-        inner_.warning(text, title);
-    }
-    void error(const QString& text, const QString& title = {}) override {
-        inner_.error(text, title);
-    }
-    bool confirm(const QString& text, const QString& title = {}) override {
-        return inner_.confirm(text, title);
-    }
-    platform::ui::Button messageBox(const QString& title, const QString& text,
-                                    platform::ui::Icon icon,
-                                    const std::vector<platform::ui::Button>& buttons) override {
-        return inner_.messageBox(title, text, icon, buttons);
-    }
-    QString saveFile(const platform::ui::FileDialogOptions& o) override {
-        return inner_.saveFile(o);
-    }
-    QString openFile(const platform::ui::FileDialogOptions& o) override {
-        return inner_.openFile(o);
-    }
-
-private:
-    platform::ui::Dialogs& inner_;
-};
-
 // The files of a run, one per line, as the planner finds them in the folder.
 QString listaArquivos(const std::vector<std::string>& arquivos) {
     QString out;
@@ -182,9 +149,17 @@ bool ResultadoGeracao::falhou() const {
 // shipment queries.
 struct GeracaoRemessa::Ambiente {
     Ambiente(ServicosGeracao& s, platform::ui::Dialogs& dialogos)
-        : retidos(dialogos), remessa{s.db, retidos, s.progresso, s.codePage}, consultas(s.db) {}
+        : retidos(dialogos,
+                  [](platform::ui::DialogKind kind, const QString&) {
+                      return kind == platform::ui::DialogKind::Information;
+                  }),
+          remessa{s.db, retidos, s.progresso, s.codePage},
+          consultas(s.db) {}
 
-    DialogosDaRemessa retidos;
+    // The writers' failures, warnings and questions show at once; their
+    // success messages are held back, for the run ends with one message that
+    // says everything that was written.
+    platform::ui::FilteringDialogs retidos;
     AmbienteRemessa remessa;
     ConsultasRemessa consultas;
 };

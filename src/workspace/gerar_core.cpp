@@ -1,6 +1,9 @@
 #include "workspace/gerar_core.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "monitoring/monitoramento_viagens.h"
@@ -19,16 +22,39 @@ constexpr const char* kSqlPedidosEnviados =
     "p.situacao_integracao = 'E') then 1 else 0 end as enviado "
     "from nimbo.clausula_in c where c.chave = 1 order by 1";
 
+// The ticked orders under key 1, each with whether its integration row is
+// "E" now.
+std::vector<std::pair<std::int64_t, bool>> pedidosMarcados(platform::db::Connection& db) {
+    platform::db::Query q(db);
+    q.setSql(kSqlPedidosEnviados);
+    q.open();
+    std::vector<std::pair<std::int64_t, bool>> pedidos;
+    for (q.first(); !q.eof(); q.next()) {
+        pedidos.emplace_back(q.fieldByName("PEDIDO").toInt(),
+                             q.fieldByName("ENVIADO").toInt() != 0);
+    }
+    return pedidos;
+}
+
+QString traduz(const char* texto) {
+    return QCoreApplication::translate("ComandoGerar", texto);
+}
+
 void enviaRavex(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
     try {
-        if (!selecionaPedidosEnvio(s.db, s.dialogs, *e.lista)) {
+        const int marcados = selecionaPedidosEnvio(s.db, s.dialogs, *e.lista);
+        // As Gerar does: "Não" sends nothing and keeps the ticks.
+        if (marcados == 0 || !s.dialogs.confirm(traduz(kConfirmaEnvio).arg(marcados))) {
             return;
         }
+        // Read once the planner answered: an order another planner sent
+        // meanwhile counts as skipped, not as sent by this run.
+        const std::vector<std::pair<std::int64_t, bool>> antes = pedidosMarcados(s.db);
         r.enviou = true;
         s.monitoramento([&e, &r](MonitoramentoViagens& m) {
-            const std::size_t antes = m.linhasLog().size();
+            const std::size_t linhas = m.linhasLog().size();
             enviaPedidosMonitoramento(m, *e.lista);
-            r.log.assign(m.linhasLog().begin() + static_cast<std::ptrdiff_t>(antes),
+            r.log.assign(m.linhasLog().begin() + static_cast<std::ptrdiff_t>(linhas),
                          m.linhasLog().end());
             for (const LinhaLog& l : r.log) {
                 if (l.cor == Cor::Vermelho) {
@@ -40,12 +66,17 @@ void enviaRavex(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
                 r.falhaEnvio = *m.erroUltimaOperacao();
             }
         });
-        platform::db::Query q(s.db);
-        q.setSql(kSqlPedidosEnviados);
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            (q.fieldByName("ENVIADO").toInt() != 0 ? r.pedidosEnviados : r.pedidosNaoEnviados)
-                .push_back(q.fieldByName("PEDIDO").toInt());
+        std::set<std::int64_t> integrados;
+        for (const auto& [pedido, enviado] : antes) {
+            if (enviado) {
+                integrados.insert(pedido);
+            }
+        }
+        for (const auto& [pedido, enviado] : pedidosMarcados(s.db)) {
+            (integrados.count(pedido) > 0 ? r.pedidosJaIntegrados
+             : enviado                    ? r.pedidosEnviados
+                                          : r.pedidosNaoEnviados)
+                .push_back(pedido);
         }
     } catch (...) {
         r.erro = std::current_exception();
@@ -58,6 +89,17 @@ void enviaRavex(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
             if (!r.erro) {
                 r.erro = std::current_exception();
             }
+        }
+    }
+    if (r.enviou && !r.erro) {
+        const QString texto = traduz(kResultadoEnvio)
+                                  .arg(static_cast<qulonglong>(r.pedidosEnviados.size()))
+                                  .arg(static_cast<qulonglong>(r.pedidosJaIntegrados.size()))
+                                  .arg(static_cast<qulonglong>(r.pedidosNaoEnviados.size()));
+        if (r.pedidosNaoEnviados.empty() && r.falhaEnvio.empty()) {
+            s.dialogs.information(texto);
+        } else {
+            s.dialogs.warning(texto);
         }
     }
 }

@@ -68,11 +68,15 @@ struct ResultadoGerar {
     // The export: files written in order, orders recorded as sent.
     ResultadoGeracao geracao;
 
-    // Layout 4. Some order was ticked and handed to the service.
+    // Layout 4. Some order was ticked, the planner confirmed, and the orders
+    // were handed to the service.
     bool enviou = false;
-    // The ticked orders the service now holds as sent (integration row "E"),
-    // and the others, in order number.
+    // The ticked orders by what came of them, in order number, read from
+    // their integration rows before and after the send: sent by this run
+    // (their row is "E" now), skipped (it was "E" already: integrated
+    // before) and not sent (no row "E").
     std::vector<std::int64_t> pedidosEnviados;
+    std::vector<std::int64_t> pedidosJaIntegrados;
     std::vector<std::int64_t> pedidosNaoEnviados;
     // The lines of the service's log the send wrote.
     std::vector<LinhaLog> log;
@@ -91,14 +95,24 @@ struct ResultadoGerar {
     bool falhou() const;
 };
 
-// "Gerar" without any window. Layout 4 ("Enviar"): the ticked pending
-// orders go to the monitoring service, then the lists are read again (also
-// when the send failed). Other codes: from "Pendentes" the ticked orders'
+// "Gerar" without any window. Layout 4 ("Enviar"): once the planner
+// confirmed, the ticked pending orders go to the monitoring service, then
+// the lists are read again (also when the send failed) and a closing message
+// counts the orders sent, skipped and not sent; a declined send keeps the
+// ticks. Other codes: from "Pendentes" the ticked orders'
 // customers are checked at the state tax authority first (the blocked ones
 // lose their tick; a check that fails ends the run before anything is
 // exported), then GeracaoRemessa writes the files and, from "Pendentes",
 // the lists are read again once the planner confirmed (a declined run keeps
 // the ticks). Never throws: see ResultadoGerar::erro.
 ResultadoGerar executaGerar(ServicosGerar servicos, const EntradaGerar& entrada);
+
+// The question before "Enviar" and its closing message; shown through
+// QCoreApplication::translate("ComandoGerar", ...).
+inline const char* const kConfirmaEnvio =
+    QT_TRANSLATE_NOOP("ComandoGerar", "Enviar %1 pedido(s) ao Ravex?");
+inline const char* const kResultadoEnvio = QT_TRANSLATE_NOOP(
+    "ComandoGerar",
+    "Envio ao Ravex: %1 pedido(s) enviado(s), %2 ignorado(s) (já integrado(s)), %3 com falha.");
 
 }  // namespace integracao

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "import/cargas_retorno.h"
@@ -26,29 +27,70 @@ platform::Value parametro(const platform::db::Query& q, std::string_view nome) {
     return q.fieldByName(nome);
 }
 
-// The company's loads that carry a Ravex route.
-long long cargasRavex(platform::db::Connection& db, std::int64_t empresa) {
-    platform::db::Query q(db, "qryCargasRavex");
+QString traduz(const char* texto) {
+    return QCoreApplication::translate("ProcessaRetorno", texto);
+}
+
+// The largest id of the company's Ravex returns. The returns a run makes
+// draw their ids from the sequence after it, so they are the ones above it.
+std::int64_t ultimoRetornoRavex(platform::db::Connection& db, std::int64_t empresa) {
+    platform::db::Query q(db, "qryUltimoRetornoRavex");
     q.setSql(
-        "SELECT COUNT(*) FROM NIMBO_VEN.ROMANEIO R WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-        "   AND R.ID_INTEGRACAO_RAVEX IS NOT NULL");
+        "SELECT COALESCE(MAX(R.ID_RETORNO_ROTEIRIZADOR), 0) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R\n"
+        " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA AND R.ID_INTEGRACAO_RAVEX IS NOT NULL");
     q.setParam("CODIGO_EMPRESA", platform::Value(static_cast<long long>(empresa)));
     q.open();
     return q.field(0).toInt();
 }
 
-void processaRavex(ServicosRetorno& s, const EntradaRetorno& e, ResultadoRetorno& r) {
+// The company's Ravex routes imported after `desde` (a return each): how
+// many, their loads, the orders linked and the orders refused.
+constexpr const char* kSqlResumoRavex =
+    "WITH NOVOS AS (SELECT R.ID_RETORNO_ROTEIRIZADOR AS ID FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R\n"
+    "                WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "                  AND R.ID_INTEGRACAO_RAVEX IS NOT NULL\n"
+    "                  AND R.ID_RETORNO_ROTEIRIZADOR > :DESDE)\n"
+    "SELECT (SELECT COUNT(*) FROM NOVOS) AS ROTAS,\n"
+    "       (SELECT COUNT(*) FROM NIMBO_VEN.ROMANEIO M JOIN NOVOS N\n"
+    "            ON M.ID_RETORNO_ROTEIRIZADOR = N.ID) AS ROMANEIOS,\n"
+    "       (SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO P JOIN NOVOS N\n"
+    "            ON P.ID_RETORNO_ROTEIRIZADOR = N.ID) AS PEDIDOS,\n"
+    "       (SELECT COUNT(DISTINCT I.SEQUENCIAL_PEDIDO)\n"
+    "          FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_INCONSIS I JOIN NOVOS N\n"
+    "            ON I.ID_RETORNO_ROTEIRIZADOR = N.ID\n"
+    "         WHERE I.SEQUENCIAL_PEDIDO <> 0) AS RECUSADOS";
+
+void processaRavex(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const EntradaRetorno& e,
+                   ResultadoRetorno& r) {
     if (!s.monitoramento) {
         return;
     }
-    const long long antes = cargasRavex(s.db, e.empresa);
+    const std::int64_t desde = ultimoRetornoRavex(s.db, e.empresa);
     s.monitoramento([&r](MonitoramentoViagens& m) {
         m.executaBotao(Operacao::ProcessaRetorno);
         // A run that ended early leaves its failure record.
         r.falhaRavex = !m.vJsonRetorno.empty() || !m.vIdentificador.empty();
         r.linhaVermelhaRavex = temLinhaVermelha(m);
     });
-    r.romaneiosRavex = cargasRavex(s.db, e.empresa) - antes;
+    platform::db::Query q(s.db, "qryResumoRavex");
+    q.setSql(kSqlResumoRavex);
+    q.setParam("CODIGO_EMPRESA", platform::Value(static_cast<long long>(e.empresa)));
+    q.setParam("DESDE", platform::Value(static_cast<long long>(desde)));
+    q.open();
+    r.rotasRavex = q.fieldByName("ROTAS").toInt();
+    r.romaneiosRavex = q.fieldByName("ROMANEIOS").toInt();
+    r.pedidosVinculados = q.fieldByName("PEDIDOS").toInt();
+    r.pedidosRecusados = q.fieldByName("RECUSADOS").toInt();
+    const QString texto = traduz(kRetornoRavex)
+                              .arg(r.rotasRavex)
+                              .arg(r.romaneiosRavex)
+                              .arg(r.pedidosVinculados)
+                              .arg(r.pedidosRecusados);
+    if (r.falhaRavex || r.linhaVermelhaRavex) {
+        dialogos.warning(texto);
+    } else {
+        dialogos.information(texto);
+    }
 }
 
 void processaVisilog(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const EntradaRetorno& e,
@@ -99,6 +141,65 @@ EntradaRetorno EntradaRetornoEmpresa(const platform::db::Query& Q_Parametros, st
 
 namespace {
 
+// The closing message of a file or Visilog import that went through or
+// found inconsistencies, in numbers, instead of the importer's own (held
+// back): the return, its loads, the orders linked and the orders refused.
+// An import that failed has said why.
+void fechaImportacao(platform::db::Connection& db, platform::ui::Dialogs& dialogos,
+                     ResultadoRetorno& r) {
+    if (r.fim == ResultadoImportacao::Fim::Falhou) {
+        return;
+    }
+    std::set<std::int64_t> recusados;
+    long long semPedido = 0;
+    for (const InconsistenciaRetorno& i : r.inconsistencias) {
+        if (i.pedido != 0) {
+            recusados.insert(i.pedido);
+        } else {
+            ++semPedido;
+        }
+    }
+    r.pedidosRecusados = static_cast<long long>(recusados.size());
+    QString texto;
+    if (r.idRetorno > 0) {
+        platform::db::Query q(db, "qryPedidosRetorno");
+        q.setSql(
+            "SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO\n"
+            " WHERE ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR");
+        q.setParam("ID_RETORNO_ROTEIRIZADOR", platform::Value(static_cast<long long>(r.idRetorno)));
+        q.open();
+        r.pedidosVinculados = q.field(0).toInt();
+        texto = traduz(r.pedidosRecusados > 0 ? kRetornoImportadoComRecusas : kRetornoImportado)
+                    .arg(r.idRetorno)
+                    .arg(static_cast<long long>(r.romaneios.size()))
+                    .arg(r.pedidosVinculados);
+        if (r.pedidosRecusados > 0) {
+            texto = texto.arg(r.pedidosRecusados);
+        }
+    } else {
+        texto = traduz(kRetornoNaoImportado).arg(r.pedidosRecusados);
+    }
+    if (semPedido > 0) {
+        texto += QLatin1Char('\n') + traduz(kInconsistenciasSemPedido).arg(semPedido);
+    }
+    if (r.importado()) {
+        dialogos.information(texto);
+    } else {
+        dialogos.error(texto + QStringLiteral("\n\n") +
+                       QCoreApplication::translate("ImportacaoRetorno", kComInconsistencias));
+    }
+}
+
+// The importers' closing messages, which fechaImportacao says again in
+// numbers.
+bool fechamentoDoImportador(platform::ui::DialogKind kind, const QString& texto) {
+    using platform::ui::DialogKind;
+    return (kind == DialogKind::Information &&
+            texto == QCoreApplication::translate("ImportacaoRetorno", kImportado)) ||
+           (kind == DialogKind::Error &&
+            texto == QCoreApplication::translate("ImportacaoRetorno", kComInconsistencias));
+}
+
 // The loads of the import that carry more than their vehicle holds: a
 // warning that names each, after the import's own closing message.
 void avisaAcimaDaCapacidade(platform::db::Connection& db, platform::ui::Dialogs& dialogos,
@@ -126,14 +227,19 @@ void avisaAcimaDaCapacidade(platform::db::Connection& db, platform::ui::Dialogs&
 ResultadoRetorno ProcessaRetorno(ServicosRetorno& servicos, const EntradaRetorno& entrada) {
     ResultadoRetorno r;
     platform::ui::RecordingDialogs dialogos(servicos.dialogs);
+    platform::ui::FilteringDialogs importador(dialogos, fechamentoDoImportador);
     try {
         const int codigo = entrada.layout.value_or(0);
         if (codigo == kLayoutVisilog) {
-            processaVisilog(servicos, dialogos, entrada, r);
+            processaVisilog(servicos, importador, entrada, r);
+            if (!r.semRotas) {
+                fechaImportacao(servicos.db, dialogos, r);
+            }
         } else if (codigo == kLayoutRavex) {
-            processaRavex(servicos, entrada, r);
+            processaRavex(servicos, dialogos, entrada, r);
         } else if (ofereceRetorno(entrada.layout) && entrada.arquivo) {
-            processaArquivo(servicos, dialogos, entrada, r);
+            processaArquivo(servicos, importador, entrada, r);
+            fechaImportacao(servicos.db, dialogos, r);
         }
         if (r.idRetorno > 0) {
             avisaAcimaDaCapacidade(servicos.db, dialogos, r);

@@ -64,9 +64,16 @@ struct ServicosRetorno {
 struct ResultadoRetorno : ResultadoImportacao {
     // Layout 2: the service had no route in the period (its warning shown).
     bool semRotas = false;
-    // Layout 4: loads made by the run; the run ended early (it left its
-    // failure record); a red line in its log (an order refused, a route not
-    // imported).
+    // What the run left, for its closing message: the orders linked to the
+    // loads of the return (layout 4: of the routes imported) and the orders
+    // refused (an inconsistency names them; a file import with any keeps
+    // nothing).
+    long long pedidosVinculados = 0;
+    long long pedidosRecusados = 0;
+    // Layout 4: routes imported (a return each) and loads made by the run;
+    // the run ended early (it left its failure record); a red line in its log
+    // (an order refused, a route not imported).
+    long long rotasRavex = 0;
     long long romaneiosRavex = 0;
     bool falhaRavex = false;
     bool linhaVermelhaRavex = false;
@@ -80,7 +87,9 @@ struct ResultadoRetorno : ResultadoImportacao {
 // "Processar Retorno" for the company's layout, without any window: the
 // return file of PathFind (3) or Roadnet (5), the routes of the period from
 // the Visilog service (2), or the routes Ravex planned (4). Any other code
-// does nothing.
+// does nothing. A run that imported or found inconsistencies ends with one
+// closing message in numbers (kRetornoImportado and the texts after it),
+// which stands for the importer's own.
 ResultadoRetorno ProcessaRetorno(ServicosRetorno& servicos, const EntradaRetorno& entrada);
 
 // What the undo of a return did ("Excluir Rota").
@@ -97,6 +106,26 @@ struct ResultadoExclusaoRetorno {
 // runs unless the company's layout is 4; the caller says what came of it.
 ResultadoExclusaoRetorno DesfazRetornoEmpresa(platform::db::Connection& db, std::int64_t empresa,
                                               CodigoLayout layout, std::int64_t idRetorno);
+
+// The closing messages of "Processar Retorno", in numbers; shown through
+// QCoreApplication::translate("ProcessaRetorno", ...). They stand for the
+// importers' own closing messages, which the run holds back.
+inline const char* const kRetornoImportado =
+    QT_TRANSLATE_NOOP("ProcessaRetorno", "Retorno %1 importado: %2 romaneio(s), %3 pedido(s).");
+inline const char* const kRetornoImportadoComRecusas = QT_TRANSLATE_NOOP(
+    "ProcessaRetorno",
+    "Retorno %1 importado: %2 romaneio(s), %3 pedido(s); %4 pedido(s) recusado(s) (ver "
+    "inconsistências).");
+inline const char* const kRetornoNaoImportado = QT_TRANSLATE_NOOP(
+    "ProcessaRetorno",
+    "Retorno não importado: %1 pedido(s) recusado(s) (ver inconsistências); nenhum romaneio foi "
+    "gravado.");
+inline const char* const kInconsistenciasSemPedido = QT_TRANSLATE_NOOP(
+    "ProcessaRetorno", "%1 inconsistência(s) sem pedido (veículo, despesa ou rota).");
+inline const char* const kRetornoRavex = QT_TRANSLATE_NOOP(
+    "ProcessaRetorno",
+    "Retorno Ravex: %1 rota(s) importada(s), %2 romaneio(s), %3 pedido(s); %4 pedido(s) "
+    "recusado(s).");
 
 // Why a return of layout 4 is not undone; shown through
 // QCoreApplication::translate("ComandoRetorno", ...).

@@ -131,7 +131,7 @@ TEST_F(CargaInicialCliTest, filesOfTheLayoutGoToTheCompanysFolderAsTheModuleWrit
         QStringList argumentos;
         std::set<std::string> chaves;  // the rows ticked; empty: all
         const char* prefixo;
-        const char* mensagem;  // the writer's success message, or none
+        const char* mensagem;  // the writer's own success message, or none
         const char* fora;      // a key asked for that is not on the list, or none
     };
     const char* const sucesso = "Arquivo gerado com sucesso!";
@@ -179,9 +179,6 @@ TEST_F(CargaInicialCliTest, filesOfTheLayoutGoToTheCompanysFolderAsTheModuleWrit
         }
         const Execucao r = cli(carga(c.empresa, c.argumentos));
         ASSERT_EQ(r.status, 0) << r.erros.toStdString();
-        if (c.mensagem != nullptr) {
-            EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.mensagem))) << r.erros.toStdString();
-        }
         if (c.fora != nullptr) {
             EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.fora))) << r.erros.toStdString();
         }
@@ -201,6 +198,17 @@ TEST_F(CargaInicialCliTest, filesOfTheLayoutGoToTheCompanysFolderAsTheModuleWrit
         } else {
             EXPECT_FALSE(escrito.empty());
         }
+        // The closing message names the file and its records, one a line.
+        std::size_t registros = 0;
+        for (std::size_t i = escrito.find("\r\n"); i != std::string::npos;
+             i = escrito.find("\r\n", i + 2)) {
+            ++registros;
+        }
+        EXPECT_TRUE(
+            r.erros.contains(QStringLiteral("informação: Arquivo %1 gravado: %2 registro(s).\n")
+                                 .arg(esperado)
+                                 .arg(registros)))
+            << r.erros.toStdString();
     }
 }
 
@@ -335,11 +343,20 @@ TEST_F(CargaInicialCliTest, vehiclesOfLayout4AreSentToTheServiceAndPrintedNotWri
         codigos.join(',').toStdString() + ")");
     ids.open();
     EXPECT_EQ(ids.field(0).toInt(), 2);
+    EXPECT_TRUE(r.erros.contains(
+        QStringLiteral("informação: Carga inicial enviada ao Ravex: 2 veículo(s) cadastrado(s), 0 "
+                       "ignorado(s) (já cadastrado(s)), 0 com falha.\n")))
+        << r.erros.toStdString();
 
+    // Again: both are registered, so both are skipped.
     const std::size_t enviados = ravex.requestsTo("/api/veiculo", "POST").size();
     r = cli(carga(4, argumentos));
     EXPECT_EQ(r.status, 0) << r.erros.toStdString();
     EXPECT_EQ(ravex.requestsTo("/api/veiculo", "POST").size(), enviados);
+    EXPECT_TRUE(r.erros.contains(
+        QStringLiteral("informação: Carga inicial enviada ao Ravex: 0 veículo(s) cadastrado(s), 2 "
+                       "ignorado(s) (já cadastrado(s)), 0 com falha.\n")))
+        << r.erros.toStdString();
 }
 
 }  // namespace

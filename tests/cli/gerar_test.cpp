@@ -560,6 +560,14 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_sendsTheOrdersPrintsTheLogAndResumesA
         QStringLiteral("[vermelho] Atenção! Falha no Envio de Itens do Pedido - ")))
         << r.saida.toStdString();
     EXPECT_TRUE(arquivosEm(pasta(4)).empty());
+    // The command line answers the question itself and prints the counts.
+    EXPECT_TRUE(
+        r.erros.contains(QStringLiteral("confirmação (Sim): Enviar 1 pedido(s) ao Ravex?\n")))
+        << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(
+        QStringLiteral("aviso: Envio ao Ravex: 0 pedido(s) enviado(s), 0 ignorado(s) (já "
+                       "integrado(s)), 1 com falha.\n")))
+        << r.erros.toStdString();
     std::vector<long long> faltam = pendentes(4);
     EXPECT_EQ(std::count(faltam.begin(), faltam.end(), escolhidos[0]), 1);
     const int idPrimeiro = ravex.orderId(std::to_string(escolhidos[0]));
@@ -577,6 +585,10 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_sendsTheOrdersPrintsTheLogAndResumesA
         EXPECT_NE(ravex.orderId(std::to_string(p)), 0) << p;
     }
     EXPECT_TRUE(r.erros.contains(QStringLiteral("pedidos registrados como enviados: 3")))
+        << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(
+        QStringLiteral("informação: Envio ao Ravex: 3 pedido(s) enviado(s), 0 ignorado(s) (já "
+                       "integrado(s)), 0 com falha.\n")))
         << r.erros.toStdString();
     EXPECT_EQ(ravex.requestsTo("/api/pedido", "POST").size(), 3u);
     EXPECT_EQ(ravex.orderId(std::to_string(escolhidos[0])), idPrimeiro);

@@ -92,13 +92,24 @@ TEST_F(RetornoRavexCliTest, sendThenReturn_loadsForThePlannedRoutes_andASecondRu
     EXPECT_TRUE(r.erros.contains(QStringLiteral("romaneios criados: %1").arg(rotas)))
         << r.erros.toStdString();
     // Every order the service was sent is on one of them.
-    EXPECT_EQ(conta(kPedidosEmCargasRavex) - pedidosAntes,
-              static_cast<long long>(ravex_.requestsTo("/api/pedido", "POST").size()));
+    const long long vinculados = conta(kPedidosEmCargasRavex) - pedidosAntes;
+    EXPECT_EQ(vinculados, static_cast<long long>(ravex_.requestsTo("/api/pedido", "POST").size()));
+    // The closing message says it in numbers.
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("informação: Retorno Ravex: %1 rota(s) "
+                                                "importada(s), %1 romaneio(s), %2 pedido(s); 0 "
+                                                "pedido(s) recusado(s).\n")
+                                     .arg(rotas)
+                                     .arg(vinculados)))
+        << r.erros.toStdString();
 
     r = cli({"retorno", "--empresa", "4"});
     EXPECT_EQ(r.status, 0) << r.erros.toStdString() << r.saida.toStdString();
     EXPECT_EQ(conta(kCargasRavex) - cargasAntes, rotas);
     EXPECT_TRUE(r.erros.contains(QStringLiteral("romaneios criados: 0"))) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(QStringLiteral(
+        "informação: Retorno Ravex: 0 rota(s) importada(s), 0 romaneio(s), 0 pedido(s); 0 "
+        "pedido(s) recusado(s).\n")))
+        << r.erros.toStdString();
 }
 
 TEST_F(RetornoRavexCliTest, aRouteThatFails_exit1AndThePointerStays_aRunThatFails_exit3) {

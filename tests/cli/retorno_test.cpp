@@ -84,7 +84,16 @@ TEST_F(RetornoCliTest, pathFindAndRoadnetReturnsOfTheDemoBecomeLoads) {
     ASSERT_EQ(r3.status, 0) << r3.erros.toStdString() << r3.saida.toStdString();
     EXPECT_TRUE(r3.saida.startsWith(QStringLiteral("retorno "))) << r3.saida.toStdString();
     const std::string id3 = r3.saida.section(' ', 1).trimmed().toStdString();
-    EXPECT_TRUE(r3.erros.contains(QStringLiteral("Arquivo importado com sucesso!")));
+    // The closing message in numbers: the return, its loads and its orders.
+    const std::string cargas3 = valor(
+        "select count(distinct p.sequencial_romaneio) from nimbo_ven.retorno_roteirizador_pedido "
+        "rp join nimbo_ven.pedido p using (sequencial_pedido) where rp.id_retorno_roteirizador "
+        "= " +
+        id3);
+    EXPECT_TRUE(r3.erros.contains(
+        QString::fromStdString("informação: Retorno " + id3 + " importado: " + cargas3 +
+                               " romaneio(s), " + std::to_string(n3) + " pedido(s).\n")))
+        << r3.erros.toStdString();
     EXPECT_EQ(valor("select count(*) = count(p.rota_monitoramento_id) and count(*) = " +
                     std::to_string(n3) +
                     " from nimbo_ven.retorno_roteirizador_pedido rp join nimbo_ven.pedido p "
@@ -253,8 +262,10 @@ TEST_F(RetornoCliTest, aQueryThatFails_exitsThreeInEveryWayOfImporting) {
          "alter table nimbo_mat.integracao_api rename column dominio_x to dominio",
          {"retorno", "--empresa", "2", "--de", "01/03/2026", "--ate", "31/03/2026"},
          "dominio"},
-        {"alter table nimbo_ven.romaneio rename column id_integracao_ravex to id_ravex_x",
-         "alter table nimbo_ven.romaneio rename column id_ravex_x to id_integracao_ravex",
+        {"alter table nimbo_ven.retorno_roteirizador rename column id_integracao_ravex to "
+         "id_ravex_x",
+         "alter table nimbo_ven.retorno_roteirizador rename column id_ravex_x to "
+         "id_integracao_ravex",
          {"retorno", "--empresa", "4"},
          "id_integracao_ravex"},
     };

@@ -52,7 +52,12 @@ TEST_F(RetornoVisilogCliTest, theRoutesOfThePeriodBecomeLoadsOnce) {
     ASSERT_TRUE(r.saida.startsWith("retorno ")) << r.saida.toStdString();
     const QString id = r.saida.trimmed().mid(8);
     EXPECT_EQ(r.saida, "retorno " + id + "\n");
-    EXPECT_TRUE(r.erros.contains("informação: Arquivo importado com sucesso!"))
+    // The closing message in numbers: the return, its loads and its orders.
+    EXPECT_TRUE(r.erros.contains(QString::fromStdString(
+        "informação: Retorno " + id.toStdString() + " importado: " +
+        valor("select count(*) from nimbo_ven.romaneio where id_retorno_roteirizador = " +
+              id.toStdString()) +
+        " romaneio(s), " + pendentes + " pedido(s).\n")))
         << r.erros.toStdString();
     // Every pending order of the period went into a load of this return.
     EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador_pedido "

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -146,7 +147,9 @@ TEST_F(CargaArquivosTest, productsOfTheTickedGroupsOnlyPairByPair) {
         j.tbCargaInicial->qryProdutos.setRecNo(2);
         dialogs_.expectConfirm(
             true, TextMatch::contains(QString::fromUtf8(integracao::kConfirmaCargaProdutos)));
-        dialogs_.expectInformation(TextMatch::contains(QStringLiteral("sucesso")));
+        // One closing message: the file and its records.
+        dialogs_.expectInformation(TextMatch::contains(
+            QStringLiteral("/REMESSA_PRODUTO-31-03-2026.txt gravado: 2 registro(s).")));
         j.tbCargaInicial->btnCargaProdutos->click();
         EXPECT_TRUE(dialogs_.verifyDone());
         std::vector<std::string> achados = codigos(prefixo, layout == 5 ? 2 : 15);
@@ -170,7 +173,8 @@ TEST_F(CargaArquivosTest, vehicleFileOfTheTickedVehicles) {
     marca(*j.tbCargaInicial->cxGridVeiculos, "CODIGO", {"10", "13"});
     dialogs_.expectConfirm(
         true, TextMatch::contains(QString::fromUtf8(integracao::kConfirmaCargaVeiculos)));
-    dialogs_.expectInformation(TextMatch::contains(QStringLiteral("sucesso")));
+    dialogs_.expectInformation(TextMatch::contains(
+        QStringLiteral("/REMESSA_VEICULO-31-03-2026.txt gravado: 2 registro(s).")));
     j.tbCargaInicial->btnCargaVeiculos->click();
     EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_EQ(clausula(2), "10,13");
@@ -211,16 +215,17 @@ TEST_F(CargaArquivosTest, coreReturnsTheFileTheRowsAndTheMessagesOfEachList) {
         int layout;
         std::set<std::string> marcados;  // CODIGO_GRUPO or CODIGO of the rows ticked
         int linhas;
-        const char* prefixo;  // the file written, or none
-        const char* mensagem;
+        const char* prefixo;    // the file written, or none
+        std::size_t registros;  // the file's records
+        const char* mensagem;   // the error, when no file
     };
     using integracao::ListaCarga;
     const Caso casos[] = {
-        {ListaCarga::Produtos, 5, {"1", "2"}, 3, "REMESSA_PRODUTO", "Arquivo gerado com sucesso!"},
-        {ListaCarga::Produtos, 3, {}, 0, nullptr, integracao::kSelecioneUmRegistro},
-        {ListaCarga::Veiculos, 3, {"10"}, 1, "REMESSA_VEICULO", "Arquivo gerado com sucesso!"},
-        {ListaCarga::Veiculos, 3, {}, 0, nullptr, integracao::kSelecioneUmVeiculo},
-        {ListaCarga::Veiculos, 4, {}, 0, nullptr, integracao::kSelecioneUmVeiculo},
+        {ListaCarga::Produtos, 5, {"1", "2"}, 3, "REMESSA_PRODUTO", 5, nullptr},
+        {ListaCarga::Produtos, 3, {}, 0, nullptr, 0, integracao::kSelecioneUmRegistro},
+        {ListaCarga::Veiculos, 3, {"10"}, 1, "REMESSA_VEICULO", 1, nullptr},
+        {ListaCarga::Veiculos, 3, {}, 0, nullptr, 0, integracao::kSelecioneUmVeiculo},
+        {ListaCarga::Veiculos, 4, {}, 0, nullptr, 0, integracao::kSelecioneUmVeiculo},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.lista)) + " layout " +
@@ -238,7 +243,8 @@ TEST_F(CargaArquivosTest, coreReturnsTheFileTheRowsAndTheMessagesOfEachList) {
         platform::ui::ScriptedDialogs dialogos;
         dialogos.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         if (c.prefixo != nullptr) {
-            dialogos.expectInformation(QString::fromUtf8(c.mensagem));
+            dialogos.expectInformation(
+                TextMatch::contains(QStringLiteral(" gravado: %1 registro(s).").arg(c.registros)));
         } else {
             dialogos.expectError(QString::fromUtf8(c.mensagem));
         }
@@ -262,12 +268,21 @@ TEST_F(CargaArquivosTest, coreReturnsTheFileTheRowsAndTheMessagesOfEachList) {
             EXPECT_TRUE(nomes[0].startsWith(QString::fromUtf8(c.prefixo)));
             EXPECT_EQ(r.arquivos,
                       std::vector<std::string>{pasta_.filePath(nomes[0]).toStdString()});
+            // The records are the file's lines.
+            QFile arquivo(pasta_.filePath(nomes[0]));
+            ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+            EXPECT_EQ(static_cast<std::size_t>(arquivo.readAll().count("\r\n")), c.registros);
+            EXPECT_EQ(r.registros, std::vector<std::size_t>{c.registros});
+            ASSERT_EQ(r.mensagens.size(), 1u);
+            EXPECT_EQ(r.mensagens[0].text, QStringLiteral("Arquivo %1 gravado: %2 registro(s).")
+                                               .arg(pasta_.filePath(nomes[0]))
+                                               .arg(c.registros));
         } else {
             EXPECT_TRUE(nomes.isEmpty());
             EXPECT_TRUE(r.arquivos.empty());
+            ASSERT_EQ(r.mensagens.size(), 1u);
+            EXPECT_EQ(r.mensagens[0].text, QString::fromUtf8(c.mensagem));
         }
-        ASSERT_EQ(r.mensagens.size(), 1u);
-        EXPECT_EQ(r.mensagens[0].text, QString::fromUtf8(c.mensagem));
     }
 
     // Layout 4 with a ticked vehicle: the runner gets the send, no file.
@@ -275,7 +290,13 @@ TEST_F(CargaArquivosTest, coreReturnsTheFileTheRowsAndTheMessagesOfEachList) {
     veiculos.setSql(integracao::SqlListaCarga(ListaCarga::Veiculos));
     veiculos.open();
     veiculos.setValue(0, veiculos.fieldIndex("SELECIONADO"), Value(1));
+    // Vehicle 10 has its Ravex id already: skipped, which the closing
+    // message counts.
     platform::ui::ScriptedDialogs dialogos;
+    dialogos.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    dialogos.expectInformation(
+        "Carga inicial enviada ao Ravex: 0 veículo(s) cadastrado(s), 1 ignorado(s) (já "
+        "cadastrado(s)), 0 com falha.");
     integracao::ProgressoNulo progresso;
     int envios = 0;
     integracao::ServicosCargaInicial servicos{
@@ -285,6 +306,8 @@ TEST_F(CargaArquivosTest, coreReturnsTheFileTheRowsAndTheMessagesOfEachList) {
     integracao::ResultadoCargaInicial r =
         integracao::CargaInicial(servicos, ravex, ListaCarga::Veiculos, veiculos);
     EXPECT_FALSE(r.erro);
+    EXPECT_TRUE(dialogos.verifyDone());
+    EXPECT_EQ(r.veiculosJaCadastrados, 1);
     EXPECT_EQ(envios, 1);
     EXPECT_EQ(r.linhas, 1);
     EXPECT_TRUE(r.arquivos.empty());
@@ -437,11 +460,10 @@ TEST_F(CargaClientesTest, clientFileOfTheLayoutFromTheLastLoadedList) {
         int layout;
         const char* golden;
         bool localizaAntes;
-        const char* sucesso;  // the writer's message, or none
     };
     const std::vector<Caso> casos = {
-        {5, "carga_clientes_roadnet.txt", true, "Arquivo gerado com sucesso!"},
-        {3, "carga_clientes_pathfind.txt", false, nullptr},
+        {5, "carga_clientes_roadnet.txt", true},
+        {3, "carga_clientes_pathfind.txt", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.golden);
@@ -457,9 +479,13 @@ TEST_F(CargaClientesTest, clientFileOfTheLayoutFromTheLastLoadedList) {
             periodoCarga(QStringLiteral("01/04/2026"), QStringLiteral("30/04/2026"));
             depois = {"1|Rua A,123|01234567||"};
         }
-        if (c.sucesso) {
-            dialogs_.expectInformation(c.sucesso);
-        }
+        // The closing message names the file and its records, one a line.
+        const std::string esperado =
+            leArquivo((std::string(WORKSPACE_GOLDEN_DIR) + "/" + c.golden).c_str());
+        dialogs_.expectInformation(
+            QStringLiteral("Arquivo %1 gravado: %2 registro(s).")
+                .arg(QDir(pasta_.path()).filePath(QStringLiteral("REMESSA_CLIENTE-31-03-2026.txt")))
+                .arg(std::count(esperado.begin(), esperado.end(), '\n')));
         j.tbCargaInicial->SpeedButton2->click();
         EXPECT_TRUE(dialogs_.verifyDone());
         const QStringList nomes = QDir(pasta_.path()).entryList(QDir::Files);

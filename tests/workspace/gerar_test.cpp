@@ -922,7 +922,13 @@ TEST_F(GerarEnviarTest, enviar_sendsTheTickedOrdersInTheMonitoringWindowAndReloa
     const std::vector<long long> marcados = marca(*j.cxGridPendentes, 2);
     platform::ui::ModalInterceptor modal;
     leJanela(modal);
+    // The question first; the closing message counts what the service got.
+    dialogs_.expectConfirm(true, "Enviar 2 pedido(s) ao Ravex?")
+        .expectInformation(
+            "Envio ao Ravex: 2 pedido(s) enviado(s), 0 ignorado(s) (já integrado(s)), 0 com "
+            "falha.");
     j.B_Gerar->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_TRUE(modal.verifyDone());
     ASSERT_EQ(modal.shown().size(), 1u);
     EXPECT_EQ(modal.shown()[0].title.toStdString(), "Integração Monitoramento de Viagens");
@@ -944,6 +950,25 @@ TEST_F(GerarEnviarTest, enviar_sendsTheTickedOrdersInTheMonitoringWindowAndReloa
         }
     }
     EXPECT_EQ(integradas, verdes);
+    EXPECT_FALSE(j.pnlProgressBar->isVisible());
+}
+
+// "Não" at Enviar's question, which says how many orders go to which
+// service: nothing is sent, no monitoring window, and the list keeps its
+// ticks, as Gerar's "Não" does.
+TEST_F(GerarEnviarTest, enviar_noAtTheQuestionSendsNothingAndKeepsTheTicks) {
+    TF_IntegracaoPedidosRoteirizacao& j = abreNoPeriodo(&pendentes);
+    ASSERT_EQ(marca(*j.cxGridPendentes, 3).size(), 3u);
+    const std::vector<int> antes = marcadas(*j.cxGridPendentes);
+    platform::ui::ModalInterceptor modal;
+    modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    dialogs_.expectConfirm(false, "Enviar 3 pedido(s) ao Ravex?");
+    j.B_Gerar->click();
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_TRUE(modal.shown().empty());
+    EXPECT_EQ(ravex_.requestCount(), 0u);
+    EXPECT_EQ(marcadas(*j.cxGridPendentes), antes);
+    EXPECT_TRUE(integrados().empty());
     EXPECT_FALSE(j.pnlProgressBar->isVisible());
 }
 
@@ -971,6 +996,16 @@ TEST_F(GerarEnviarTest, core_enviar_returnsTheOrdersSentAndNotAndWhatEndedTheSen
         dela->setValue(2, dela->fieldIndex("SELECIONADO"), Value(std::int64_t{1}));
 
         const integracao::EntradaGerar entrada = entradaGerar(4, *lista);
+        dialogs_.expectConfirm(true, "Enviar 2 pedido(s) ao Ravex?");
+        if (falhaItem) {
+            dialogs_.expectWarning(
+                "Envio ao Ravex: 0 pedido(s) enviado(s), 0 ignorado(s) (já integrado(s)), 2 com "
+                "falha.");
+        } else {
+            dialogs_.expectInformation(
+                "Envio ao Ravex: 2 pedido(s) enviado(s), 0 ignorado(s) (já integrado(s)), 0 com "
+                "falha.");
+        }
         integracao::ProgressoNulo progresso;
         int recargas = 0;
         auto monitoramento = [&](const std::function<void(integracao::MonitoramentoViagens&)>& op) {
@@ -990,6 +1025,7 @@ TEST_F(GerarEnviarTest, core_enviar_returnsTheOrdersSentAndNotAndWhatEndedTheSen
                                                                        [&] { ++recargas; }},
                                                                       entrada);
         EXPECT_FALSE(r.erro);
+        EXPECT_TRUE(dialogs_.verifyDone());
         EXPECT_TRUE(r.enviou);
         EXPECT_EQ(recargas, 1);
         EXPECT_FALSE(r.log.empty());
@@ -1026,7 +1062,10 @@ TEST_F(GerarEnviarTest, vehiclesOfLayout4_eachTickedOneIsSentAndTheListComesBack
     }
     platform::ui::ModalInterceptor modal;
     leJanela(modal);
-    dialogs_.expectConfirm(true, "Deseja gerar a carga inicial dos veículos selecionados?");
+    dialogs_.expectConfirm(true, "Deseja gerar a carga inicial dos veículos selecionados?")
+        .expectInformation(
+            "Carga inicial enviada ao Ravex: 2 veículo(s) cadastrado(s), 0 ignorado(s) (já "
+            "cadastrado(s)), 0 com falha.");
     j.tbCargaInicial->btnCargaVeiculos->click();
     EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_TRUE(modal.verifyDone());

@@ -107,8 +107,11 @@ protected:
             {});
     }
 
-    // Processar Retorno, the monitoring window's log read and closed.
-    std::vector<integracao::LinhaLog> processaRetorno(TF_IntegracaoPedidosRoteirizacao& j) {
+    // Processar Retorno, the monitoring window's log read and closed, then
+    // the closing message with the run's numbers (a warning when the log
+    // got a red line).
+    std::vector<integracao::LinhaLog> processaRetorno(TF_IntegracaoPedidosRoteirizacao& j,
+                                                      bool aviso, const char* fechamento) {
         std::vector<integracao::LinhaLog> log;
         platform::ui::ModalInterceptor modal;
         modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
@@ -120,6 +123,11 @@ protected:
             d.accept();
         });
         dialogs_.expectConfirm(true, kConfirma);
+        if (aviso) {
+            dialogs_.expectWarning(fechamento);
+        } else {
+            dialogs_.expectInformation(fechamento);
+        }
         j.B_ProcessarRetorno->click();
         EXPECT_TRUE(dialogs_.verifyDone());
         EXPECT_TRUE(modal.verifyDone());
@@ -138,7 +146,9 @@ TEST_F(RetornoRavexJanelaTest, routesBecomeLoadsInTheMonitoringWindow_andTheList
     auto& j = abre(2);
     periodo("01/03/2026", "31/03/2026");
     localiza(j.tabPedidoRoteirizado);
-    for (const auto& l : processaRetorno(j)) {
+    for (const auto& l : processaRetorno(j, false,
+                                         "Retorno Ravex: 1 rota(s) importada(s), 1 romaneio(s), "
+                                         "2 pedido(s); 0 pedido(s) recusado(s).")) {
         EXPECT_NE(l.cor, integracao::Cor::Vermelho) << l.texto;
     }
 
@@ -168,7 +178,9 @@ TEST_F(RetornoRavexJanelaTest, aRefusedOrder_isListedWithItsReturnInRoteirizados
     auto& j = abre(2);
     periodo("01/03/2026", "31/03/2026");
     localiza(j.tabPedidoRoteirizado);
-    const auto log = processaRetorno(j);
+    const auto log = processaRetorno(j, true,
+                                     "Retorno Ravex: 1 rota(s) importada(s), 1 romaneio(s), 1 "
+                                     "pedido(s); 1 pedido(s) recusado(s).");
     std::vector<std::string> vermelhas;
     for (const auto& l : log) {
         if (l.cor == integracao::Cor::Vermelho) {
@@ -215,16 +227,28 @@ TEST_F(RetornoRavexJanelaTest, coreReportsTheLoadsTheRedLinesAndARunThatFailed) 
             janela.show();
             opera(janela.monitoramento());
         }};
+    dialogs_.expectWarning(
+        "Retorno Ravex: 1 rota(s) importada(s), 1 romaneio(s), 1 pedido(s); 1 pedido(s) "
+        "recusado(s).");
     integracao::ResultadoRetorno r = integracao::ProcessaRetorno(servicos, entrada);
+    EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_FALSE(r.erro);
     EXPECT_EQ(execucoes, 1);
+    EXPECT_EQ(r.rotasRavex, 1);
     EXPECT_EQ(r.romaneiosRavex, 1);
+    EXPECT_EQ(r.pedidosVinculados, 1);
+    EXPECT_EQ(r.pedidosRecusados, 1);
     EXPECT_TRUE(r.linhaVermelhaRavex);
     EXPECT_FALSE(r.falhaRavex);
 
     ravex_.stop();
+    dialogs_.expectWarning(
+        "Retorno Ravex: 0 rota(s) importada(s), 0 romaneio(s), 0 pedido(s); 0 pedido(s) "
+        "recusado(s).");
     r = integracao::ProcessaRetorno(servicos, entrada);
+    EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_FALSE(r.erro);
+    EXPECT_EQ(r.rotasRavex, 0);
     EXPECT_EQ(r.romaneiosRavex, 0);
     EXPECT_TRUE(r.falhaRavex);
     EXPECT_TRUE(r.linhaVermelhaRavex);

@@ -96,15 +96,19 @@ protected:
         ASSERT_TRUE(q.locate("ID_RETORNO_ROTEIRIZADOR", platform::Value(id))) << id;
     }
 
+    // Imports a file of one route with two orders; the closing message names
+    // the return made, its load and its orders.
     long long importa(const QString& caminho) {
         dialogs_.expectConfirm(true, kConfirma)
             .expectOpenFile(caminho)
-            .expectInformation("Arquivo importado com sucesso!");
+            .expectInformation(TextMatch::contains(" importado: 1 romaneio(s), 2 pedido(s)."));
         janela_->B_ProcessarRetorno->click();
         EXPECT_TRUE(dialogs_.verifyDone());
         const std::string id = valor(
             "select max(id_retorno_roteirizador) from nimbo_ven.retorno_roteirizador "
             "where codigo_empresa = 1");
+        EXPECT_EQ(dialogs_.calls().back().text.toStdString(),
+                  "Retorno " + id + " importado: 1 romaneio(s), 2 pedido(s).");
         return id.empty() ? 0 : std::stoll(id);
     }
 
@@ -196,24 +200,28 @@ TEST_F(RetornoJanelaTest, undoCoreSaysWhatItDidWithTheReturn) {
 
 // "Processar Retorno"'s core without the window, for a file: the return id
 // and the load of a whole import, the inconsistencies (nothing stored) of a
-// refused one, nothing at all for a layout without a file return.
+// refused one, nothing at all for a layout without a file return. One
+// closing message says it in numbers (%1: the return made).
 TEST_F(RetornoJanelaTest, coreReturnsWhatTheFileImportDid) {
     struct Caso {
         integracao::CodigoLayout layout;
         std::vector<long long> pedidos;
         bool importa;
         std::vector<std::int64_t> recusados;
+        long long vinculados;
         std::vector<const char*> mensagens;
     };
     const Caso casos[] = {
-        {3, {109, 110}, true, {}, {"Arquivo importado com sucesso!"}},
+        {3, {109, 110}, true, {}, 2, {"Retorno %1 importado: 1 romaneio(s), 2 pedido(s)."}},
         {3,
          {109, 111},
          false,
          {111},
-         {"Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! Favor "
-          "verique."}},
-        {1, {109, 110}, false, {}, {}},
+         0,
+         {"Retorno não importado: 1 pedido(s) recusado(s) (ver inconsistências); nenhum romaneio "
+          "foi gravado.\n\nOs pedidos listados não foram importados, existe(m) inconsistência(s) "
+          "nos dados! Favor verique."}},
+        {1, {109, 110}, false, {}, 0, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.pedidos.back());
@@ -225,21 +233,31 @@ TEST_F(RetornoJanelaTest, coreReturnsWhatTheFileImportDid) {
         entrada.caminho = arquivoPathFind("nucleo.txt", c.pedidos).toStdString();
         platform::ui::ScriptedDialogs dialogos;
         dialogos.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        for (const char* m : c.mensagens) {
+        for (std::size_t i = 0; i < c.mensagens.size(); ++i) {
             if (c.importa) {
-                dialogos.expectInformation(QString::fromUtf8(m));
+                dialogos.expectInformation();
             } else {
-                dialogos.expectError(QString::fromUtf8(m));
+                dialogos.expectError();
             }
         }
         integracao::ServicosRetorno servicos{modulo_->db(), dialogos, modulo_->http()};
         const integracao::ResultadoRetorno r = integracao::ProcessaRetorno(servicos, entrada);
         EXPECT_FALSE(r.erro);
+        EXPECT_TRUE(dialogos.verifyDone());
         std::vector<std::string> textos;
         for (const auto& m : r.mensagens) {
             textos.push_back(m.text.toStdString());
         }
-        EXPECT_EQ(textos, std::vector<std::string>(c.mensagens.begin(), c.mensagens.end()));
+        std::vector<std::string> esperadas;
+        for (const char* m : c.mensagens) {
+            QString texto = QString::fromUtf8(m);
+            esperadas.push_back(
+                (texto.contains(QStringLiteral("%1")) ? texto.arg(r.idRetorno) : texto)
+                    .toStdString());
+        }
+        EXPECT_EQ(textos, esperadas);
+        EXPECT_EQ(r.pedidosVinculados, c.vinculados);
+        EXPECT_EQ(r.pedidosRecusados, static_cast<long long>(c.recusados.size()));
         std::vector<std::int64_t> recusados;
         for (const auto& i : r.inconsistencias) {
             recusados.push_back(i.pedido);
@@ -327,6 +345,53 @@ TEST_F(RetornoJanelaTest, undoOfAnInvoicedLoadStaysWithItsReasonAndNoAsksNothing
     EXPECT_EQ(valor("select sequencial_romaneio from nimbo_ven.pedido "
                     "where sequencial_pedido = 106"),
               carga);
+}
+
+// The list sorted by another column than the query's: a click on a row's
+// "Inconsistências" cell shows that row's reasons, not those of the row the
+// query holds at the same place.
+TEST_F(RetornoJanelaTest, inconsistenciesPopupOfASortedListShowsTheClickedRow) {
+    sessao(
+        "with u as (update nimbo_ven.retorno_roteirizador set inconsistencias = 'motivo do "
+        "retorno ' || id_retorno_roteirizador where id_retorno_roteirizador in (1, 2) "
+        "returning 1) select count(*) from u");
+    auto& j = abre(1);
+    periodo("01/03/2026", "31/03/2026");
+    localiza(j.tabPedidoRoteirizado);
+    ASSERT_EQ(idsListados().at(0), 1);
+    ASSERT_EQ(idsListados().at(1), 2);
+    platform::ui::DataGrid* grade = j.tabPedidoRoteirizado->cxGridRota;
+    grade->sortByColumn(grade->columnForField(QStringLiteral("ID_RETORNO_ROTEIRIZADOR")),
+                        Qt::DescendingOrder);
+    const int coluna = grade->columnForField(QStringLiteral("INCONSISTENCIAS"));
+    QTableView* visao = grade->view();
+    const std::vector<int> linhas = grade->visibleRows();
+    platform::db::Query& q = j.qryRetorno();
+    int clicadas = 0;
+    int movidas = 0;  // shown elsewhere than their row of the query
+    for (int mostrada = 0; mostrada < static_cast<int>(linhas.size()); ++mostrada) {
+        const long long id =
+            q.value(linhas[mostrada], q.fieldIndex("ID_RETORNO_ROTEIRIZADOR")).toInt();
+        if (id != 1 && id != 2) {
+            continue;
+        }
+        SCOPED_TRACE(id);
+        movidas += linhas[mostrada] != mostrada ? 1 : 0;
+        const QModelIndex indice = visao->model()->index(mostrada, coluna);
+        QTest::mouseClick(visao->viewport(), Qt::LeftButton, {},
+                          visao->visualRect(indice).center());
+        ASSERT_NE(j.tabPedidoRoteirizado->popupInconsistencias, nullptr);
+        EXPECT_TRUE(j.tabPedidoRoteirizado->popupInconsistencias->isVisible());
+        EXPECT_EQ(j.tabPedidoRoteirizado->memoInconsistencias->toPlainText().toStdString(),
+                  "motivo do retorno " + std::to_string(id));
+        j.tabPedidoRoteirizado->popupInconsistencias->hide();
+        ++clicadas;
+    }
+    EXPECT_EQ(clicadas, 2);
+    EXPECT_GT(movidas, 0);
+    sessao(
+        "with u as (update nimbo_ven.retorno_roteirizador set inconsistencias = null where "
+        "id_retorno_roteirizador in (1, 2) returning 1) select count(*) from u");
 }
 
 // The outcome follows the return itself, not the list: after Localizar the

@@ -89,10 +89,11 @@ TEST_F(RetornoVisilogTest, routesBecomeLoadsAndRefusedOrdersAreListed) {
         R"({"PED_DOC":101,"PED_ROTA_SEQ":3,"PED_ROTA":9}]}])");
     auto& j = abre(5);
     periodo("01/03/2026", "31/03/2026");
+    // One closing message with the numbers: what passed stays, in its return.
     dialogs_.expectConfirm(true, kConfirma)
-        .expectError(
-            "Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! "
-            "Favor verique.");
+        .expectError(platform::ui::TextMatch::contains(
+            " importado: 1 romaneio(s), 2 pedido(s); 1 pedido(s) recusado(s) (ver "
+            "inconsistências)."));
     int linhas = -1;
     modais_.then([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Importação de Rotas Visilog");
@@ -104,6 +105,16 @@ TEST_F(RetornoVisilogTest, routesBecomeLoadsAndRefusedOrdersAreListed) {
     j.B_ProcessarRetorno->click();
     EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_TRUE(modais_.verifyDone());
+    const std::string id = valor(
+        "select id_retorno_roteirizador from nimbo_ven.retorno_roteirizador where "
+        "codigo_empresa = 5");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(dialogs_.texts(platform::ui::DialogKind::Error).join(QLatin1Char('|')).toStdString(),
+              "Retorno " + id +
+                  " importado: 1 romaneio(s), 2 pedido(s); 1 pedido(s) recusado(s) (ver "
+                  "inconsistências).\n1 inconsistência(s) sem pedido (veículo, despesa ou "
+                  "rota).\n\nOs pedidos listados não foram importados, existe(m) "
+                  "inconsistência(s) nos dados! Favor verique.");
     // The list holds every row of the run by order: the unregistered plate's
     // (order 0, not counted) and the order of another company.
     EXPECT_EQ(linhas, 2);

@@ -59,4 +59,28 @@ bool RecordingDialogs::isFailure(const DialogCall& call) {
     }
 }
 
+void FilteringDialogs::message(const QString& text) {
+    if (!holds_(DialogKind::Message, text)) {
+        inner_.message(text);
+    }
+}
+
+void FilteringDialogs::information(const QString& text, const QString& title) {
+    if (!holds_(DialogKind::Information, text)) {
+        inner_.information(text, title);
+    }
+}
+
+void FilteringDialogs::warning(const QString& text, const QString& title) {
+    if (!holds_(DialogKind::Warning, text)) {
+        inner_.warning(text, title);
+    }
+}
+
+void FilteringDialogs::error(const QString& text, const QString& title) {
+    if (!holds_(DialogKind::Error, text)) {
+        inner_.error(text, title);
+    }
+}
+
 }  // namespace platform::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/dialogs.h"
@@ -37,6 +39,34 @@ private:
 
     Dialogs& inner_;
     std::vector<DialogCall> calls_;
+};
+
+// Shows every dialog through another Dialogs service but the messages that
+// `holds` picks (by kind and text), which are dropped: a command that ends
+// with one message of its own that says everything holds back the closing
+// messages of its steps. Questions and file dialogs always pass.
+class FilteringDialogs : public Dialogs {
+public:
+    using Holds = std::function<bool(DialogKind kind, const QString& text)>;
+    FilteringDialogs(Dialogs& inner, Holds holds) : inner_(inner), holds_(std::move(holds)) {}
+
+    void message(const QString& text) override;
+    void information(const QString& text, const QString& title = {}) override;
+    void warning(const QString& text, const QString& title = {}) override;
+    void error(const QString& text, const QString& title = {}) override;
+    bool confirm(const QString& text, const QString& title = {}) override {
+        return inner_.confirm(text, title);
+    }
+    Button messageBox(const QString& title, const QString& text, Icon icon,
+                      const std::vector<Button>& buttons) override {
+        return inner_.messageBox(title, text, icon, buttons);
+    }
+    QString saveFile(const FileDialogOptions& options) override { return inner_.saveFile(options); }
+    QString openFile(const FileDialogOptions& options) override { return inner_.openFile(options); }
+
+private:
+    Dialogs& inner_;
+    Holds holds_;
 };
 
 }  // namespace platform::ui
