@@ -398,6 +398,14 @@
         <source>OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique.</source>
         <translation>OPERATION NOT ALLOWED! At least one vehicle must be selected. Please check.</translation>
     </message>
+    <message>
+        <source>Arquivo %1 gravado: %2 registro(s).</source>
+        <translation>File %1 saved: %2 record(s).</translation>
+    </message>
+    <message>
+        <source>Carga inicial enviada ao Ravex: %1 veículo(s) cadastrado(s), %2 ignorado(s) (já cadastrado(s)), %3 com falha.</source>
+        <translation>Initial load sent to Ravex: %1 vehicle(s) registered, %2 skipped (already registered), %3 failed.</translation>
+    </message>
 </context>
 <context>
     <name>ComandoGerar</name>
@@ -452,6 +460,14 @@
     <message>
         <source>É necessário selecionar ao menos um pedido. Por favor verifique.</source>
         <translation>At least one order must be selected. Please check.</translation>
+    </message>
+    <message>
+        <source>Enviar %1 pedido(s) ao Ravex?</source>
+        <translation>Send %1 order(s) to Ravex?</translation>
+    </message>
+    <message>
+        <source>Envio ao Ravex: %1 pedido(s) enviado(s), %2 ignorado(s) (já integrado(s)), %3 com falha.</source>
+        <translation>Sent to Ravex: %1 order(s) sent, %2 skipped (already integrated), %3 failed.</translation>
     </message>
 </context>
 <context>
@@ -1039,6 +1055,26 @@
     <message>
         <source>Atenção! %1 romaneio(s) do retorno %2 levam mais do que o veículo comporta (nada foi recusado: a decisão é do planejador):</source>
         <translation>Attention! %1 load(s) of return %2 carry more than their vehicle holds (nothing was refused: the planner decides):</translation>
+    </message>
+    <message>
+        <source>Retorno %1 importado: %2 romaneio(s), %3 pedido(s).</source>
+        <translation>Return %1 imported: %2 load(s), %3 order(s).</translation>
+    </message>
+    <message>
+        <source>Retorno %1 importado: %2 romaneio(s), %3 pedido(s); %4 pedido(s) recusado(s) (ver inconsistências).</source>
+        <translation>Return %1 imported: %2 load(s), %3 order(s); %4 order(s) refused (see inconsistencies).</translation>
+    </message>
+    <message>
+        <source>Retorno não importado: %1 pedido(s) recusado(s) (ver inconsistências); nenhum romaneio foi gravado.</source>
+        <translation>Return not imported: %1 order(s) refused (see inconsistencies); no load was saved.</translation>
+    </message>
+    <message>
+        <source>%1 inconsistência(s) sem pedido (veículo, despesa ou rota).</source>
+        <translation>%1 inconsistency(ies) without an order (vehicle, expense or route).</translation>
+    </message>
+    <message>
+        <source>Retorno Ravex: %1 rota(s) importada(s), %2 romaneio(s), %3 pedido(s); %4 pedido(s) recusado(s).</source>
+        <translation>Ravex return: %1 route(s) imported, %2 load(s), %3 order(s); %4 order(s) refused.</translation>
     </message>
 </context>
 <context>
@@ -2493,6 +2529,14 @@ The following error occurred: %2</translation>
     <message>
         <source>Filtro: %1</source>
         <translation>Filter: %1</translation>
+    </message>
+    <message>
+        <source>%1 de %2 · %3</source>
+        <translation>%1 of %2 · %3</translation>
+    </message>
+    <message>
+        <source>Cancelando…</source>
+        <translation>Cancelling…</translation>
     </message>
 </context>
 </TS>

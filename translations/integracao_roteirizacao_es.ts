@@ -398,6 +398,14 @@
         <source>OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique.</source>
         <translation>¡OPERACIÓN NO PERMITIDA! Es necesario seleccionar al menos un vehículo. Por favor, verifique.</translation>
     </message>
+    <message>
+        <source>Arquivo %1 gravado: %2 registro(s).</source>
+        <translation>Archivo %1 grabado: %2 registro(s).</translation>
+    </message>
+    <message>
+        <source>Carga inicial enviada ao Ravex: %1 veículo(s) cadastrado(s), %2 ignorado(s) (já cadastrado(s)), %3 com falha.</source>
+        <translation>Carga inicial enviada a Ravex: %1 vehículo(s) registrado(s), %2 omitido(s) (ya registrado(s)), %3 con falla.</translation>
+    </message>
 </context>
 <context>
     <name>ComandoGerar</name>
@@ -452,6 +460,14 @@
     <message>
         <source>É necessário selecionar ao menos um pedido. Por favor verifique.</source>
         <translation>Es necesario seleccionar al menos un pedido. Por favor verifique.</translation>
+    </message>
+    <message>
+        <source>Enviar %1 pedido(s) ao Ravex?</source>
+        <translation>¿Enviar %1 pedido(s) a Ravex?</translation>
+    </message>
+    <message>
+        <source>Envio ao Ravex: %1 pedido(s) enviado(s), %2 ignorado(s) (já integrado(s)), %3 com falha.</source>
+        <translation>Envío a Ravex: %1 pedido(s) enviado(s), %2 omitido(s) (ya integrado(s)), %3 con falla.</translation>
     </message>
 </context>
 <context>
@@ -1039,6 +1055,26 @@
     <message>
         <source>Atenção! %1 romaneio(s) do retorno %2 levam mais do que o veículo comporta (nada foi recusado: a decisão é do planejador):</source>
         <translation>¡Atención! %1 carga(s) del retorno %2 llevan más de lo que el vehículo admite (no se rechazó nada: la decisión es del planificador):</translation>
+    </message>
+    <message>
+        <source>Retorno %1 importado: %2 romaneio(s), %3 pedido(s).</source>
+        <translation>Retorno %1 importado: %2 romaneo(s), %3 pedido(s).</translation>
+    </message>
+    <message>
+        <source>Retorno %1 importado: %2 romaneio(s), %3 pedido(s); %4 pedido(s) recusado(s) (ver inconsistências).</source>
+        <translation>Retorno %1 importado: %2 romaneo(s), %3 pedido(s); %4 pedido(s) rechazado(s) (ver inconsistencias).</translation>
+    </message>
+    <message>
+        <source>Retorno não importado: %1 pedido(s) recusado(s) (ver inconsistências); nenhum romaneio foi gravado.</source>
+        <translation>Retorno no importado: %1 pedido(s) rechazado(s) (ver inconsistencias); no se grabó ningún romaneo.</translation>
+    </message>
+    <message>
+        <source>%1 inconsistência(s) sem pedido (veículo, despesa ou rota).</source>
+        <translation>%1 inconsistencia(s) sin pedido (vehículo, gasto o ruta).</translation>
+    </message>
+    <message>
+        <source>Retorno Ravex: %1 rota(s) importada(s), %2 romaneio(s), %3 pedido(s); %4 pedido(s) recusado(s).</source>
+        <translation>Retorno Ravex: %1 ruta(s) importada(s), %2 romaneo(s), %3 pedido(s); %4 pedido(s) rechazado(s).</translation>
     </message>
 </context>
 <context>
@@ -2493,6 +2529,14 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Filtro: %1</source>
         <translation>Filtro: %1</translation>
+    </message>
+    <message>
+        <source>%1 de %2 · %3</source>
+        <translation>%1 de %2 · %3</translation>
+    </message>
+    <message>
+        <source>Cancelando…</source>
+        <translation>Cancelando…</translation>
     </message>
 </context>
 </TS>
