@@ -23,7 +23,8 @@ const std::map<std::string, Command>& commands() {
           "(os pedidos de clientes bloqueados não são exportados); @ARQUIVO lê os pedidos de um "
           "arquivo (números separados por vírgulas, espaços ou linhas); no layout 4 envia os "
           "pedidos marcados ao serviço do roteirizador (Enviar) e mostra o log do envio na "
-          "saída padrão, uma linha \"[cor] texto\" cada",
+          "saída padrão, uma linha \"[cor] texto\" cada; Ctrl-C durante a consulta à SEFAZ a "
+          "interrompe depois das respostas já recebidas e encerra sem exportar (saída 130)",
           {{"--empresa", true, true},
            {"--de", true, true},
            {"--ate", true, true},
