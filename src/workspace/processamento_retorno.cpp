@@ -10,6 +10,7 @@
 #include "import/cargas_retorno.h"
 #include "import/importacao_visilog.h"
 #include "monitoring/monitoramento_viagens.h"
+#include "platform/core/andamento.h"
 #include "platform/db/query.h"
 #include "platform/ui/recording_dialogs.h"
 #include "workspace/layout_exportacao.h"
@@ -51,8 +52,33 @@ void processaRavex(ServicosRetorno& s, const EntradaRetorno& e, ResultadoRetorno
     r.romaneiosRavex = cargasRavex(s.db, e.empresa) - antes;
 }
 
+// Shows the run's counters while it lives (also while the service is asked).
+class VistaEmCurso {
+public:
+    VistaEmCurso(platform::Andamento* andamento, platform::VistaAndamento* vista)
+        : vista_(andamento != nullptr ? vista : nullptr) {
+        if (andamento != nullptr) {
+            andamento->inicia(0);
+        }
+        if (vista_ != nullptr) {
+            vista_->acompanha(*andamento);
+        }
+    }
+    ~VistaEmCurso() {
+        if (vista_ != nullptr) {
+            vista_->encerra();
+        }
+    }
+    VistaEmCurso(const VistaEmCurso&) = delete;
+    VistaEmCurso& operator=(const VistaEmCurso&) = delete;
+
+private:
+    platform::VistaAndamento* vista_;
+};
+
 void processaVisilog(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const EntradaRetorno& e,
                      ResultadoRetorno& r) {
+    const VistaEmCurso vista(s.andamento, s.vista);
     std::string rotas =
         buscaRotasVisilog(s.http, enderecoVisilog(s.db), e.conta, e.dataInicial, e.dataFinal);
     if (semRotasVisilog(rotas)) {
@@ -64,6 +90,8 @@ void processaVisilog(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const 
     entrada.arquivoJSon = std::move(rotas);
     entrada.empresa = e.empresa;
     entrada.fretePadrao = e.fretePadrao;
+    entrada.andamento = s.andamento;
+    entrada.vista = s.andamento != nullptr ? s.vista : nullptr;
     static_cast<ResultadoImportacao&>(r) =
         ImportacaoVisilog(s.db, dialogos).processaRetorno(entrada);
 }
