@@ -233,10 +233,14 @@ HttpResponse HttpClient::Impl::finish(const Pendente& p, std::int64_t maxReplyBy
     const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
     if (announced.isValid() && (encoding.empty() || encoding == "identity") &&
         static_cast<qlonglong>(response.body.size()) < announced.toLongLong()) {
-        throw HttpError(C::ConnectionClosed, shown,
-                        "the connection closed after " + std::to_string(response.body.size()) +
-                            " of the " + std::to_string(announced.toLongLong()) +
-                            " bytes of the reply");
+        throw HttpError(
+            C::ConnectionClosed, shown,
+            QCoreApplication::translate(
+                "platform", "o servidor fechou a conexão antes de uma resposta completa (%1)")
+                .arg(QStringLiteral("%1/%2 bytes")
+                         .arg(response.body.size())
+                         .arg(announced.toLongLong()))
+                .toStdString());
     }
     if (response.status >= 500 && request.raiseOnServerError) {
         throw HttpServerError(shown, std::move(response));
