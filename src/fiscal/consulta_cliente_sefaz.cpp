@@ -267,7 +267,6 @@ void Consulta::consultaMiddleware() {
             chavesDasRequisicoes_.push_back(static_cast<int>(i));
         }
     }
-    r_.requisicoes = static_cast<int>(requisicoes.size());
     if (requisicoes.empty()) {
         return;
     }
@@ -275,6 +274,7 @@ void Consulta::consultaMiddleware() {
         interrompida_ = true;
         return;
     }
+    r_.requisicoes = static_cast<int>(requisicoes.size());
     try {
         http_.sendAll(requisicoes, opcoes_.simultaneas,
                       [this](std::size_t i, platform::net::HttpOutcome o) {

@@ -124,7 +124,8 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
     if (codigo == kLayoutRavex || r.semRotas) {
         return;
     }
-    if (r.resultado == 0) {
+    // A Visilog import stopped before any route counted nothing: no list.
+    if (r.resultado == 0 && (!r.interrompido || !r.inconsistencias.empty())) {
         mostraInconsistencias(j, codigo, r, empresa);
     }
     j.tabPedidoRoteirizado->reabre();

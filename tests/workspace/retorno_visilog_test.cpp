@@ -4,12 +4,16 @@
 // was refused.
 
 #include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "fixture.h"
 #include "import/importacao_visilog.h"
 #include "platform/core/andamento.h"
 #include "platform/net/http_client.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/painel_andamento.h"
 #include "sim/network.h"
 #include "sim/visilog.h"
 #include "workspace/processamento_retorno.h"
@@ -223,7 +227,7 @@ protected:
             "insert into nimbo_ven.pedido (sequencial_pedido, codigo_empresa, numero_pedido, "
             "codigo_cliente, codigo_representante, sequencial_categoria_pedido, situacao, "
             "fechado, data_emissao) select n, 5, n, 1, 1, 1, 'L', 1, '2026-03-10' "
-            "from generate_series(561, 576) n on conflict do nothing");
+            "from generate_series(561, 586) n on conflict do nothing");
         platform::db::Query parametros(modulo_->db());
         parametros.setSql("select * from nimbo_ven.parametros where codigo_empresa = 5");
         parametros.open();
@@ -343,6 +347,41 @@ TEST_F(RetornoVisilogCoreTest, networkFaultsImportNothingAndSayWhyAndAHealthyRun
     EXPECT_TRUE(dialogs_.verifyDone());
     EXPECT_FALSE(r.erro);
     EXPECT_EQ(cargas(570), "571:1:1,572:1:1,573:2:1,574:2:1,575:3:1,576:3:1");
+}
+
+// The workspace's strip follows the run while the service is asked; a
+// Cancelar pressed then stops the import before its first route: nothing is
+// written, the summary says so, and no inconsistency list opens.
+TEST_F(RetornoVisilogCoreTest, cancelarOnTheStripWhileTheServiceIsAskedImportsNothing) {
+    servico_.setRoutes(rotasDe(580, {1, 2, 3}));
+    servico_.holdReplies([](const sim::Request&) { return true; });
+    auto& j = abre(5);
+    periodo("01/03/2026", "31/03/2026");
+    const std::string antes = valor("select count(*) from nimbo_ven.retorno_roteirizador");
+    bool cancelou = false;
+    QTimer vigia;
+    vigia.setInterval(1);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (cancelou || servico_.requestCount() == 0) {
+            return;
+        }
+        cancelou = true;
+        EXPECT_TRUE(j.pnlAndamento->isVisible());
+        QTest::mouseClick(j.pnlAndamento->botaoCancelar(), Qt::LeftButton);
+        servico_.releaseHeld();
+    });
+    vigia.start();
+    dialogs_.expectConfirm(true, kConfirma)
+        .expectWarning(
+            "Importação interrompida pelo usuário: 0 de 3 rota(s) importada(s); as demais ficam "
+            "para a próxima importação.");
+    j.B_ProcessarRetorno->click();
+    EXPECT_TRUE(cancelou);
+    EXPECT_TRUE(dialogs_.verifyDone());
+    EXPECT_TRUE(modais_.verifyDone());
+    EXPECT_FALSE(j.pnlAndamento->isVisible());
+    EXPECT_EQ(valor("select count(*) from nimbo_ven.retorno_roteirizador"), antes);
+    EXPECT_EQ(cargas(580), "581:-:0,582:-:0,583:-:0,584:-:0,585:-:0,586:-:0");
 }
 
 }  // namespace
