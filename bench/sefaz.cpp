@@ -1,7 +1,7 @@
 // The customers' registration check at scale: 300 ticked orders of 150
 // legal-entity customers (two orders each, spread over the list), the NF-e
 // middleware simulator answering every query after 200 ms. Times the check
-// with the default of 4 queries in flight beside the floor of asking the 150
+// with its default queries in flight (six) beside the floor of asking the 150
 // customers one after the other (150 plain requests to the same simulator,
 // measured in the same run), and the check one query at a time.
 #include <QCoreApplication>
@@ -23,7 +23,7 @@ namespace {
 constexpr int kClientes = 150;
 constexpr int kPedidos = 300;
 constexpr int kAtrasoMs = 200;
-constexpr double kAlvo = 0.35;
+constexpr double kAlvo = 0.20;
 
 // Company 1 and its middleware settings (port :porta); customers whose CNPJs
 // end in 11 (enabled) or, one in ten, in 00 (blocked); orders 1..300, each
@@ -115,20 +115,21 @@ int main(int argc, char** argv) {
     });
 
     const Medida umPorVez = consulta(db, http, 1);
-    const Medida quatro = consulta(db, http, 4);
-    if (quatro.bloqueados != umPorVez.bloqueados || quatro.requisicoes != kClientes ||
+    const int simultaneas = integracao::OpcoesConsultaSefaz{}.simultaneas;
+    const Medida padrao = consulta(db, http, simultaneas);
+    if (padrao.bloqueados != umPorVez.bloqueados || padrao.requisicoes != kClientes ||
         umPorVez.requisicoes != kClientes) {
         std::fprintf(stderr, "sefaz: the two checks differ (%d/%d blocked, %d/%d queries)\n",
-                     quatro.bloqueados, umPorVez.bloqueados, quatro.requisicoes,
+                     padrao.bloqueados, umPorVez.bloqueados, padrao.requisicoes,
                      umPorVez.requisicoes);
         return 1;
     }
     std::printf("sefaz: one query at a time %.0f ms; %d blocked orders\n", umPorVez.ms,
-                quatro.bloqueados);
+                padrao.bloqueados);
     char figuras[200];
     std::snprintf(figuras, sizeof figuras,
-                  "%d orders of %d customers, %d ms per reply: 4 in flight %.0f ms, floor of %d "
+                  "%d orders of %d customers, %d ms per reply: %d in flight %.0f ms, floor of %d "
                   "requests one at a time %.0f ms",
-                  kPedidos, kClientes, kAtrasoMs, quatro.ms, kClientes, piso);
-    return bench::report("sefaz", figuras, quatro.ms, piso, kAlvo);
+                  kPedidos, kClientes, kAtrasoMs, simultaneas, padrao.ms, kClientes, piso);
+    return bench::report("sefaz", figuras, padrao.ms, piso, kAlvo);
 }

@@ -12,6 +12,7 @@
 #include "dialogos_terminal.h"
 #include "export/progresso_remessa.h"
 #include "monitoring/monitoramento_viagens.h"
+#include "platform/core/andamento.h"
 #include "workspace/gerar_core.h"
 #include "workspace/layout_exportacao.h"
 #include "workspace/sql_pedidos.h"
@@ -75,6 +76,13 @@ int informa(const integracao::ResultadoGerar& r, integracao::CodigoLayout layout
     }
     if (const QString aviso = integracao::avisoSemResposta(r.consultaSefaz); !aviso.isEmpty()) {
         std::fprintf(stderr, "%s\n", aviso.toUtf8().constData());
+    }
+    if (r.consultaSefaz.interrompida && !r.erro) {
+        std::fprintf(stderr,
+                     "consulta à SEFAZ interrompida pelo usuário: %zu pedido(s) conferido(s), %d "
+                     "sem consulta; nada foi exportado\n",
+                     r.consultaSefaz.linhas.size(), r.consultaSefaz.naoConsultados);
+        return kSaidaInterrompida;
     }
     if (r.erro) {
         escreveErro(r.erro);
@@ -151,10 +159,22 @@ int gerar(Connection& db, const Gerar& g) {
     integracao::ProgressoNulo progresso;
     // The service's log is printed as it comes; whether the send failed is
     // the core's to say, not the colour of the lines.
+    // Ctrl-C stops the check after the replies at hand, and the run there.
+    entrada.paraSeConsultaInterrompida = true;
     integracao::ServicosGerar servicos{
-        db, dialogos, progresso, *http,
+        db,
+        dialogos,
+        progresso,
+        *http,
         [&db, &config, &g](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
             executaMonitoramentoEmpresa(db, config, g.empresa, opera);
+        },
+        [&db, &http](platform::db::Query& l, const integracao::OpcoesConsultaSefaz& opcoes) {
+            platform::Andamento andamento;
+            const platform::CancelaNoSigint ctrlC(andamento);
+            integracao::AcompanhamentoSefaz acompanha;
+            acompanha.andamento = &andamento;
+            return integracao::consultaClientesSefaz(db, *http, l, opcoes, acompanha);
         }};
     return informa(integracao::executaGerar(std::move(servicos), entrada), layout, marcados);
 }

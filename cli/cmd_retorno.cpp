@@ -18,6 +18,7 @@
 #include "import/importacao_retorno.h"
 #include "monitoring/monitoramento_viagens.h"
 #include "platform/core/abort.h"
+#include "platform/core/andamento.h"
 #include "workspace/processamento_retorno.h"
 
 namespace cli {
@@ -54,18 +55,26 @@ int processa(Connection& db, const integracao::ConfiguracaoModulo& config,
              const integracao::EntradaRetorno& entrada) {
     DialogosTerminal dialogos;
     const auto http = config.clienteHttp();
+    const int layout = entrada.layout.value_or(0);
+    // The Visilog routes: Ctrl-C stops the import after the route at hand.
+    platform::Andamento andamento;
+    std::optional<platform::CancelaNoSigint> ctrlC;
+    if (layout == integracao::kLayoutVisilog) {
+        ctrlC.emplace(andamento);
+    }
     integracao::ServicosRetorno servicos{
         db, dialogos, *http,
         [&db, &config,
          &entrada](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
             executaMonitoramentoEmpresa(db, config, entrada.empresa, opera);
-        }};
+        },
+        ctrlC ? &andamento : nullptr};
     const integracao::ResultadoRetorno r = integracao::ProcessaRetorno(servicos, entrada);
+    ctrlC.reset();
     if (r.erro) {
         escreveErro(r.erro);
         return 3;
     }
-    const int layout = entrada.layout.value_or(0);
     if (layout == integracao::kLayoutRavex) {
         std::fprintf(stderr, "romaneios criados: %lld\n", r.romaneiosRavex);
         if (r.falhaRavex) {
@@ -78,6 +87,15 @@ int processa(Connection& db, const integracao::ConfiguracaoModulo& config,
     }
     if (r.fim == integracao::ResultadoImportacao::Fim::Falhou) {
         return 3;
+    }
+    // Stopped: the routes before the stop are in the return; the next run
+    // brings the others.
+    if (r.interrompido) {
+        if (r.idRetorno > 0) {
+            std::printf("retorno %lld\n", static_cast<long long>(r.idRetorno));
+        }
+        imprimeInconsistencias(r);
+        return kSaidaInterrompida;
     }
     // A Visilog import keeps what passed, and says in which return.
     if (layout == integracao::kLayoutVisilog || r.importado()) {
@@ -121,7 +139,9 @@ int retorno(Connection& db, long long empresa, const std::string& arquivo) {
 // company, imported as "Processar Retorno" does. Exit 0: everything imported
 // ("retorno ID"), or no route in the period (the message on standard
 // error); 1: some orders were not ("retorno ID" of what passed, then one line
-// "pedido;placa;mensagem" per stored inconsistency); 3: the service or the
+// "pedido;placa;mensagem" per stored inconsistency); 130: stopped by Ctrl-C
+// after the route at hand ("retorno ID" of the routes before it, the summary
+// on standard error; the next run imports the others); 3: the service or the
 // import failed (the error on standard error; routes written before a
 // failure stay, and the message names their return); 2: bad arguments.
 int retornoVisilog(Connection& db, long long empresa, const QDate& de, const QDate& ate) {

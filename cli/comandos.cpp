@@ -23,7 +23,8 @@ const std::map<std::string, Command>& commands() {
           "(os pedidos de clientes bloqueados não são exportados); @ARQUIVO lê os pedidos de um "
           "arquivo (números separados por vírgulas, espaços ou linhas); no layout 4 envia os "
           "pedidos marcados ao serviço do roteirizador (Enviar) e mostra o log do envio na "
-          "saída padrão, uma linha \"[cor] texto\" cada",
+          "saída padrão, uma linha \"[cor] texto\" cada; Ctrl-C durante a consulta à SEFAZ a "
+          "interrompe depois das respostas já recebidas e encerra sem exportar (saída 130)",
           {{"--empresa", true, true},
            {"--de", true, true},
            {"--ate", true, true},
@@ -58,7 +59,9 @@ const std::map<std::string, Command>& commands() {
           "argumentos inválidos); com --de e --ate, numa empresa Visilog (layout 2), busca as "
           "rotas do período no serviço Visilog e as importa (saída 0: tudo importado ou "
           "nenhuma rota; 1: \"retorno ID\" do que passou e uma linha por pedido não importado; "
-          "3: erro); sem --arquivo nem --de/--ate, numa empresa Ravex (layout 4), busca as rotas "
+          "130: interrompido por Ctrl-C depois da rota em curso, as rotas anteriores ficam "
+          "importadas e a próxima execução traz as demais; 3: erro); sem --arquivo nem --de/--ate, "
+          "numa empresa Ravex (layout 4), busca as rotas "
           "planejadas no serviço e as importa, mostrando o log (saída 0: todas importadas; 1: "
           "algum pedido recusado, que fica nas inconsistências do retorno da sua rota, ou "
           "alguma rota não pôde ser importada; 3: erro)",

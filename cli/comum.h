@@ -30,6 +30,11 @@ using Execucao = std::function<int(Connection&)>;
 // from bad arguments (2), and run the command again.
 constexpr int kSaidaConexaoPerdida = 4;
 
+// The exit status of a run the user stopped with Ctrl-C (128 + SIGINT, as a
+// shell reports a process ended by it): what passed is kept whole, and the
+// next run goes on from there.
+constexpr int kSaidaInterrompida = 130;
+
 // The command was cut by the loss of its database connection: one message
 // that says so and names the command.
 int saidaConexaoPerdida(const std::string& comando);

@@ -38,7 +38,7 @@ struct ConfiguracaoModulo {
     std::string codePage = "WINDOWS-1252";  // of the text files written
     // The customers' registration check: queries waiting for the NF-e
     // middleware at once, and how long each waits for its reply.
-    int consultasSefazSimultaneas = 4;
+    int consultasSefazSimultaneas = 6;
     int tempoLimiteSefazMs = 12000;
     // A PEM file of certificates trusted besides the system's by every
     // secure connection of the module (a service with a certificate of the

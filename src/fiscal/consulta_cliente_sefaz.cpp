@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "fiscal/cadastro_sefaz.h"
+#include "platform/core/andamento.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
@@ -44,6 +45,10 @@ constexpr const char* kSqlPessoaFisica =
     "WHERE sequencial_pedido = :SEQUENCIAL_PEDIDO";
 
 const char* const kSemCnpjOuUf = "CNPJ ou UF do cliente não informado";
+
+// Thrown out of the batch of queries when the planner stops the check: the
+// client then drops the replies still in flight.
+struct ConsultaInterrompida : std::exception {};
 
 const char* const kContexto = "ConsultaClienteSefaz";
 
@@ -86,6 +91,15 @@ QString motivoSemResposta(const platform::net::HttpError& e, const std::string& 
                                             "houve falha de rede ao chamar o middleware NF-e (%1)"))
                 .arg(onde);
     }
+}
+
+// The middleware's server (or the network before it) answered with an error
+// status: no answer of the registration service.
+QString motivoErroHttp(int status, const std::string& endereco) {
+    return traduz(QT_TRANSLATE_NOOP("ConsultaClienteSefaz",
+                                    "o middleware NF-e (%1) respondeu com o erro HTTP %2"))
+        .arg(QString::fromStdString(endereco))
+        .arg(status);
 }
 
 std::string apara(const std::string& texto) {
@@ -160,6 +174,9 @@ private:
     void recebe(std::size_t requisicao, platform::net::HttpOutcome resultado);
     // Checks the orders, in the list's order, whose answers are there.
     void aplicaProntos();
+    // The order waits for a reply that the stop dropped: left unchecked.
+    void deixaSemConsulta();
+    bool cancelado() const { return acomp_.andamento != nullptr && acomp_.andamento->cancelado(); }
     void aplica(const PedidoSefaz& p);
     void grava(const PedidoSefaz& p, int resultado, const std::string& resposta);
 
@@ -177,6 +194,7 @@ private:
     std::vector<int> chavesDasRequisicoes_;
     int proximaLinha_ = 0;
     std::int64_t anunciado_ = -1;
+    bool interrompida_ = false;
     ResultadoConsultaSefaz r_;
 };
 
@@ -249,12 +267,26 @@ void Consulta::consultaMiddleware() {
             chavesDasRequisicoes_.push_back(static_cast<int>(i));
         }
     }
-    r_.requisicoes = static_cast<int>(requisicoes.size());
     if (requisicoes.empty()) {
         return;
     }
-    http_.sendAll(requisicoes, opcoes_.simultaneas,
-                  [this](std::size_t i, platform::net::HttpOutcome o) { recebe(i, std::move(o)); });
+    if (cancelado()) {
+        interrompida_ = true;
+        return;
+    }
+    r_.requisicoes = static_cast<int>(requisicoes.size());
+    try {
+        http_.sendAll(requisicoes, opcoes_.simultaneas,
+                      [this](std::size_t i, platform::net::HttpOutcome o) {
+                          recebe(i, std::move(o));
+                          // Asked between replies: what arrived is kept.
+                          if (cancelado()) {
+                              throw ConsultaInterrompida();
+                          }
+                      });
+    } catch (const ConsultaInterrompida&) {
+        interrompida_ = true;
+    }
 }
 
 void Consulta::recebe(std::size_t requisicao, platform::net::HttpOutcome resultado) {
@@ -275,6 +307,10 @@ void Consulta::recebe(std::size_t requisicao, platform::net::HttpOutcome resulta
     } else {
         leResposta(resultado.response->body, resposta.registro);
         resposta.fresca = true;
+        if (resultado.response->status >= 500) {
+            resposta.semResposta =
+                motivoErroHttp(resultado.response->status, enderecoBase(*parametros_));
+        }
     }
     resposta.pronta = true;
     aplicaProntos();
@@ -290,14 +326,33 @@ void Consulta::aplicaProntos() {
                 acomp_.consultando(p.pedido);
             }
             if (p.juridica && !respostas_[p.chave].pronta) {
-                return;
+                if (!interrompida_) {
+                    return;
+                }
+                deixaSemConsulta();
+            } else {
+                aplica(p);
             }
-            aplica(p);
         }
         ++proximaLinha_;
+        if (acomp_.andamento != nullptr) {
+            acomp_.andamento->avanca();
+        }
         if (acomp_.avanca) {
             acomp_.avanca(proximaLinha_);
         }
+    }
+}
+
+void Consulta::deixaSemConsulta() {
+    r_.interrompida = true;
+    ++r_.naoConsultados;
+    ++r_.semResposta;
+    ++r_.qtdeNaoConsultado;
+    const QString motivo = traduz(
+        QT_TRANSLATE_NOOP("ConsultaClienteSefaz", "a consulta foi interrompida pelo usuário"));
+    if (!r_.motivosSemResposta.contains(motivo)) {
+        r_.motivosSemResposta << motivo;
     }
 }
 
@@ -396,6 +451,9 @@ ResultadoConsultaSefaz Consulta::executa() {
         return r_;
     }
     leLista();
+    if (acomp_.andamento != nullptr) {
+        acomp_.andamento->defineTotal(total_);
+    }
     if (acomp_.inicio) {
         acomp_.inicio(total_);
     }
@@ -403,6 +461,8 @@ ResultadoConsultaSefaz Consulta::executa() {
     aplicaProntos();
     consultaMiddleware();
     aplicaProntos();
+    // A stop asked once every answer was at hand still ends the run here.
+    r_.interrompida = r_.interrompida || cancelado();
     return r_;
 }
 

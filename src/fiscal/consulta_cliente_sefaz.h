@@ -15,13 +15,17 @@ class Query;
 namespace platform::net {
 class HttpTransport;
 }
+namespace platform {
+class Andamento;
+}
 
 namespace integracao {
 
 // How the check runs: how many registration queries may wait for the
-// middleware at once, and how long each may wait.
+// middleware at once (six, what the HTTP client keeps open to one server),
+// and how long each may wait.
 struct OpcoesConsultaSefaz {
-    int simultaneas = 4;
+    int simultaneas = 6;
     int tempoLimiteMs = 12000;
 };
 
@@ -52,6 +56,11 @@ struct ResultadoConsultaSefaz {
     // exported unchecked; and why, each reason once, in the order met.
     int semResposta = 0;
     QStringList motivosSemResposta;
+    // The planner stopped the check: the orders still waiting for their
+    // reply were left unchecked (ticked, nothing written, no line), counted
+    // in semResposta and naoConsultados.
+    bool interrompida = false;
+    int naoConsultados = 0;
 };
 
 // What the check tells as it goes (all optional), on the calling thread.
@@ -61,6 +70,10 @@ struct AcompanhamentoSefaz {
     std::function<void(int feitos)> avanca;
     std::function<void(std::int64_t pedido)> consultando;
     std::function<void(const LinhaConsultaSefaz&)> linha;
+    // Counts the rows passed (total: the rows of the list) and is asked
+    // between replies whether the planner stopped the check; its caller
+    // starts it (inicia) and shows it.
+    platform::Andamento* andamento = nullptr;
 };
 
 // Texts of the result list.
@@ -85,7 +98,11 @@ bool precisaConsultaSefaz(const platform::db::Query& pedidos);
 // cached within the last day used instead); every order so checked gets its
 // history row with the reply, its SITUACAO_SINTEGRA ("H", or "B" when the
 // registration is not enabled) and, when blocked, a block in the customer's
-// history, and its tick is taken away in the list. Each order's rows are
+// history, and its tick is taken away in the list. A stop asked through
+// acompanhamento.andamento ends the waiting: the replies in flight are
+// dropped, the orders whose answer is at hand are still checked, and the
+// others are left as the middleware had not answered them (ticked, nothing
+// written). Each order's rows are
 // written in one statement, in the list's order, so the rows and the lines
 // are those of checking one order after the other. An order whose writing
 // fails gets the error line and nothing written; the others go on. Database

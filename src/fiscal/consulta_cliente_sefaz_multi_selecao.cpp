@@ -18,6 +18,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/painel_andamento.h"
 
 namespace integracao {
 
@@ -86,6 +87,9 @@ TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(
     barraProgressoConsulta->setValue(0);
     linhaTopo->addWidget(lblConsultandoPedido);
     linhaTopo->addWidget(barraProgressoConsulta, 1);
+    pnlAndamento = new platform::ui::PainelAndamento(topo);
+    pnlAndamento->setObjectName(QStringLiteral("pnlAndamento"));
+    linhaTopo->addWidget(pnlAndamento);
 
     cxGridConsulta = new platform::ui::DataGrid(corpo());
     cxGridConsulta->setObjectName(QStringLiteral("cxGridConsulta"));
@@ -236,22 +240,32 @@ void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz() {
     };
     acompanha.linha = [this](const LinhaConsultaSefaz& linha) {
         adicionaLinha(linha);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Also delivers a click on Cancelar.
+        pnlAndamento->atualiza();
     };
+    andamento_.inicia(pedidos_.recordCount());
+    acompanha.andamento = &andamento_;
+    pnlAndamento->acompanha(andamento_);
     try {
         resultado_ = consultaClientesSefaz(db_, http_, pedidos_, opcoes_, acompanha);
     } catch (...) {
+        pnlAndamento->encerra();
         pedidos_.enableControls();
         throw;
     }
+    pnlAndamento->encerra();
     pedidos_.enableControls();
     bloqueado = resultado_.bloqueado;
     qtdeNaoConsultado = resultado_.qtdeNaoConsultado;
     sMsg = resultado_.sMsg;
     lblConsultandoPedido->setText(
-        traduz(QT_TRANSLATE_NOOP("TF_ConsultaClienteSefazMultiSelecao",
-                                 "Consulta concluída: %1 pedido(s), %2 bloqueado(s), %3 não "
-                                 "consultado(s)."))
+        (resultado_.interrompida
+             ? traduz(QT_TRANSLATE_NOOP("TF_ConsultaClienteSefazMultiSelecao",
+                                        "Consulta interrompida pelo usuário: %1 pedido(s), %2 "
+                                        "bloqueado(s), %3 não consultado(s)."))
+             : traduz(QT_TRANSLATE_NOOP("TF_ConsultaClienteSefazMultiSelecao",
+                                        "Consulta concluída: %1 pedido(s), %2 bloqueado(s), %3 "
+                                        "não consultado(s).")))
             .arg(resultado_.linhas.size())
             .arg(resultado_.desmarcadas.size())
             .arg(qtdeNaoConsultado));

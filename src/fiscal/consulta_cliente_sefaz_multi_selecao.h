@@ -6,6 +6,7 @@
 
 #include "fiscal/consulta_cliente_sefaz.h"
 #include "forms/single_form5.h"
+#include "platform/core/andamento.h"
 #include "platform/db/query.h"
 
 class QLabel;
@@ -14,6 +15,7 @@ class QProgressBar;
 namespace platform::ui {
 class DataGrid;
 class Dialogs;
+class PainelAndamento;
 }  // namespace platform::ui
 
 namespace integracao {
@@ -25,7 +27,11 @@ namespace integracao {
 // run; the window cannot close before its check has run, and stays open
 // until the planner closes it. The orders of blocked customers are left
 // unticked in the list; orders the middleware gave no reply for are told in
-// a warning before the window is left.
+// a warning before the window is left. While the check runs, the strip
+// pnlAndamento shows the rows passed, the time so far and "Cancelar", which
+// stops the check after the replies at hand: the orders still waiting are
+// told in the same warning, and the planner decides whether the export goes
+// on.
 class TF_ConsultaClienteSefazMultiSelecao : public TF_Single_Form5 {
     Q_OBJECT
 public:
@@ -49,6 +55,7 @@ public:
 
     QLabel* lblConsultandoPedido;
     QProgressBar* barraProgressoConsulta;
+    platform::ui::PainelAndamento* pnlAndamento;
     platform::db::Query memPedidos;
     platform::ui::DataGrid* cxGridConsulta;
 
@@ -78,6 +85,7 @@ private:
     platform::db::Query& pedidos_;
     OpcoesConsultaSefaz opcoes_;
     ResultadoConsultaSefaz resultado_;
+    platform::Andamento andamento_;
     Estado estado_ = Estado::Parada;
 };
 

@@ -62,6 +62,9 @@ struct ResultadoImportacao {
     // keeps it only when everything was imported; a Visilog import keeps it
     // with whatever passed.
     std::int64_t idRetorno = 0;
+    // A Visilog import the planner stopped: the routes before the stop are
+    // imported whole, the others are left for the next run.
+    bool interrompido = false;
     // Every message the import showed, in order.
     std::vector<platform::ui::DialogCall> mensagens;
     // A Roadnet file that could not be read at all, or the database

@@ -14,6 +14,7 @@
 
 #include "data/datamodule_library.h"
 #include "import/regras_carga.h"
+#include "platform/core/andamento.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/unit_of_work.h"
@@ -195,6 +196,8 @@ struct ImportacaoVisilog::Execucao {
     std::string usuario;
     std::int64_t idRetorno = 0;
     int contagem = 0;
+    int importadas = 0;  // routes written, of `total`
+    int total = 0;
     std::map<std::string, std::int64_t> veiculos;       // by plate, of the whole list
     std::map<std::int64_t, std::int64_t> carregadores;  // vehicle -> carrier (0: none)
 
@@ -237,8 +240,24 @@ void ImportacaoVisilog::Execucao::executa() {
             unidade.commit();
             idRetorno = id;
         }
+        total = static_cast<int>(rotas.size());
+        if (entrada.andamento != nullptr) {
+            entrada.andamento->defineTotal(total);
+        }
         for (const RotaVisilog& rota : rotas) {
+            // Between routes: each one is in whole or not at all.
+            if (entrada.andamento != nullptr && entrada.andamento->cancelado()) {
+                resultado.interrompido = true;
+                break;
+            }
             importaRota(rota);
+            ++importadas;
+            if (entrada.andamento != nullptr) {
+                entrada.andamento->avanca();
+            }
+            if (entrada.vista != nullptr) {
+                entrada.vista->atualiza();
+            }
         }
     } catch (const std::exception& e) {
         resultado.fim = ResultadoImportacao::Fim::Falhou;
@@ -253,12 +272,20 @@ void ImportacaoVisilog::Execucao::executa() {
         dialogos.error(texto);
         return;
     }
+    const QString resumo = traduz(kImportacaoInterrompida).arg(importadas).arg(total);
     if (contagem > 0) {
         resultado.fim = ResultadoImportacao::Fim::ComInconsistencias;
         dialogos.error(traduzRetorno(kComInconsistencias));
+        if (resultado.interrompido) {
+            dialogos.warning(resumo);
+        }
         return;
     }
     resultado.fim = ResultadoImportacao::Fim::Importado;
+    if (resultado.interrompido) {
+        dialogos.warning(resumo);
+        return;
+    }
     dialogos.information(traduzRetorno(kImportado));
 }
 

@@ -19,6 +19,10 @@ class Connection;
 namespace platform::ui {
 class Dialogs;
 }
+namespace platform {
+class Andamento;
+class VistaAndamento;
+}  // namespace platform
 
 namespace integracao {
 
@@ -63,6 +67,11 @@ struct EntradaVisilog {
     std::int64_t empresa = 0;
     // FRETE_PADRAO of the sales parameter row as text ("" stays empty).
     std::string fretePadrao;
+    // Counts the routes (its caller starts it) and is asked between routes
+    // whether the planner stopped the import; the view is updated after
+    // each route. Both optional.
+    platform::Andamento* andamento = nullptr;
+    platform::VistaAndamento* vista = nullptr;
 };
 
 // Imports the routes of the Visilog service into loads of the ERP, without
@@ -76,7 +85,8 @@ struct EntradaVisilog {
 // Each route is written in a transaction of its own (a savepoint when the
 // caller holds a transaction): its load, link rows, order updates and
 // inconsistencies go in together or not at all, so an import broken off
-// half-way (lost connection, database error) keeps whole routes only. The
+// half-way (lost connection, database error, a stop asked through
+// EntradaVisilog::andamento) keeps whole routes only. The
 // return record goes in with the first route. The list is read whole before
 // anything is written, so a list that cannot be read writes nothing.
 class ImportacaoVisilog {
@@ -159,6 +169,10 @@ inline const char* const kListaPedidosInvalida = QT_TRANSLATE_NOOP(
     "ImportacaoVisilog", "O campo ROT_LISTPED da rota %1 da lista (código %2) não é uma lista.");
 inline const char* const kParadaNaoObjeto =
     QT_TRANSLATE_NOOP("ImportacaoVisilog", "A parada %1 da rota %2 da lista não é um objeto JSON.");
+inline const char* const kImportacaoInterrompida = QT_TRANSLATE_NOOP(
+    "ImportacaoVisilog",
+    "Importação interrompida pelo usuário: %1 de %2 rota(s) importada(s); as demais ficam para a "
+    "próxima importação.");
 inline const char* const kRotasMantidas = QT_TRANSLATE_NOOP(
     "ImportacaoVisilog", "As rotas lidas antes do erro ficaram importadas no retorno %1.");
 

@@ -842,8 +842,11 @@ bool ViagemTrafegus::InserirViagem(const std::string& ARecurso, std::int64_t AId
     c.descricaoFalha = descricao;
     c.mensagemFalha = [this](const std::string& retorno) {
         m_.vMsgRetorno = "Falha";
+        // Without the service's "mensagem" (no reply at all, an error page)
+        // the reply or the network's error says what failed.
+        const std::string mensagem = campoRaiz(retorno, "mensagem", true).value_or(std::string());
         return traduz(QT_TRANSLATE_NOOP("ViagemTrafegus", "Atenção! Falha no Envio de Viagem - ")) +
-               campoRaiz(retorno, "mensagem", true).value_or(std::string());
+               (mensagem.empty() ? retorno : mensagem);
     };
     c.modoFalha = ModoFalha::Para;
     return m_.chamaRecurso(c);

@@ -14,9 +14,11 @@
 #include "import/retornos_roteirizador.h"
 #include "import/roteirizados_detalhes.h"
 #include "monitoring/monitoramento_viagens.h"
+#include "platform/core/andamento.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/painel_andamento.h"
 #include "workspace/aba_roteirizados.h"
 #include "workspace/caixa_empresa.h"
 #include "workspace/campo_data.h"
@@ -100,10 +102,16 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
     // Layout 4 runs "Processa Retorno" of the monitoring window, whose log
     // the planner reads before the lists are read again (also after a
     // failure).
-    ServicosRetorno servicos{j.modulo().db(), dialogs, j.modulo().http(),
+    // Layout 2 shows its routes passing on the strip, with Cancelar.
+    platform::Andamento andamento;
+    ServicosRetorno servicos{j.modulo().db(),
+                             dialogs,
+                             j.modulo().http(),
                              [&j](const std::function<void(MonitoramentoViagens&)>& opera) {
                                  j.executaMonitoramento(opera);
-                             }};
+                             },
+                             &andamento,
+                             j.pnlAndamento};
     const ResultadoRetorno r = ProcessaRetorno(servicos, entrada);
     if (codigo == kLayoutRavex) {
         j.B_LocalizarClick();
@@ -116,7 +124,9 @@ void ComandoRetorno::B_ProcessarRetornoClick() {
     if (codigo == kLayoutRavex || r.semRotas) {
         return;
     }
-    if (r.fim == ResultadoImportacao::Fim::ComInconsistencias) {
+    // A Visilog import stopped before any route counted nothing: no list.
+    if (r.fim == ResultadoImportacao::Fim::ComInconsistencias &&
+        (!r.interrompido || !r.inconsistencias.empty())) {
         mostraInconsistencias(j, codigo, r, empresa);
     }
     j.tabPedidoRoteirizado->reabre();

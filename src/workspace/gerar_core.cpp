@@ -115,6 +115,9 @@ void exporta(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
             r.erro = std::current_exception();
             return;
         }
+        if (e.paraSeConsultaInterrompida && r.consultaSefaz.interrompida) {
+            return;
+        }
     }
     EntradaGeracao g;
     g.aba = pendentes ? AbaGeracao::Pendentes : AbaGeracao::Enviados;

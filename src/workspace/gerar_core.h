@@ -35,6 +35,10 @@ struct EntradaGerar {
     std::string pasta;
     std::string codePage;
     OpcoesConsultaSefaz opcoesSefaz;
+    // A check the planner stopped ends the run before the export (the
+    // command line, where nobody answers the export's question); the window
+    // leaves it to the planner.
+    bool paraSeConsultaInterrompida = false;
 
     // The code page and the tax check's options from the module's settings.
     void aplicaConfiguracao(const ConfiguracaoModulo& config);

@@ -28,6 +28,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/painel_andamento.h"
 #include "platform/ui/progress_panel.h"
 #include "workspace/aba_carga_inicial.h"
 #include "workspace/aba_enviados.h"
@@ -100,12 +101,15 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(AmbienteModul
     cxLblProgressBar = pnlProgressBar->label();
     cxLblProgressBar->setObjectName(QStringLiteral("cxLblProgressBar"));
     cxLblProgressBar->setText(QStringLiteral("..."));
+    pnlAndamento = new platform::ui::PainelAndamento(corpo());
+    pnlAndamento->setObjectName(QStringLiteral("pnlAndamento"));
 
     auto* layout = new QVBoxLayout(corpo());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(pgPrincipal, 1);
     layout->addWidget(pnlProgressBar);
+    layout->addWidget(pnlAndamento);
 
     conectaEventos();
     FormCreate();

@@ -21,6 +21,7 @@ class QTemporaryDir;
 
 namespace platform::ui {
 class DataGrid;
+class PainelAndamento;
 class ProgressPanel;
 }  // namespace platform::ui
 
@@ -99,6 +100,9 @@ public:
     platform::ui::ProgressPanel* pnlProgressBar;
     QProgressBar* cxProgressBar;
     QLabel* cxLblProgressBar;
+    // Hidden except during a long web run (the Visilog route return): done
+    // and total, time so far and "Cancelar".
+    platform::ui::PainelAndamento* pnlAndamento;
     // The loads-detail window of the route returns (TF_RoteirizadosDetalhes),
     // created and released with the workspace.
     QPointer<QDialog> F_RoteirizadosDetalhes;

@@ -11,6 +11,7 @@
 #include "import/cargas_retorno.h"
 #include "import/importacao_visilog.h"
 #include "monitoring/monitoramento_viagens.h"
+#include "platform/core/andamento.h"
 #include "platform/db/query.h"
 #include "platform/ui/recording_dialogs.h"
 #include "workspace/layout_exportacao.h"
@@ -93,8 +94,33 @@ void processaRavex(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const En
     }
 }
 
+// Shows the run's counters while it lives (also while the service is asked).
+class VistaEmCurso {
+public:
+    VistaEmCurso(platform::Andamento* andamento, platform::VistaAndamento* vista)
+        : vista_(andamento != nullptr ? vista : nullptr) {
+        if (andamento != nullptr) {
+            andamento->inicia(0);
+        }
+        if (vista_ != nullptr) {
+            vista_->acompanha(*andamento);
+        }
+    }
+    ~VistaEmCurso() {
+        if (vista_ != nullptr) {
+            vista_->encerra();
+        }
+    }
+    VistaEmCurso(const VistaEmCurso&) = delete;
+    VistaEmCurso& operator=(const VistaEmCurso&) = delete;
+
+private:
+    platform::VistaAndamento* vista_;
+};
+
 void processaVisilog(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const EntradaRetorno& e,
                      ResultadoRetorno& r) {
+    const VistaEmCurso vista(s.andamento, s.vista);
     std::string rotas =
         buscaRotasVisilog(s.http, enderecoVisilog(s.db), e.conta, e.dataInicial, e.dataFinal);
     if (semRotasVisilog(rotas)) {
@@ -106,6 +132,8 @@ void processaVisilog(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const 
     entrada.arquivoJSon = std::move(rotas);
     entrada.empresa = e.empresa;
     entrada.fretePadrao = e.fretePadrao;
+    entrada.andamento = s.andamento;
+    entrada.vista = s.andamento != nullptr ? s.vista : nullptr;
     static_cast<ResultadoImportacao&>(r) =
         ImportacaoVisilog(s.db, dialogos).processaRetorno(entrada);
 }
@@ -149,6 +177,9 @@ void fechaImportacao(platform::db::Connection& db, platform::ui::Dialogs& dialog
                      ResultadoRetorno& r) {
     if (r.fim == ResultadoImportacao::Fim::Falhou) {
         return;
+    }
+    if (r.interrompido && r.idRetorno == 0) {
+        return;  // stopped before its first route: its summary said so
     }
     std::set<std::int64_t> recusados;
     long long semPedido = 0;

@@ -24,6 +24,10 @@ class HttpTransport;
 namespace platform::ui {
 class Dialogs;
 }
+namespace platform {
+class Andamento;
+class VistaAndamento;
+}  // namespace platform
 
 namespace integracao {
 
@@ -55,6 +59,10 @@ struct ServicosRetorno {
     platform::ui::Dialogs& dialogs;
     platform::net::HttpTransport& http;
     ExecutaMonitoramento monitoramento = {};
+    // Layout 2: the run's counters over the routes and its stop (started by
+    // the run), and what shows them (the window's strip); both optional.
+    platform::Andamento* andamento = nullptr;
+    platform::VistaAndamento* vista = nullptr;
 };
 
 // What a run did: for a file or the Visilog service, what the import did

@@ -15,6 +15,8 @@
 #include "fiscal/cadastro_sefaz.h"
 #include "fiscal/consulta_cliente_sefaz.h"
 #include "fixture.h"
+#include "platform/core/andamento.h"
+#include "sim/network.h"
 #include "sim/tls.h"
 
 namespace fiscaltest {
@@ -502,6 +504,121 @@ TEST_F(Consulta, secureMiddlewareIsAnsweredOnlyWhenItsCertificateIsTrusted) {
     EXPECT_EQ(comConfianca.linhas[0].SITUACAO.toStdString(), "BLOQUEADO");
     EXPECT_EQ(seguro.requestCount(), 1u);
     EXPECT_EQ(marcados(*pedidos), "");
+}
+
+}  // namespace
+}  // namespace fiscaltest
+
+namespace fiscaltest {
+namespace {
+
+// Every fault of the network between the check and the middleware: the
+// orders go on ticked as "ISENTO" (the private person as always), the
+// warning names the middleware and the fault, and a run on a healthy network
+// checks them all, each block written once.
+TEST_F(Consulta, networkFaultsAreToldByMiddlewareAndFaultAndAHealthyRunCompletes) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(nfe_.port());
+    const struct {
+        const char* campo;   // the fault of the profile, on every request
+        bool comResposta;    // the history keeps what came (the error page)
+        std::string motivo;  // why the warning says the orders got no answer
+    } casos[] = {
+        {"falhas", true, "o middleware NF-e (" + base + ") respondeu com o erro HTTP 503"},
+        {"cortes", false, "o middleware NF-e (" + base + ") fechou a conexão antes de responder"},
+        {"sem-resposta", false, "o middleware NF-e (" + base + ") não respondeu em 500 ms"},
+        {"sem-corpo", false, "o middleware NF-e (" + base + ") não respondeu em 500 ms"},
+    };
+    OpcoesConsultaSefaz opcoes;
+    opcoes.tempoLimiteMs = 500;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        banco_->exec(
+            "delete from nimbo_fin.ocorrencia_cliente; delete from nimbo.cache_cadastro; "
+            "delete from nimbo_fin.historico_bloqueio_cliente; "
+            "update nimbo_ven.pedido set situacao_sintegra = null");
+        sim::NetworkProfile perfil;
+        perfil.set(c.campo, "100%");
+        nfe_.setNetworkProfile(perfil);
+
+        auto pedidos = lista("2001,2008,2010");
+        const auto falha = consultaClientesSefaz(db_, http_, *pedidos, opcoes);
+        EXPECT_EQ(descreve(falha),
+                  "2001;     101-Rep Sul;ISENTO;NÃO;Green\n"
+                  "2008;     108-Rep Sul;HABILITADO;NÃO;Green\n"
+                  "2010;     110-Rep Sul;ISENTO;NÃO;Green\n");
+        EXPECT_EQ(marcados(*pedidos), "2001,2008,2010");
+        EXPECT_EQ(integracao::avisoSemResposta(falha).toStdString(),
+                  "Atenção! 2 pedido(s) ficaram sem resposta da SEFAZ porque " + c.motivo +
+                      ". Esses pedidos seguem na exportação sem a consulta.");
+        EXPECT_EQ(linhas("select codigo_cliente, arquivo is not null from "
+                         "nimbo_fin.ocorrencia_cliente order by sequencial_ocorrencia_cliente"),
+                  c.comResposta ? "101|1\n110|1\n" : "101|0\n110|0\n");
+        EXPECT_EQ(numero("select count(*) from nimbo_fin.historico_bloqueio_cliente"), 0);
+        EXPECT_EQ(numero("select count(*) from nimbo.cache_cadastro"), 0);
+
+        nfe_.setNetworkProfile({});
+        auto deNovo = lista("2001,2008,2010");
+        const auto sadia = consultaClientesSefaz(db_, http_, *deNovo, opcoes);
+        EXPECT_EQ(descreve(sadia),
+                  "2001;     101-Rep Sul;BLOQUEADO;SIM;Red\n"
+                  "2008;     108-Rep Sul;HABILITADO;NÃO;Green\n"
+                  "2010;     110-Rep Sul;HABILITADO;NÃO;Green\n");
+        EXPECT_EQ(integracao::avisoSemResposta(sadia).toStdString(), "");
+        EXPECT_EQ(marcados(*deNovo), "2008,2010");
+        EXPECT_EQ(linhas("select sequencial_pedido, situacao_sintegra from nimbo_ven.pedido "
+                         "where sequencial_pedido in (2001, 2008, 2010) order by 1"),
+                  "2001|B\n2008|H\n2010|H\n");
+        EXPECT_EQ(linhas("select codigo_cliente from nimbo_fin.historico_bloqueio_cliente"),
+                  "101\n");
+        EXPECT_EQ(linhas("select cnpj from nimbo.cache_cadastro order by 1"),
+                  "11.222.333/0001-00\n12.121.212/0001-21\n");
+    }
+}
+
+// A stop asked while replies are on their way: the orders answered so far
+// keep their result, those still waiting stay ticked with nothing written
+// and are told like orders the middleware did not answer.
+TEST_F(Consulta, aStopKeepsTheAnswersAtHandAndLeavesTheRestTickedAndUnwritten) {
+    auto pedidos = lista("2001,2008,2010,2015");
+    // 2015's customer answers only after its slow reply; the stop comes once
+    // the others are answered.
+    nfe_.setSlowReplyMs(3000);
+    platform::Andamento andamento;
+    andamento.inicia(0);
+    integracao::AcompanhamentoSefaz acompanha;
+    acompanha.andamento = &andamento;
+    acompanha.linha = [&](const integracao::LinhaConsultaSefaz& l) {
+        if (l.PEDIDO == 2010) {
+            andamento.pedeCancelamento();
+        }
+    };
+    const ResultadoConsultaSefaz r = consultaClientesSefaz(db_, http_, *pedidos, {}, acompanha);
+    EXPECT_TRUE(r.interrompida);
+    EXPECT_EQ(r.naoConsultados, 1);
+    EXPECT_EQ(descreve(r),
+              "2001;     101-Rep Sul;BLOQUEADO;SIM;Red\n"
+              "2008;     108-Rep Sul;HABILITADO;NÃO;Green\n"
+              "2010;     110-Rep Sul;HABILITADO;NÃO;Green\n");
+    EXPECT_EQ(marcados(*pedidos), "2008,2010,2015");
+    EXPECT_EQ(andamento.feitos(), 4);
+    EXPECT_EQ(andamento.total(), 4);
+    EXPECT_EQ(integracao::avisoSemResposta(r).toStdString(),
+              "Atenção! 1 pedido(s) ficaram sem resposta da SEFAZ porque a consulta foi "
+              "interrompida pelo usuário. Esses pedidos seguem na exportação sem a consulta.");
+    EXPECT_EQ(linhas("select sequencial_pedido, coalesce(situacao_sintegra, '-') from "
+                     "nimbo_ven.pedido where sequencial_pedido in (2001, 2008, 2010, 2015) "
+                     "order by 1"),
+              "2001|B\n2008|H\n2010|H\n2015|-\n");
+    EXPECT_EQ(linhas("select codigo_cliente from nimbo_fin.ocorrencia_cliente order by "
+                     "sequencial_ocorrencia_cliente"),
+              "101\n110\n");
+
+    // The next check finishes what the stop left.
+    nfe_.setSlowReplyMs(0);
+    auto deNovo = lista("2015");
+    const ResultadoConsultaSefaz resto = consultaClientesSefaz(db_, http_, *deNovo);
+    EXPECT_FALSE(resto.interrompida);
+    EXPECT_EQ(descreve(resto), "2015;     112-Rep Sul;HABILITADO;NÃO;Green\n");
 }
 
 }  // namespace

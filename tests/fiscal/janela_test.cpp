@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <functional>
 
+#include <QPushButton>
 #include "fiscal/consulta_cliente_sefaz_multi_selecao.h"
 #include "fixture.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/painel_andamento.h"
 
 namespace fiscaltest {
 namespace {
@@ -285,6 +287,58 @@ TEST_F(Janela, ordersWithoutAReplyAreToldWithTheirCountAndReason) {
             EXPECT_EQ(pedidos->value(linha, pedidos->fieldIndex("SELECIONADO")).toInt(), 1);
         }
     }
+}
+
+// The strip shows the rows passed and the time while a reply is awaited;
+// Cancelar ends the check once the replies in flight come or fail: what was
+// answered keeps its result, the order still waiting stays ticked and
+// unwritten and is told with the others left unanswered.
+TEST_F(Janela, cancelarStopsTheCheckAfterTheRepliesInFlight) {
+    // 2010's reply is held back until the stop is asked; 2015's customer
+    // answers only after 15 s, which the stop does not wait for
+    auto pedidos = lista("2001,2008,2010,2015");
+    nfe_.holdReplies(doCnpj(kCnpjSegurado));
+    TF_ConsultaClienteSefazMultiSelecao janela(db_, http_, dialogs_, *pedidos);
+    bool cancelado = false;
+    QTimer vigia;
+    vigia.setInterval(1);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (cancelado || janela.barraProgressoConsulta->value() < 2 || !pediu(kCnpjSegurado)) {
+            return;
+        }
+        cancelado = true;
+        EXPECT_TRUE(janela.pnlAndamento->isVisible());
+        janela.pnlAndamento->atualiza();
+        EXPECT_EQ(janela.pnlAndamento->rotulo()->text().left(7).toStdString(), "2 de 4 ");
+        QTest::mouseClick(janela.pnlAndamento->botaoCancelar(), Qt::LeftButton);
+        EXPECT_FALSE(janela.pnlAndamento->botaoCancelar()->isEnabled());
+        nfe_.releaseHeld();
+    });
+    vigia.start();
+    dialogs_.expectWarning(QStringLiteral(
+        "Atenção! 1 pedido(s) ficaram sem resposta da SEFAZ porque a consulta foi interrompida "
+        "pelo usuário. Esses pedidos seguem na exportação sem a consulta."));
+    platform::ui::ModalInterceptor modal;
+    modal.setFailureHook([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    modal.then([&](QDialog& d) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return janela.consultaConcluida(); }, 10000));
+        EXPECT_TRUE(cancelado);
+        EXPECT_FALSE(janela.pnlAndamento->isVisible());
+        EXPECT_EQ(janela.lblConsultandoPedido->text().toStdString(),
+                  "Consulta interrompida pelo usuário: 3 pedido(s), 1 bloqueado(s), 1 não "
+                  "consultado(s).");
+        EXPECT_EQ(janela.memPedidos.recordCount(), 3);
+        d.accept();
+    });
+    janela.gerenciaConsultaClienteSefaz();
+    EXPECT_TRUE(modal.verifyDone());
+    EXPECT_TRUE(janela.resultado().interrompida);
+    EXPECT_EQ(pedidos->value(0, pedidos->fieldIndex("SELECIONADO")).toInt(), 0);
+    EXPECT_EQ(pedidos->value(3, pedidos->fieldIndex("SELECIONADO")).toInt(), 1);
+    EXPECT_EQ(linhas("select sequencial_pedido, coalesce(situacao_sintegra, '-') from "
+                     "nimbo_ven.pedido where sequencial_pedido in (2001, 2008, 2010, 2015) "
+                     "order by 1"),
+              "2001|B\n2008|H\n2010|H\n2015|-\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "sim/network.h"
 
 namespace montest {
 namespace {
@@ -278,6 +279,110 @@ TEST_F(ViagemPathFindTest, refusedCombinations_sendNothing) {
         EXPECT_EQ(linhas(*m, Cor::Vermelho), std::vector<std::string>{c.mensagem});
         EXPECT_TRUE(pathfind_->requestsTo("/api/v1/viagem/*").empty()) << c.mensagem;
         EXPECT_EQ(status(), std::to_string(c.status));
+    }
+}
+
+}  // namespace
+}  // namespace montest
+
+namespace montest {
+namespace {
+
+// Every fault of the network on each step of the trip release: the load
+// keeps the status the service last confirmed, the red line names the step
+// and the fault, Envia and Resolve leave their failure row; on a healthy
+// network the same button finishes the step.
+TEST_F(ViagemPathFindTest, networkFaults_keepTheStatusSayWhyAndAHealthyRetryFinishes) {
+    const struct {
+        const char* campo;
+        std::string falha;  // in the red line, after the step
+    } faltas[] = {
+        {"falhas", "<!DOCTYPE html>"},
+        {"cortes", "o servidor fechou a conexão antes de uma resposta completa"},
+        {"sem-resposta", "no reply within 500 ms"},
+        {"sem-corpo", "no reply within 500 ms"},
+    };
+    const struct {
+        Operacao operacao;
+        int status;
+        std::string linha;  // the red line's start
+        const char* caminho;
+        const char* recurso;  // the failure row (none for Cancela)
+        const char* statusFinal;
+        const char* estadoFinal;  // the release as the service holds it
+    } passos[] = {
+        {Operacao::Envia, 0, "Atenção! Falha na Confirmação do Carregamento de Pedidos - ",
+         "/api/v1/viagem/carregamento", "confirmarCarregamento", "2", "PENDING"},
+        {Operacao::Resolve, 1, "Atenção! Falha na Liberação da Viagem - ", kLiberacao,
+         "liberarViagem", "2", "PENDING"},
+        {Operacao::Cancela, 3, "Atenção! Falha no Cancelamento da Liberação da Viagem - ",
+         kReversao, nullptr, "0", ""},
+    };
+    for (const auto& f : faltas) {
+        for (const auto& p : passos) {
+            SCOPED_TRACE(std::string(f.campo) + " " + p.linha);
+            pathfind_->reset();
+            if (p.operacao == Operacao::Cancela) {
+                opera(Operacao::Resolve, 1);  // released through the service itself
+            }
+            sql("delete from nimbo_mat.integracao_log");
+            sql("update nimbo_ven.romaneio set status_monitoramento = " + std::to_string(p.status) +
+                " where sequencial_romaneio = 6101");
+            const std::string antes = pathfind_->releaseState("R-600");
+            // A valid token: the faults strike the step, not the log-in.
+            defineToken(kApiPathFind, pathfind_->validToken(), "31/03/2026 10:00:00");
+            sim::NetworkProfile perfil;
+            perfil.set(f.campo, "100%");
+            pathfind_->setNetworkProfile(perfil);
+            if (p.operacao == Operacao::Cancela) {
+                dialogs_.expectConfirm(true);
+            }
+            auto m = abre(kEmpresa, kRomaneio);
+            m->defineTempoLimite(500);
+            m->defineCadeias(integracao::cadeiasPadrao(*m));
+            m->executaBotao(p.operacao);
+            pathfind_->setNetworkProfile({});
+
+            EXPECT_EQ(status(), std::to_string(p.status));
+            const auto vermelhas = linhas(*m, Cor::Vermelho);
+            ASSERT_FALSE(vermelhas.empty());
+            EXPECT_EQ(vermelhas.front().rfind(p.linha, 0), 0u) << vermelhas.front();
+            EXPECT_NE(vermelhas.front().find(f.falha), std::string::npos) << vermelhas.front();
+            const auto l = logsSemToken();
+            if (p.recurso == nullptr) {
+                EXPECT_TRUE(l.empty());
+            } else {
+                ASSERT_EQ(l.size(), 1u);
+                EXPECT_EQ(l[0].recurso, p.recurso);
+                EXPECT_EQ(l[0].chave, "6101");
+                EXPECT_NE(l[0].identificador.find("Pendente"), std::string::npos);
+            }
+            // The fault struck before the service saw the request, or after:
+            // the service holds the release as before, or as asked.
+            const std::string estado = pathfind_->releaseState("R-600");
+            EXPECT_TRUE(estado == antes || estado == p.estadoFinal) << estado;
+
+            if (p.operacao == Operacao::Cancela) {
+                dialogs_.expectConfirm(true);
+            }
+            auto denovo = abre(kEmpresa, kRomaneio);
+            denovo->defineCadeias(integracao::cadeiasPadrao(*denovo));
+            denovo->executaBotao(p.operacao);
+            const auto restantes = linhas(*denovo, Cor::Vermelho);
+            if (p.operacao == Operacao::Cancela && estado == p.estadoFinal) {
+                // Reverted by the request whose reply was lost: the service
+                // says it holds no release, and the load stays where the ERP
+                // had it (its status moves only on "REVERTED").
+                ASSERT_FALSE(restantes.empty());
+                EXPECT_NE(restantes.front().find("NOT_RELEASED"), std::string::npos)
+                    << restantes.front();
+                EXPECT_EQ(status(), "3");
+                continue;
+            }
+            EXPECT_TRUE(restantes.empty()) << restantes.front();
+            EXPECT_EQ(status(), p.statusFinal);
+            EXPECT_EQ(pathfind_->releaseState("R-600"), p.estadoFinal);
+        }
     }
 }
 

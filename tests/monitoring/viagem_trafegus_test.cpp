@@ -15,6 +15,7 @@
 
 #include "fixture.h"
 #include "monitoring/viagem_trafegus.h"
+#include "sim/network.h"
 
 namespace montest {
 namespace {
@@ -543,6 +544,108 @@ TEST_F(ViagemTrafegusTest, twoConnections_aLoadHeldElsewhereIsGivenUpWithoutSend
     auto denovo = opera(6201, Operacao::Envia, 0, "200ms");
     EXPECT_TRUE(linhas(*denovo, Cor::Vermelho).empty());
     EXPECT_EQ(romaneio(6201, "status_monitoramento"), "2");
+}
+
+// Every fault of the network on the trip's creation and on its putting into
+// effect: the load keeps what the ERP was told (no trip id without its
+// reply, status 1 only once the trip was created), the red line names the
+// step and the fault, the failing step leaves its row; on a healthy network
+// Envia (or Resolve) finishes it.
+TEST_F(ViagemTrafegusTest, networkFaults_keepWhatWasToldSayWhyAndAHealthyRetryFinishes) {
+    const struct {
+        const char* campo;
+        std::string falha;
+    } faltas[] = {
+        {"falhas", "503"},
+        {"cortes", "o servidor fechou a conexão antes de uma resposta completa"},
+        {"sem-resposta", "no reply within 500 ms"},
+        {"sem-corpo", "no reply within 500 ms"},
+    };
+    const struct {
+        const char* chamada;  // "METHOD path" the fault strikes
+        const char* status;   // the load's status after the fault
+    } passos[] = {{"POST /viagem", "0"}, {"PUT /viagem/", "1"}};
+    for (const auto& f : faltas) {
+        for (const auto& p : passos) {
+            SCOPED_TRACE(std::string(f.campo) + " " + p.chamada);
+            // A healthy run says which request the step is.
+            trafegus_->reset();
+            sql("update nimbo_ven.romaneio set id_viagem_trafegus = null where "
+                "sequencial_romaneio = 6201");
+            sql("update nimbo_fro.equipamento set id_integracao_trafegus = null");
+            sql("update nimbo_rh.funcionario set id_motorista_trafegus = null");
+            opera(6201, Operacao::Envia, 0);
+            const auto feitas = chamadas();
+            const auto alvo = std::find_if(feitas.begin(), feitas.end(), [&](const auto& c) {
+                return c.rfind(p.chamada, 0) == 0;
+            });
+            ASSERT_NE(alvo, feitas.end());
+            const auto numero = alvo - feitas.begin() + 1;
+
+            trafegus_->reset();
+            sql("delete from nimbo_mat.integracao_log");
+            sql("update nimbo_ven.romaneio set id_viagem_trafegus = null where "
+                "sequencial_romaneio = 6201");
+            sql("update nimbo_fro.equipamento set id_integracao_trafegus = null");
+            sql("update nimbo_rh.funcionario set id_motorista_trafegus = null");
+            sql("update nimbo_ven.romaneio set status_monitoramento = 0 where "
+                "sequencial_romaneio = 6201");
+            sim::NetworkProfile perfil;
+            perfil.set(f.campo, "@" + std::to_string(numero));
+            trafegus_->setNetworkProfile(perfil);
+            auto m = abre(kEmpresa, 6201);
+            m->defineTempoLimite(500);
+            m->defineCadeias(integracao::cadeiasPadrao(*m));
+            m->executaBotao(Operacao::Envia);
+            trafegus_->setNetworkProfile({});
+            EXPECT_EQ(romaneio(6201, "status_monitoramento"), p.status);
+            const std::string id = romaneio(6201, "id_viagem_trafegus");
+            if (std::string(p.status) == "0") {
+                EXPECT_EQ(id, "<null>");
+            } else {
+                const std::string estado = trafegus_->tripState(id);
+                EXPECT_TRUE(estado == "criada" || estado == "efetivada") << estado;
+            }
+            const auto vermelhas = linhas(*m, Cor::Vermelho);
+            ASSERT_FALSE(vermelhas.empty());
+            EXPECT_NE(vermelhas.front().find(f.falha), std::string::npos) << vermelhas.front();
+            if (std::string(p.status) == "1") {
+                // the effect's failure row
+                const auto l = logs();
+                ASSERT_FALSE(l.empty());
+                EXPECT_EQ(l.back().recurso + ": " + l.back().identificador,
+                          "AtualizarViagem: Efetivando viagem Pendente INCLUSÃO");
+            }
+            const bool criadaSemResposta =
+                std::string(p.status) == "0" && trafegus_->tripCount() > 0;
+            const bool efetivadaSemResposta =
+                std::string(p.status) == "1" &&
+                trafegus_->tripState(romaneio(6201, "id_viagem_trafegus")) == "efetivada";
+            if (efetivadaSemResposta) {
+                // Put into effect by the request whose reply was lost: the
+                // service refuses the change a second time and the load stays
+                // at 1 (its status moves only on 201).
+                auto resolve = opera(6201, Operacao::Resolve);
+                EXPECT_FALSE(linhas(*resolve, Cor::Vermelho).empty());
+                EXPECT_EQ(romaneio(6201, "status_monitoramento"), "1");
+                continue;
+            }
+            if (criadaSemResposta) {
+                // The service created the trip and its reply was lost: the
+                // ERP holds no trip id, so Envia cannot tell; left to the
+                // planner (see the release note).
+                continue;
+            }
+
+            auto denovo =
+                opera(6201, std::string(p.status) == "1" ? Operacao::Resolve : Operacao::Envia);
+            const auto restantes = linhas(*denovo, Cor::Vermelho);
+            EXPECT_TRUE(restantes.empty()) << restantes.front();
+            EXPECT_EQ(romaneio(6201, "status_monitoramento"), "2");
+            EXPECT_EQ(trafegus_->tripState(romaneio(6201, "id_viagem_trafegus")), "efetivada");
+            EXPECT_EQ(trafegus_->tripCount(), 1u);
+        }
+    }
 }
 
 }  // namespace

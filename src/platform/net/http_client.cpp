@@ -260,6 +260,22 @@ HttpResponse HttpClient::Impl::finish(const Pendente& p, std::int64_t maxReplyBy
         response.headers.emplace_back(name.toStdString(), value.toStdString());
     }
     response.body = reply.readAll().toStdString();
+    // A connection reset part-way through the body may end the reply without
+    // an error from Qt: a body shorter than it was announced is not a reply.
+    // (A compressed body is announced by its compressed length.)
+    const std::string encoding = response.header("Content-Encoding");
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && (encoding.empty() || encoding == "identity") &&
+        static_cast<qlonglong>(response.body.size()) < announced.toLongLong()) {
+        throw HttpError(
+            C::ConnectionClosed, shown,
+            QCoreApplication::translate(
+                "platform", "o servidor fechou a conexão antes de uma resposta completa (%1)")
+                .arg(QStringLiteral("%1/%2 bytes")
+                         .arg(response.body.size())
+                         .arg(announced.toLongLong()))
+                .toStdString());
+    }
     if (response.status >= 500 && request.raiseOnServerError) {
         throw HttpServerError(shown, std::move(response));
     }
