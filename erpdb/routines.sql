@@ -665,9 +665,9 @@ language sql stable as $$
     with lista as (
         select u.pedido, u.romaneio
           from unnest(p_pedidos, p_romaneios) as u(pedido, romaneio)
-         where u.romaneio is not null
     ), membros as (
-        -- the orders already on the loads, less those the list moves
+        -- the orders already on the loads, less those the list moves (a
+        -- listed order without a load leaves its load for none)
         select p.sequencial_pedido, p.sequencial_romaneio as romaneio, p.ordem_entrega,
                p.ordem_carregamento
           from nimbo_ven.pedido p
@@ -677,6 +677,7 @@ language sql stable as $$
         select p.sequencial_pedido, l.romaneio, p.ordem_entrega, p.ordem_carregamento
           from lista l
           join nimbo_ven.pedido p on p.sequencial_pedido = l.pedido
+         where l.romaneio is not null
     ), base as (
         select m.romaneio, coalesce(max(m.ordem_entrega), 0) as ultima
           from membros m
