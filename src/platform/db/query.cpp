@@ -61,40 +61,50 @@ FieldType fieldTypeOf(Oid oid, int typmod) {
     }
 }
 
-Value decode(FieldType type, const char* text, int len) {
+// Appends the value of one cell, built in its place: a large result has
+// hundreds of thousands of them.
+void appendDecoded(std::vector<Value>& cells, FieldType type, const char* text, int len) {
     switch (type) {
         case FieldType::Text:
-            return Value(std::string(text, static_cast<size_t>(len)));
+            cells.emplace_back(text, static_cast<size_t>(len));
+            return;
         case FieldType::Boolean:
-            return Value(text[0] == 't' ? 1 : 0);
+            cells.emplace_back(text[0] == 't' ? 1 : 0);
+            return;
         case FieldType::Integer: {
             long long v = 0;
             auto [p, ec] = std::from_chars(text, text + len, v);
             if (ec == std::errc() && p == text + len) {
-                return Value(v);
+                cells.emplace_back(v);
+            } else {
+                cells.emplace_back(std::strtod(text, nullptr));
             }
-            return Value(std::strtod(text, nullptr));
+            return;
         }
         case FieldType::Double: {
             double v = 0;
             std::from_chars(text, text + len, v);
-            return Value(v);
+            cells.emplace_back(v);
+            return;
         }
         case FieldType::DateTime: {
             if (auto d = DateTime::fromIso(text, static_cast<size_t>(len))) {
-                return Value(*d);
+                cells.emplace_back(*d);
+            } else {
+                cells.emplace_back(text, static_cast<size_t>(len));
             }
-            return Value(std::string(text, static_cast<size_t>(len)));
+            return;
         }
         case FieldType::Bytes: {
             size_t n = 0;
             unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
             Bytes b(raw, raw + n);
             PQfreemem(raw);
-            return Value(std::move(b));
+            cells.emplace_back(std::move(b));
+            return;
         }
     }
-    return {};
+    cells.emplace_back();
 }
 
 bool sameValue(const Value& a, const Value& b) {
@@ -416,11 +426,13 @@ void Query::fill(PGresult* r) {
     rows_.cells.reserve(static_cast<size_t>(nr) * static_cast<size_t>(nf));
     for (int row = 0; row < nr; ++row) {
         for (int f = 0; f < nf; ++f) {
-            if (PQgetisnull(r, row, f)) {
+            // Only an empty value can be NULL: most cells skip that call.
+            const int len = PQgetlength(r, row, f);
+            if (len == 0 && PQgetisnull(r, row, f)) {
                 rows_.cells.emplace_back();
             } else {
-                rows_.cells.push_back(decode(fields_[static_cast<size_t>(f)].type,
-                                             PQgetvalue(r, row, f), PQgetlength(r, row, f)));
+                appendDecoded(rows_.cells, fields_[static_cast<size_t>(f)].type,
+                              PQgetvalue(r, row, f), len);
             }
         }
     }
