@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -61,6 +62,49 @@ FieldType fieldTypeOf(Oid oid, int typmod) {
     }
 }
 
+// A decimal as the server writes a numeric ("-1498.500"): when its digits
+// fit in a double's mantissa and it has at most 22 decimals, the quotient of
+// two exact doubles, which IEEE division rounds exactly as from_chars would;
+// anything else (more digits, exponents, NaN) through from_chars.
+double decimal(const char* text, int len) {
+    static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kMantissa = std::uint64_t{1} << 53;
+    const char* p = text;
+    const char* const fim = text + len;
+    const bool negativo = p < fim && *p == '-';
+    if (negativo) {
+        ++p;
+    }
+    std::uint64_t m = 0;
+    int casas = -1;  // digits after the point; -1 before it
+    bool algum = false;
+    for (; p < fim; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (m > kMantissa) {
+                break;
+            }
+            algum = true;
+            if (casas >= 0) {
+                ++casas;
+            }
+        } else if (*p == '.' && casas < 0) {
+            casas = 0;
+        } else {
+            break;
+        }
+    }
+    if (p == fim && algum && casas <= 22) {
+        const double v = static_cast<double>(m) / kPotencias[casas < 0 ? 0 : casas];
+        return negativo ? -v : v;
+    }
+    double v = 0;
+    std::from_chars(text, fim, v);
+    return v;
+}
+
 // Appends the value of one cell, built in its place: a large result has
 // hundreds of thousands of them.
 void appendDecoded(std::vector<Value>& cells, FieldType type, const char* text, int len) {
@@ -81,12 +125,9 @@ void appendDecoded(std::vector<Value>& cells, FieldType type, const char* text, 
             }
             return;
         }
-        case FieldType::Double: {
-            double v = 0;
-            std::from_chars(text, text + len, v);
-            cells.emplace_back(v);
+        case FieldType::Double:
+            cells.emplace_back(decimal(text, len));
             return;
-        }
         case FieldType::DateTime: {
             if (auto d = DateTime::fromIso(text, static_cast<size_t>(len))) {
                 cells.emplace_back(*d);
