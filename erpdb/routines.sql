@@ -652,6 +652,57 @@ $$;
 comment on function nimbo_ven.pkg_romaneio_ajusta_sequencia_pedidos(numeric)
     is 'Numera a ordem de entrega dos pedidos de um romaneio importado';
 
+-- The delivery order that pkg_romaneio_ajusta_sequencia_pedidos gives the
+-- orders of several loads at once, had each listed order (p_pedidos) already
+-- been put on the load listed beside it (p_romaneios): one row for every
+-- order it would number. Each order is listed once. A file import links its
+-- orders and numbers them in one write of each order, instead of linking
+-- them and then numbering them one load at a time, which wrote every order
+-- twice.
+create function nimbo_ven.pkg_romaneio_sequencia_entrega(p_pedidos bigint[], p_romaneios bigint[])
+returns table (sequencial_pedido bigint, ordem_entrega bigint)
+language sql stable as $$
+    with lista as (
+        select u.pedido, u.romaneio
+          from unnest(p_pedidos, p_romaneios) as u(pedido, romaneio)
+    ), membros as (
+        -- the orders already on the loads, less those the list moves (a
+        -- listed order without a load leaves its load for none)
+        select p.sequencial_pedido, p.sequencial_romaneio as romaneio, p.ordem_entrega,
+               p.ordem_carregamento
+          from nimbo_ven.pedido p
+         where p.sequencial_romaneio in (select l.romaneio from lista l)
+           and not exists (select 1 from lista l where l.pedido = p.sequencial_pedido)
+        union all
+        select p.sequencial_pedido, l.romaneio, p.ordem_entrega, p.ordem_carregamento
+          from lista l
+          join nimbo_ven.pedido p on p.sequencial_pedido = l.pedido
+         where l.romaneio is not null
+    ), base as (
+        select m.romaneio, coalesce(max(m.ordem_entrega), 0) as ultima
+          from membros m
+         group by m.romaneio
+    ), pendentes as (
+        select m.sequencial_pedido, m.romaneio,
+               coalesce(m.ordem_carregamento,
+                        (select rp.ordem_carregamento
+                           from nimbo_ven.retorno_roteirizador_pedido rp
+                          where rp.sequencial_pedido = m.sequencial_pedido
+                          order by rp.id_retorno_roteirizador_pedido desc
+                          limit 1)) as carregamento
+          from membros m
+         where m.ordem_entrega is null
+    )
+    select x.sequencial_pedido,
+           b.ultima + row_number() over (partition by x.romaneio
+                                         order by x.carregamento desc nulls last,
+                                                  x.sequencial_pedido)
+      from pendentes x
+      join base b on b.romaneio = x.romaneio
+$$;
+comment on function nimbo_ven.pkg_romaneio_sequencia_entrega(bigint[], bigint[])
+    is 'A ordem de entrega que pkg_romaneio_ajusta_sequencia_pedidos daria aos pedidos de vários romaneios, com os pedidos da lista já nos seus romaneios';
+
 -- ------------------------------------------------- defaults that use routines --
 
 alter table nimbo.cache_cadastro alter column data set default nimbo.sysdate();

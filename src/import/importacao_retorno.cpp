@@ -174,7 +174,6 @@ struct ImportacaoRetorno::Execucao {
     void gravaPedidos();
     void atualizaCoordenadas();
     void preencheChaves();
-    void ajustaOrdemPedidos();
     void fechaInconsistencias();
 };
 
@@ -293,8 +292,8 @@ void ImportacaoRetorno::Execucao::importa(platform::db::UnitOfWork& transacao) {
         }
         return;
     }
-    // The file and the delivery order go in with the loads, so that a return
-    // is never committed without them.
+    // The file goes in with the loads, so that a return is never committed
+    // without it.
     {
         Query q(db);
         q.setSql(
@@ -304,7 +303,6 @@ void ImportacaoRetorno::Execucao::importa(platform::db::UnitOfWork& transacao) {
         q.setParam("ID_RETORNO_ROTEIRIZADOR", Value(static_cast<long long>(idRetorno)));
         q.execSql();
     }
-    ajustaOrdemPedidos();
     transacao.commit();
     resultado.idRetorno = idRetorno;
     resultado.fim = ResultadoImportacao::Fim::Importado;
@@ -738,19 +736,29 @@ void ImportacaoRetorno::Execucao::gravaPedidos() {
     std::string sets =
         "SEQUENCIAL_ROMANEIO = X.ROMANEIO, USUARIO_INCLUSAO_ROMANEIO = :USUARIO::text, "
         "DATA_INCLUSAO_ROMANEIO = nimbo.sysdate()";
+    std::string numeracao;
     if (entrada.layout == LayoutRetorno::Roadnet) {
         sets += ", ORDEM_CARREGAMENTO = X.POSICAO, ORDEM_ENTREGA = X.POSICAO";
-    } else if (monitoramento()) {
-        sets +=
-            ", ROTA_MONITORAMENTO_ID = X.ROTA_ID, ROTA_MONITORAMENTO_CODIGO = X.CODIGO, "
-            "ROTA_MONITORAMENTO_POI = X.POI";
+    } else {
+        // The delivery order the ERP gives the orders of a load, written with
+        // the link: the loads are this import's own, so every order on them
+        // is in the list. Numbering them afterwards wrote every order twice.
+        sets += ", ORDEM_ENTREGA = COALESCE(S.ORDEM_ENTREGA, P.ORDEM_ENTREGA)";
+        numeracao =
+            " LEFT JOIN nimbo_ven.pkg_romaneio_sequencia_entrega(:PEDIDOS::bigint[], "
+            ":ROMANEIOS::bigint[]) S ON S.SEQUENCIAL_PEDIDO = X.PEDIDO";
+        if (monitoramento()) {
+            sets +=
+                ", ROTA_MONITORAMENTO_ID = X.ROTA_ID, ROTA_MONITORAMENTO_CODIGO = X.CODIGO, "
+                "ROTA_MONITORAMENTO_POI = X.POI";
+        }
     }
     Query q(db, "qryPedido");
     q.setSql("UPDATE NIMBO_VEN.PEDIDO P SET " + sets +
              " FROM UNNEST(:PEDIDOS::bigint[], :ROMANEIOS::bigint[], :POSICOES::integer[], "
              ":CODIGOS::text[], :POIS::text[], :ROTA_IDS::text[]) "
-             "AS X(PEDIDO, ROMANEIO, POSICAO, CODIGO, POI, ROTA_ID) "
-             "WHERE P.SEQUENCIAL_PEDIDO = X.PEDIDO");
+             "AS X(PEDIDO, ROMANEIO, POSICAO, CODIGO, POI, ROTA_ID)" +
+             numeracao + " WHERE P.SEQUENCIAL_PEDIDO = X.PEDIDO");
     q.setParam("USUARIO", Value(usuario));
     q.setParam("ROTA_IDS", Value(rotaIds.fecha()));
     q.setParam("PEDIDOS", Value(pedidos.fecha()));
@@ -839,14 +847,6 @@ void ImportacaoRetorno::Execucao::preencheChaves() {
     q.setParam("ROMANEIOS", Value(romaneios.fecha()));
     q.setParam("PEDIDOS", Value(ultimos.fecha()));
     q.execSql();
-}
-
-void ImportacaoRetorno::Execucao::ajustaOrdemPedidos() {
-    db.exec(
-        "DO $$ DECLARE reg record; BEGIN "
-        "FOR reg IN SELECT NUMERO FROM NIMBO.CLAUSULA_IN WHERE CHAVE = 2 LOOP "
-        "PERFORM nimbo_ven.pkg_romaneio_ajusta_sequencia_pedidos(reg.numero); "
-        "END LOOP; END $$");
 }
 
 // The list in the order the problems were met, with ids of their sequence.

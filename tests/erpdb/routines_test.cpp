@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "erp_fixtures.h"
@@ -201,4 +204,164 @@ TEST_F(RoutinesTest, ajustaSequenciaPedidos_numbersTheUnnumberedOrdersInReverseL
                         "where sequencial_romaneio = $1",
                         {txt(load)}),
               "6");
+}
+
+namespace {
+
+// Orders and the loads a return puts them on, as the two arrays the routines
+// take ("{1,2}" and "{7,NULL}").
+struct Lista {
+    std::vector<std::pair<long, std::optional<long>>> pares;
+    Value pedidos() const {
+        std::string t;
+        for (const auto& [pedido, carga] : pares) {
+            t += (t.empty() ? "" : ",") + txt(pedido);
+        }
+        return "{" + t + "}";
+    }
+    Value cargas() const {
+        std::string t;
+        for (const auto& [pedido, carga] : pares) {
+            t += (t.empty() ? "" : ",") + (carga ? txt(*carga) : std::string("NULL"));
+        }
+        return "{" + t + "}";
+    }
+};
+
+}  // namespace
+
+// The delivery order of several loads at once is, load by load, what the
+// one-load routine gives once the orders are on their loads: ties on the
+// loading position, positions from the newest link, orders without any,
+// orders already numbered, orders that leave a load or join one already
+// holding orders, a load with nothing to number.
+TEST_F(RoutinesTest, sequenciaEntrega_givesEveryLoadWhatTheOneLoadRoutineGives) {
+    auto pg = session();
+    const long antigo = erpdbtest::newReturn(*pg, 1);
+    const long ret = erpdbtest::newReturn(*pg, 1);
+    const long l1 = erpdbtest::newLoad(*pg, 1, ret);
+    const long l2 = erpdbtest::newLoad(*pg, 1, ret);
+    const long l3 = erpdbtest::newLoad(*pg, 1, ret);
+    const long cheia = erpdbtest::newLoad(*pg, 1, antigo);  // already holds orders
+    const long fora = erpdbtest::newLoad(*pg, 1, antigo);   // not listed
+    const auto pedido = [&](std::optional<long> carga, std::optional<int> carregamento,
+                            std::optional<int> entrega = std::nullopt) {
+        return erpdbtest::newOrder(*pg, 1, carga, carregamento, entrega);
+    };
+    // l1
+    const long a = pedido(std::nullopt, 2);
+    const long b = pedido(std::nullopt, 2);  // tied with a
+    const long c = pedido(std::nullopt, std::nullopt);
+    erpdbtest::newLink(*pg, antigo, c, 1);
+    erpdbtest::newLink(*pg, ret, c, 9);                    // the newest link counts
+    const long d = pedido(std::nullopt, std::nullopt);     // no position at all
+    const long f = pedido(std::nullopt, std::nullopt, 5);  // already numbered
+    const long g = pedido(std::nullopt, 7);
+    erpdbtest::newLink(*pg, ret, g, 1);  // its own position counts
+    // l2: positions of the links, tied, and a zero
+    const long h = pedido(std::nullopt, std::nullopt);
+    erpdbtest::newLink(*pg, ret, h, 3);
+    const long i = pedido(std::nullopt, std::nullopt);
+    erpdbtest::newLink(*pg, ret, i, 3);
+    const long j = pedido(std::nullopt, 0);
+    // l3: nothing to number
+    const long k = pedido(std::nullopt, 1, 1);
+    // on `cheia`: one numbered and one not that stay, one that moves to l2,
+    // one that leaves without a load; one order joins it
+    const long e1 = pedido(cheia, 4, 2);
+    const long e2 = pedido(cheia, 6);
+    const long e3 = pedido(cheia, 1);
+    const long n = pedido(cheia, 8);
+    const long m = pedido(std::nullopt, 3);
+    const long o = pedido(fora, 2);
+
+    Lista lista;
+    lista.pares = {{a, l1}, {b, l1}, {c, l1}, {d, l1},  {f, l1},    {g, l1},          {h, l2},
+                   {i, l2}, {j, l2}, {k, l3}, {e3, l2}, {m, cheia}, {n, std::nullopt}};
+    const std::vector<long> todos = {a, b, c, d, f, g, h, i, j, k, e1, e2, e3, n, m, o};
+    std::string ids;
+    for (long x : todos) {
+        ids += (ids.empty() ? "" : ",") + txt(x);
+    }
+    const auto retrato = [&] {
+        return pg->value(
+            "select string_agg(sequencial_pedido || ':' || coalesce(sequencial_romaneio::text, "
+            "'-') || ':' || coalesce(ordem_entrega::text, '-'), ',' order by sequencial_pedido) "
+            "from nimbo_ven.pedido where sequencial_pedido = any ($1::bigint[])",
+            {"{" + ids + "}"});
+    };
+
+    // One load at a time: the orders put on their loads, then each load numbered.
+    pg->exec("begin");
+    pg->exec(
+        "update nimbo_ven.pedido p set sequencial_romaneio = x.romaneio "
+        "from unnest($1::bigint[], $2::bigint[]) as x(pedido, romaneio) "
+        "where p.sequencial_pedido = x.pedido",
+        {lista.pedidos(), lista.cargas()});
+    for (long carga : {l1, l2, l3, cheia}) {
+        pg->exec("select nimbo_ven.pkg_romaneio_ajusta_sequencia_pedidos($1)", {txt(carga)});
+    }
+    const Value porCarga = retrato();
+    pg->exec("rollback");
+
+    // All loads in one write: the loads and the numbers the routine gives.
+    pg->exec("begin");
+    pg->exec(
+        "update nimbo_ven.pedido p "
+        "set sequencial_romaneio = case when x.pedido is null then p.sequencial_romaneio "
+        "else x.romaneio end, ordem_entrega = coalesce(s.ordem_entrega, p.ordem_entrega) "
+        "from unnest($1::bigint[], $2::bigint[]) as x(pedido, romaneio) "
+        "full join nimbo_ven.pkg_romaneio_sequencia_entrega($1, $2) s "
+        "on s.sequencial_pedido = x.pedido "
+        "where p.sequencial_pedido = coalesce(x.pedido, s.sequencial_pedido)",
+        {lista.pedidos(), lista.cargas()});
+    const Value deUmaVez = retrato();
+    pg->exec("rollback");
+
+    // What the one-load routine gives, worked out by hand, so that the
+    // comparison below covers every case named above.
+    const std::vector<std::tuple<long, std::optional<long>, std::optional<int>>> esperado = {
+        {a, l1, 8},     {b, l1, 9},
+        {c, l1, 6},     {d, l1, 10},
+        {f, l1, 5},     {g, l1, 7},
+        {h, l2, 1},     {i, l2, 2},
+        {j, l2, 4},     {k, l3, 1},
+        {e1, cheia, 2}, {e2, cheia, 3},
+        {e3, l2, 3},    {n, std::nullopt, std::nullopt},
+        {m, cheia, 4},  {o, fora, std::nullopt}};
+    std::string textoEsperado;
+    for (const auto& [x, carga, entrega] : esperado) {
+        textoEsperado += (textoEsperado.empty() ? "" : ",") + txt(x) + ":" +
+                         (carga ? txt(*carga) : "-") + ":" +
+                         (entrega ? std::to_string(*entrega) : "-");
+    }
+    EXPECT_EQ(porCarga, textoEsperado);
+    EXPECT_EQ(deUmaVez, porCarga);
+}
+
+// Two planners: what another session has linked but not committed does not
+// count, and its locks on the orders are not waited for.
+TEST_F(RoutinesTest, sequenciaEntrega_readsOnlyWhatIsCommittedAndWaitsForNoOne) {
+    auto pg = session();
+    const long ret = erpdbtest::newReturn(*pg, 1);
+    const long carga = erpdbtest::newLoad(*pg, 1, ret);
+    const long peloVinculo = erpdbtest::newOrder(*pg, 1, std::nullopt);
+    erpdbtest::newLink(*pg, ret, peloVinculo, 1);
+    const long proprio = erpdbtest::newOrder(*pg, 1, std::nullopt, 5);
+
+    auto outro = session();
+    outro->exec("begin");
+    erpdbtest::newLink(*outro, ret, peloVinculo, 9);
+    outro->exec("update nimbo_ven.pedido set ordem_carregamento = 1 where sequencial_pedido = $1",
+                {txt(proprio)});
+
+    pg->exec("set lock_timeout = '2s'");
+    Lista lista;
+    lista.pares = {{peloVinculo, carga}, {proprio, carga}};
+    const auto linhas = pg->rows(
+        "select sequencial_pedido, ordem_entrega "
+        "from nimbo_ven.pkg_romaneio_sequencia_entrega($1, $2) order by ordem_entrega",
+        {lista.pedidos(), lista.cargas()});
+    outro->exec("rollback");
+    EXPECT_EQ(linhas, (std::vector<erpdbtest::Row>{{txt(proprio), "1"}, {txt(peloVinculo), "2"}}));
 }

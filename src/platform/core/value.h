@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -26,6 +27,9 @@ public:
     Value(double v) : v_(v) {}
     Value(const char* v) : v_(std::string(v)) {}
     Value(std::string v) : v_(std::move(v)) {}
+    // Text of a known length, built in place: a large result holds many.
+    Value(const char* text, std::size_t length)
+        : v_(std::in_place_type<std::string>, text, length) {}
     Value(DateTime v) : v_(v) {}
     Value(Bytes v) : v_(std::move(v)) {}
 

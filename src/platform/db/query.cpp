@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -61,40 +62,90 @@ FieldType fieldTypeOf(Oid oid, int typmod) {
     }
 }
 
-Value decode(FieldType type, const char* text, int len) {
+// A decimal as the server writes a numeric ("-1498.500"): when its digits
+// fit in a double's mantissa and it has at most 22 decimals, the quotient of
+// two exact doubles, which IEEE division rounds exactly as from_chars would;
+// anything else (more digits, exponents, NaN) through from_chars.
+double decimal(const char* text, int len) {
+    static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kMantissa = std::uint64_t{1} << 53;
+    const char* p = text;
+    const char* const fim = text + len;
+    const bool negativo = p < fim && *p == '-';
+    if (negativo) {
+        ++p;
+    }
+    std::uint64_t m = 0;
+    int casas = -1;  // digits after the point; -1 before it
+    bool algum = false;
+    for (; p < fim; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (m > kMantissa) {
+                break;
+            }
+            algum = true;
+            if (casas >= 0) {
+                ++casas;
+            }
+        } else if (*p == '.' && casas < 0) {
+            casas = 0;
+        } else {
+            break;
+        }
+    }
+    if (p == fim && algum && casas <= 22) {
+        const double v = static_cast<double>(m) / kPotencias[casas < 0 ? 0 : casas];
+        return negativo ? -v : v;
+    }
+    double v = 0;
+    std::from_chars(text, fim, v);
+    return v;
+}
+
+// Appends the value of one cell, built in its place: a large result has
+// hundreds of thousands of them.
+void appendDecoded(std::vector<Value>& cells, FieldType type, const char* text, int len) {
     switch (type) {
         case FieldType::Text:
-            return Value(std::string(text, static_cast<size_t>(len)));
+            cells.emplace_back(text, static_cast<size_t>(len));
+            return;
         case FieldType::Boolean:
-            return Value(text[0] == 't' ? 1 : 0);
+            cells.emplace_back(text[0] == 't' ? 1 : 0);
+            return;
         case FieldType::Integer: {
             long long v = 0;
             auto [p, ec] = std::from_chars(text, text + len, v);
             if (ec == std::errc() && p == text + len) {
-                return Value(v);
+                cells.emplace_back(v);
+            } else {
+                cells.emplace_back(std::strtod(text, nullptr));
             }
-            return Value(std::strtod(text, nullptr));
+            return;
         }
-        case FieldType::Double: {
-            double v = 0;
-            std::from_chars(text, text + len, v);
-            return Value(v);
-        }
+        case FieldType::Double:
+            cells.emplace_back(decimal(text, len));
+            return;
         case FieldType::DateTime: {
             if (auto d = DateTime::fromIso(text, static_cast<size_t>(len))) {
-                return Value(*d);
+                cells.emplace_back(*d);
+            } else {
+                cells.emplace_back(text, static_cast<size_t>(len));
             }
-            return Value(std::string(text, static_cast<size_t>(len)));
+            return;
         }
         case FieldType::Bytes: {
             size_t n = 0;
             unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
             Bytes b(raw, raw + n);
             PQfreemem(raw);
-            return Value(std::move(b));
+            cells.emplace_back(std::move(b));
+            return;
         }
     }
-    return {};
+    cells.emplace_back();
 }
 
 bool sameValue(const Value& a, const Value& b) {
@@ -416,11 +467,13 @@ void Query::fill(PGresult* r) {
     rows_.cells.reserve(static_cast<size_t>(nr) * static_cast<size_t>(nf));
     for (int row = 0; row < nr; ++row) {
         for (int f = 0; f < nf; ++f) {
-            if (PQgetisnull(r, row, f)) {
+            // Only an empty value can be NULL: most cells skip that call.
+            const int len = PQgetlength(r, row, f);
+            if (len == 0 && PQgetisnull(r, row, f)) {
                 rows_.cells.emplace_back();
             } else {
-                rows_.cells.push_back(decode(fields_[static_cast<size_t>(f)].type,
-                                             PQgetvalue(r, row, f), PQgetlength(r, row, f)));
+                appendDecoded(rows_.cells, fields_[static_cast<size_t>(f)].type,
+                              PQgetvalue(r, row, f), len);
             }
         }
     }
