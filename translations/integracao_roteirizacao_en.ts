@@ -543,6 +543,14 @@
         <source>Atenção! %1 pedido(s) ficaram sem resposta da SEFAZ porque %2. Esses pedidos seguem na exportação sem a consulta.</source>
         <translation>Attention! %1 order(s) got no answer from SEFAZ because %2. Those orders go on to the export unchecked.</translation>
     </message>
+    <message>
+        <source>o middleware NF-e (%1) respondeu com o erro HTTP %2</source>
+        <translation>the NF-e middleware (%1) answered with HTTP error %2</translation>
+    </message>
+    <message>
+        <source>a consulta foi interrompida pelo usuário</source>
+        <translation>the check was stopped by the user</translation>
+    </message>
 </context>
 <context>
     <name>CrossDocking</name>
@@ -671,6 +679,10 @@
     <message>
         <source>A sequência de entrega do pedido na rota %1 está fora do limite aceito: %2 (a rota tem %3 paradas).</source>
         <translation>The delivery sequence of the order in route %1 is outside the accepted range: %2 (the route has %3 stops).</translation>
+    </message>
+    <message>
+        <source>Importação interrompida pelo usuário: %1 de %2 rota(s) importada(s); as demais ficam para a próxima importação.</source>
+        <translation>Import stopped by the user: %1 of %2 route(s) imported; the others are left for the next import.</translation>
     </message>
 </context>
 <context>
@@ -1625,6 +1637,10 @@ The following error occurred: %2</translation>
     <message>
         <source>Consulta concluída: %1 pedido(s), %2 bloqueado(s), %3 não consultado(s).</source>
         <translation>Check done: %1 order(s), %2 blocked, %3 not checked.</translation>
+    </message>
+    <message>
+        <source>Consulta interrompida pelo usuário: %1 pedido(s), %2 bloqueado(s), %3 não consultado(s).</source>
+        <translation>Check stopped by the user: %1 order(s), %2 blocked, %3 not checked.</translation>
     </message>
 </context>
 <context>

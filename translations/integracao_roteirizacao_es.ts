@@ -543,6 +543,14 @@
         <source>Atenção! %1 pedido(s) ficaram sem resposta da SEFAZ porque %2. Esses pedidos seguem na exportação sem a consulta.</source>
         <translation>¡Atención! %1 pedido(s) quedaron sin respuesta de la SEFAZ porque %2. Esos pedidos siguen en la exportación sin la consulta.</translation>
     </message>
+    <message>
+        <source>o middleware NF-e (%1) respondeu com o erro HTTP %2</source>
+        <translation>el middleware NF-e (%1) respondió con el error HTTP %2</translation>
+    </message>
+    <message>
+        <source>a consulta foi interrompida pelo usuário</source>
+        <translation>el usuario interrumpió la consulta</translation>
+    </message>
 </context>
 <context>
     <name>CrossDocking</name>
@@ -671,6 +679,10 @@
     <message>
         <source>A sequência de entrega do pedido na rota %1 está fora do limite aceito: %2 (a rota tem %3 paradas).</source>
         <translation>La secuencia de entrega del pedido en la ruta %1 está fuera del límite aceptado: %2 (la ruta tiene %3 paradas).</translation>
+    </message>
+    <message>
+        <source>Importação interrompida pelo usuário: %1 de %2 rota(s) importada(s); as demais ficam para a próxima importação.</source>
+        <translation>Importación interrumpida por el usuario: %1 de %2 ruta(s) importada(s); las demás quedan para la próxima importación.</translation>
     </message>
 </context>
 <context>
@@ -1625,6 +1637,10 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Consulta concluída: %1 pedido(s), %2 bloqueado(s), %3 não consultado(s).</source>
         <translation>Consulta concluida: %1 pedido(s), %2 bloqueado(s), %3 no consultado(s).</translation>
+    </message>
+    <message>
+        <source>Consulta interrompida pelo usuário: %1 pedido(s), %2 bloqueado(s), %3 não consultado(s).</source>
+        <translation>Consulta interrumpida por el usuario: %1 pedido(s), %2 bloqueado(s), %3 no consultado(s).</translation>
     </message>
 </context>
 <context>
