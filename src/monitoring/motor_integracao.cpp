@@ -591,6 +591,33 @@ RespostaRecurso MotorIntegracao::executaRequisicao(const std::string& url, HttpM
     return leResposta(r);
 }
 
+void MotorIntegracao::executaRequisicoes(const std::vector<std::string>& urls, HttpMethod metodo,
+                                         const std::string& corpo, int emVoo,
+                                         const RespostaChegou& chegou) {
+    std::vector<HttpRequest> pedidos;
+    pedidos.reserve(urls.size());
+    for (const std::string& url : urls) {
+        pedidos.push_back(montaRequisicao(url, metodo, corpo));
+    }
+    enviaEscritasRetidas();
+    http_.sendAll(pedidos, emVoo, [&](std::size_t i, HttpOutcome o) {
+        statusUltimaResposta_ = 0;
+        textoUltimaResposta_.clear();
+        chegou(i, [&]() -> RespostaRecurso {
+            if (o.error) {
+                try {
+                    std::rethrow_exception(o.error);
+                } catch (const HttpServerError& e) {
+                    statusUltimaResposta_ = e.status();
+                    textoUltimaResposta_ = textoUtf8Valido(e.body());
+                    throw;
+                }
+            }
+            return leResposta(*o.response);
+        });
+    });
+}
+
 bool MotorIntegracao::chamaRecurso(const ChamadaRecurso& c) {
     if (!c.inicioAposChecagem && !c.mensagemInicio.empty()) {
         exibirLog(c.mensagemInicio, Cor::Preto);
@@ -659,14 +686,17 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
         }
     } catch (const HttpServerError& e) {
         erro = std::current_exception();
+        motivoUltimaFalha_ = textoUtf8Valido(e.what());
         anunciaFalha(c, e.status(), textoUtf8Valido(e.body()));
         return Julgamento::Falha;
     } catch (const HttpError& e) {
         // no reply at all: a failure outside HTTP
         erro = std::current_exception();
+        motivoUltimaFalha_ = textoUtf8Valido(e.what());
         anunciaFalha(c, 999, textoUtf8Valido(e.what()));
         return Julgamento::Falha;
     } catch (const std::exception& e) {
+        motivoUltimaFalha_ = textoUtf8Valido(e.what());
         if (status == 0) {
             // the request failed after its reply arrived (a JSON array)
             status = statusUltimaResposta_;
@@ -676,6 +706,9 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
         anunciaFalha(c, status, retorno.empty() ? textoUtf8Valido(e.what()) : retorno);
         return Julgamento::Falha;
     }
+    motivoUltimaFalha_ = QCoreApplication::translate("MotorIntegracao", kMsgServicoRecusou)
+                             .arg(status)
+                             .toStdString();
     anunciaFalha(c, status, retorno);
     return Julgamento::Falha;
 }
