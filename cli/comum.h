@@ -29,6 +29,9 @@ using Execucao = std::function<int(Connection&)>;
 // it ran: a script can tell it from the command's own failures (1, 3) and
 // from bad arguments (2), and run the command again.
 constexpr int kSaidaConexaoPerdida = 4;
+// The planner stopped a long run (Ctrl-C): what passed is kept whole, the
+// rest is left for the next run.
+constexpr int kSaidaInterrompida = 130;
 
 // The command was cut by the loss of its database connection: one message
 // that says so and names the command.

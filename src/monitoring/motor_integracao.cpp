@@ -330,6 +330,14 @@ std::string MotorIntegracao::nomeRecursoLido() const {
     return registroLido().nomeRecurso;
 }
 
+void MotorIntegracao::limpaRegistroFalha() {
+    vRecurso.clear();
+    vJsonEnvio.clear();
+    vJsonRetorno.clear();
+    vIdentificador.clear();
+    motivoUltimaFalha_.clear();
+}
+
 void MotorIntegracao::registraFalha(int status, const std::string& recurso,
                                     const std::string& jsonEnvio,
                                     const std::string& identificador) {

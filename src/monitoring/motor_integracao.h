@@ -256,6 +256,8 @@ public:
         std::function<void(std::size_t indice, const std::function<RespostaRecurso()>& resposta)>;
     void executaRequisicoes(const std::vector<std::string>& urls, platform::net::HttpMethod metodo,
                             const std::string& corpo, int emVoo, const RespostaChegou& chegou);
+    // Clears the failure record and the last fault (an operation starts).
+    void limpaRegistroFalha();
     // Fills the failure record.
     void registraFalha(int status, const std::string& recurso, const std::string& jsonEnvio,
                        const std::string& identificador);

@@ -215,7 +215,7 @@ inline const char* const kMsgRotasNaoImportadas = QT_TRANSLATE_NOOP(
 inline const char* const kMsgResumoRetorno = QT_TRANSLATE_NOOP(
     "RetornoRavex",
     "Retorno Ravex: %1 rota(s) importada(s), %2 já importada(s), %3 recusada(s) por veículo não "
-    "cadastrado, %4 com falha, %5 deixada(s) para a próxima execução.");
+    "cadastrado, %4 com falha, %5 deixada(s) por interrupção.");
 inline const char* const kMsgRetornoInterrompido =
     QT_TRANSLATE_NOOP("RetornoRavex", "Interrompido pelo usuário.");
 // The service and what went wrong with a request of the run.

@@ -266,7 +266,7 @@ ResultadoCargaInicial CargaInicial(ServicosCargaInicial& servicos,
                     caminho = CargaVeiculos(ambiente, entrada, dados);
                 } else if (VeiculosMarcados(ambiente, dados) && servicos.monitoramento) {
                     servicos.monitoramento([&r, &dados](MonitoramentoViagens& m) {
-                        r.veiculosEnviados = enviaVeiculosMonitoramento(m, dados);
+                        r.veiculos = enviaVeiculosMonitoramento(m, dados);
                         r.envioFalhou = temLinhaVermelha(m);
                     });
                 }

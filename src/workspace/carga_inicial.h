@@ -120,9 +120,10 @@ struct ResultadoCargaInicial {
     int linhas = 0;
     // The file written (none when nothing was ticked or the writer failed).
     std::vector<std::string> arquivos;
-    // Layout 4: vehicles handed to the monitoring service, and whether its log
-    // got a red line (a vehicle the service refused, a failed call).
-    int veiculosEnviados = 0;
+    // Layout 4: what became of the vehicles handed to the monitoring
+    // service, and whether its log got a red line (a vehicle the service
+    // refused, a failed call).
+    ResumoEnvioVeiculos veiculos;
     bool envioFalhou = false;
     // Every message the load showed, in order.
     std::vector<platform::ui::DialogCall> mensagens;

@@ -26,29 +26,45 @@ platform::Value parametro(const platform::db::Query& q, std::string_view nome) {
     return q.fieldByName(nome);
 }
 
-// The company's loads that carry a Ravex route.
-long long cargasRavex(platform::db::Connection& db, std::int64_t empresa) {
-    platform::db::Query q(db, "qryCargasRavex");
-    q.setSql(
-        "SELECT COUNT(*) FROM NIMBO_VEN.ROMANEIO R WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-        "   AND R.ID_INTEGRACAO_RAVEX IS NOT NULL");
-    q.setParam("CODIGO_EMPRESA", platform::Value(static_cast<long long>(empresa)));
-    q.open();
-    return q.field(0).toInt();
+// The loads of the returns a Ravex run made that carry more than their
+// vehicle holds, at the end of its log, which the planner reads.
+void avisaAcimaDaCapacidadeRavex(platform::db::Connection& db, MonitoramentoViagens& m,
+                                 ResultadoRetorno& r) {
+    for (const std::int64_t idRetorno : r.retornosRavex) {
+        for (const CargaDoRetorno& c : cargasAcimaDaCapacidade(db, idRetorno)) {
+            r.acimaDaCapacidade.push_back(descreveAcimaDaCapacidade(c));
+        }
+    }
+    if (r.acimaDaCapacidade.empty()) {
+        return;
+    }
+    m.exibirLog(QCoreApplication::translate(
+                    "ProcessaRetorno",
+                    "Atenção! %1 romaneio(s) desta importação levam mais do que o veículo "
+                    "comporta (nada foi recusado: a decisão é do planejador):")
+                    .arg(r.acimaDaCapacidade.size())
+                    .toStdString(),
+                Cor::Destaque);
+    for (const QString& linha : r.acimaDaCapacidade) {
+        m.exibirLog(linha.toStdString(), Cor::Destaque);
+    }
 }
 
-void processaRavex(ServicosRetorno& s, const EntradaRetorno& e, ResultadoRetorno& r) {
+void processaRavex(ServicosRetorno& s, ResultadoRetorno& r) {
     if (!s.monitoramento) {
         return;
     }
-    const long long antes = cargasRavex(s.db, e.empresa);
-    s.monitoramento([&r](MonitoramentoViagens& m) {
+    s.monitoramento([&s, &r](MonitoramentoViagens& m) {
         m.executaBotao(Operacao::ProcessaRetorno);
+        const ResumoRetornoRavex& resumo = m.resumoRetornoRavex;
+        r.retornosRavex = resumo.retornos;
+        r.romaneiosRavex = static_cast<long long>(resumo.romaneios.size());
+        r.interrompidoRavex = resumo.interrompido;
         // A run that ended early leaves its failure record.
         r.falhaRavex = !m.vJsonRetorno.empty() || !m.vIdentificador.empty();
         r.linhaVermelhaRavex = temLinhaVermelha(m);
+        avisaAcimaDaCapacidadeRavex(s.db, m, r);
     });
-    r.romaneiosRavex = cargasRavex(s.db, e.empresa) - antes;
 }
 
 void processaVisilog(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const EntradaRetorno& e,
@@ -131,7 +147,7 @@ ResultadoRetorno ProcessaRetorno(ServicosRetorno& servicos, const EntradaRetorno
         if (codigo == kLayoutVisilog) {
             processaVisilog(servicos, dialogos, entrada, r);
         } else if (codigo == kLayoutRavex) {
-            processaRavex(servicos, entrada, r);
+            processaRavex(servicos, r);
         } else if (ofereceRetorno(entrada.layout) && entrada.arquivo) {
             processaArquivo(servicos, dialogos, entrada, r);
         }
