@@ -31,9 +31,7 @@ ResumoEnvioVeiculos enviaVeiculosRavex(MonitoramentoViagens& monitoramento,
         }
         // No usable reply (or the database failed) is a fault to retry; a
         // reply that says no, or a vehicle the ERP does not have, is not.
-        const bool semResposta =
-            !m.vIdentificador.empty() &&
-            (m.vStatusCode == 0 || m.vStatusCode == 999 || m.vStatusCode >= 500);
+        const bool semResposta = !m.vIdentificador.empty() && m.ultimaFalhaSemResposta();
         // An error other than the silent abort of a refused call.
         const bool erro =
             m.erroUltimaOperacao() && *m.erroUltimaOperacao() != AbortoSilencioso().what();

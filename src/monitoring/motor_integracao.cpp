@@ -336,6 +336,7 @@ void MotorIntegracao::limpaRegistroFalha() {
     vJsonRetorno.clear();
     vIdentificador.clear();
     motivoUltimaFalha_.clear();
+    ultimaFalhaSemResposta_ = false;
 }
 
 void MotorIntegracao::registraFalha(int status, const std::string& recurso,
@@ -487,6 +488,8 @@ bool MotorIntegracao::pedeToken(const RegistroIntegracao& reg, const std::string
     const std::string retorno =
         mascaraRespostaToken(resposta.empty() && !erro.empty() ? erro : resposta, campoToken);
     registraFalha(status == 0 ? 999 : status, "Authenticate", envioLog, "Validação Token Pendente");
+    motivoUltimaFalha_ = retorno;
+    ultimaFalhaSemResposta_ = status == 0 || status >= 500;
     exibirLog(QCoreApplication::translate("MotorIntegracao", "Erro ao executar %1")
                   .arg(QString::fromStdString(retorno))
                   .toStdString(),
@@ -669,10 +672,12 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
             m.atualizacaoPendente_.reset();
         }
     } julgando{*this};
+    bool legivel = true;
     try {
         const RespostaRecurso r = resposta();
         status = r.status;
         retorno = r.texto;
+        legivel = r.json;
         const bool ok = c.sucesso ? c.sucesso(r) : sucessoRavex(r);
         if (ok) {
             vStatusCode = r.status;
@@ -695,16 +700,19 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
     } catch (const HttpServerError& e) {
         erro = std::current_exception();
         motivoUltimaFalha_ = textoUtf8Valido(e.what());
+        ultimaFalhaSemResposta_ = true;
         anunciaFalha(c, e.status(), textoUtf8Valido(e.body()));
         return Julgamento::Falha;
     } catch (const HttpError& e) {
         // no reply at all: a failure outside HTTP
         erro = std::current_exception();
         motivoUltimaFalha_ = textoUtf8Valido(e.what());
+        ultimaFalhaSemResposta_ = true;
         anunciaFalha(c, 999, textoUtf8Valido(e.what()));
         return Julgamento::Falha;
     } catch (const std::exception& e) {
         motivoUltimaFalha_ = textoUtf8Valido(e.what());
+        ultimaFalhaSemResposta_ = false;
         if (status == 0) {
             // the request failed after its reply arrived (a JSON array)
             status = statusUltimaResposta_;
@@ -714,9 +722,11 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
         anunciaFalha(c, status, retorno.empty() ? textoUtf8Valido(e.what()) : retorno);
         return Julgamento::Falha;
     }
-    motivoUltimaFalha_ = QCoreApplication::translate("MotorIntegracao", kMsgServicoRecusou)
+    motivoUltimaFalha_ = QCoreApplication::translate(
+                             "MotorIntegracao", legivel ? kMsgServicoRecusou : kMsgRespostaIlegivel)
                              .arg(status)
                              .toStdString();
+    ultimaFalhaSemResposta_ = !legivel;
     anunciaFalha(c, status, retorno);
     return Julgamento::Falha;
 }

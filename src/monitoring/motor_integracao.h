@@ -137,6 +137,10 @@ struct ChamadaRecurso {
 // reads it; shown through QCoreApplication::translate("MotorIntegracao", ...).
 inline const char* const kMsgServicoRecusou =
     QT_TRANSLATE_NOOP("MotorIntegracao", "o serviço recusou o pedido (HTTP %1)");
+// A reply that is not JSON at all (a connection cut halfway may deliver half
+// a body as if it were whole): not the service's answer.
+inline const char* const kMsgRespostaIlegivel = QT_TRANSLATE_NOOP(
+    "MotorIntegracao", "a resposta do serviço veio incompleta ou ilegível (HTTP %1)");
 
 // Success tests of the services.
 bool sucessoRavex(const RespostaRecurso& r);
@@ -288,6 +292,10 @@ public:
     // transport's error (time-out, connection cut, server status) or the
     // status of a reply that was not a success; "" until one fails.
     const std::string& motivoUltimaFalha() const { return motivoUltimaFalha_; }
+    // Whether that call got no usable reply (the network failed, time-out,
+    // status 500 or above, a reply that is not JSON), as opposed to the
+    // service's answer saying no: the next run may well get through.
+    bool ultimaFalhaSemResposta() const { return ultimaFalhaSemResposta_; }
     // nome_recurso of the registry row read last ("" when none).
     std::string nomeRecursoLido() const;
 
@@ -426,6 +434,7 @@ private:
     int statusUltimaResposta_ = 0;
     std::string textoUltimaResposta_;
     std::string motivoUltimaFalha_;
+    bool ultimaFalhaSemResposta_ = false;
     int tempoLimiteMs_ = kTempoLimitePadraoMs;
     std::string codigoAplicacaoTrafegus_ = kCodigoAplicacaoTrafegusPadrao;
 

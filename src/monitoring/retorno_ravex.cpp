@@ -693,6 +693,7 @@ void RetornoRavex::leItensRota(const std::function<RespostaRecurso()>& resposta,
         const RespostaRecurso r = resposta();
         busca.status = r.status;
         busca.resposta = r.texto;
+        busca.json = r.json;
         if (!sucessoRavex(r)) {
             throw AbortoSilencioso();
         }
@@ -744,8 +745,9 @@ void RetornoRavex::falhaItensRota(const ItensDaRota& busca) {
     } catch (const HttpError& e) {
         falha = QString::fromStdString(textoUtf8Valido(e.detail()));
     } catch (const AbortoSilencioso&) {
-        falha =
-            QCoreApplication::translate("MotorIntegracao", kMsgServicoRecusou).arg(busca.status);
+        falha = QCoreApplication::translate("MotorIntegracao",
+                                            busca.json ? kMsgServicoRecusou : kMsgRespostaIlegivel)
+                    .arg(busca.status);
     } catch (const std::exception& e) {
         const std::string porque = textoUtf8Valido(e.what());
         if (busca.resposta != porque) {

@@ -126,6 +126,7 @@ private:
         std::vector<ItemRota> itens;
         std::string resposta;
         int status = 0;
+        bool json = false;  // the reply parsed as JSON
         // Why they could not be read (the reply not a success, the transport's
         // error, a reply that is not a list of items); none when they could.
         std::exception_ptr erro;

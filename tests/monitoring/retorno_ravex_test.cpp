@@ -14,7 +14,6 @@
 
 #include "fixture.h"
 #include "monitoring/retorno_ravex.h"
-#include "platform/core/andamento.h"
 #include "platform/text/dateformat.h"
 #include "sim/network.h"
 
@@ -141,15 +140,6 @@ protected:
             }
         }
         return out;
-    }
-
-    static bool contem(const std::vector<std::string>& linhas, const std::string& texto) {
-        for (const auto& l : linhas) {
-            if (l.find(texto) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
     }
 };
 
@@ -620,24 +610,6 @@ TEST_F(RetornoRavexTest, twoConnections_anOrderTheOtherPlannerPutsOnItsLoad_isRe
 
 // ------------------------------------------ several routes in flight --
 
-// Asks the run to stop once `apos` routes are done, as the Cancelar button
-// or Ctrl-C would.
-class ParaApos : public platform::VistaAndamento {
-public:
-    explicit ParaApos(int apos) : apos_(apos) {}
-    void acompanha(platform::Andamento& andamento) override { andamento_ = &andamento; }
-    void atualiza() override {
-        if (andamento_ != nullptr && andamento_->feitos() >= apos_) {
-            andamento_->pedeCancelamento();
-        }
-    }
-    void encerra() override {}
-
-private:
-    int apos_;
-    platform::Andamento* andamento_ = nullptr;
-};
-
 // Six routes of two orders each (the fixture's six and six copies of one of
 // them), all on the plate RAV1A11.
 class RetornoRavexVariasRotasTest : public RetornoRavexTest {
@@ -785,14 +757,16 @@ TEST_F(RetornoRavexVariasRotasTest, faults_noRouteHalfImported_faultNamed_andASe
         const char* nome;
         const char* campo;  // of the network profile
         const char* regra;
-        const char* falha;  // in the line that names the service
+        // In the line that names the service. A cut reply arrives as a broken
+        // connection, or as half a body that is no JSON.
+        std::vector<const char*> falhas;
     };
     // Request 1 is the token's, 2 the route list's, then the items'.
     const Caso casos[] = {
-        {"5xx share", "falhas", "34%", "HTTP 503"},
-        {"reset halfway", "cortes", "@5", "fechou a conexão"},
-        {"stall past the time-out", "sem-resposta", "@4", "no reply within"},
-        {"no body", "sem-corpo", "@3", "no reply within"},
+        {"5xx share", "falhas", "34%", {"HTTP 503"}},
+        {"reset halfway", "cortes", "@5", {"fechou a conexão", "incompleta ou ilegível"}},
+        {"stall past the time-out", "sem-resposta", "@4", {"no reply within"}},
+        {"no body", "sem-corpo", "@3", {"no reply within"}},
     };
     bool primeiro = true;
     for (const Caso& c : casos) {
@@ -812,8 +786,7 @@ TEST_F(RetornoRavexVariasRotasTest, faults_noRouteHalfImported_faultNamed_andASe
         m->executaBotao(Operacao::ProcessaRetorno);
 
         const auto vermelhas = linhas(*m, Cor::Vermelho);
-        EXPECT_TRUE(contem(vermelhas, "Serviço Ravex: os itens da rota ")) << m->linhasLog().size();
-        EXPECT_TRUE(contem(vermelhas, c.falha));
+        EXPECT_TRUE(contemAlgum(vermelhas, "Serviço Ravex: os itens da rota ", c.falhas));
         const std::vector<std::string> primeiras = rotasInteiras();
         EXPECT_LT(primeiras.size(), static_cast<std::size_t>(kRotas));
         EXPECT_TRUE(
