@@ -588,6 +588,7 @@ private:
 // Advisory lock classes of the run: orders and clients.
 constexpr long long kTravaPedido = 1383464961;
 constexpr long long kTravaCliente = 1383464963;
+constexpr long long kTravaVeiculo = 1383464966;
 
 TEST_F(CadastrosRavexTest, twoConnections_theOrderBeingSentElsewhereIsWaitedForAndNotSentAgain) {
     marca({30022});
@@ -939,6 +940,27 @@ TEST_F(CargaVeiculosRavexTest, stopAfterTwoVehicles_theRestIsNotSent_andTheNextR
     EXPECT_EQ(ravex_->requestsTo("/api/veiculo", "POST").size(), 2u);
     EXPECT_FALSE(ultimo_.interrompido);
     EXPECT_TRUE(contem(linhas(*segundo, Cor::Preto), resumo(4, 0, 0)));
+}
+
+TEST_F(CargaVeiculosRavexTest, twoConnections_aVehicleTheOtherPlannerIsSending_isNotSentAgain) {
+    // The other planner holds vehicle 44 while it registers it.
+    const int seu = ravex_->addVehicle("RAV2B22");
+    OutroPlanejador outro(banco_->conninfo(), kTravaVeiculo, 44);
+    ASSERT_TRUE(outro.trava());
+    outro.terminaQuandoEsperado({"update nimbo_fro.equipamento set id_integracao_ravex = '" +
+                                 std::to_string(seu) + "' where codigo_equipamento = 44"});
+    auto m = enviaTodos();
+    outro.espera();
+
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_TRUE(contem(linhas(*m, Cor::Preto), resumo(4, 0, 0)));
+    std::vector<std::string> placas;
+    for (const auto& r : ravex_->requestsTo("/api/veiculo", "POST")) {
+        placas.push_back(Json::parse(r.body).at("placa").get<std::string>());
+    }
+    EXPECT_EQ(placas, (std::vector<std::string>{"RAV1A11", "RAV4D44", "RAV5E55"}));
+    EXPECT_EQ(id("nimbo_fro.equipamento", "id_integracao_ravex", "codigo_equipamento", 44),
+              std::to_string(seu));
 }
 
 }  // namespace

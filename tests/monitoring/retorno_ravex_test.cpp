@@ -832,6 +832,38 @@ TEST_F(RetornoRavexVariasRotasTest,
     EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
 }
 
+TEST_F(RetornoRavexVariasRotasTest, twoConnections_aRouteInFlightImportedElsewhere_isSkipped) {
+    planeja();
+    // The other planner imports R3 while this run has its items on the way.
+    OutroPlanejador outro(banco_->conninfo());
+    ASSERT_TRUE(outro.conectado());
+    ASSERT_TRUE(outro.roda("begin"));
+    ASSERT_TRUE(outro.roda("select pg_advisory_xact_lock(1383465216, hashtext('3/R3'))"));
+    ASSERT_TRUE(
+        outro.roda("insert into nimbo_ven.retorno_roteirizador values (990003, 3, now(), 'F', "
+                   "'Retorno Integração RAVEX', null, null)"));
+    ASSERT_TRUE(
+        outro.roda("insert into nimbo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, "
+                   "tipo_transporte, id_integracao_ravex, id_retorno_roteirizador) values "
+                   "(990003, 3, now(), 'PR', 'R3', 990003)"));
+    outro.confirmaQuandoEsperarem();
+    auto m = processaRetorno();
+
+    EXPECT_TRUE(outro.esperaram());
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_TRUE(contem(linhas(*m, Cor::Destaque), "Rota R3 já importada no romaneio 990003."));
+    EXPECT_TRUE(contem(linhas(*m, Cor::Preto), resumo(kRotas - 1, 1, 0, 0)));
+    EXPECT_EQ(scalar("select string_agg(id_integracao_ravex, ',' order by id_integracao_ravex) "
+                     "from nimbo_ven.romaneio where id_integracao_ravex is not null"),
+              "R1,R2,R3,R4,R5,R6");
+    // R3's orders stay off: the other planner's load has none of them.
+    const auto [a, b] = pedidosDa(3);
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido where sequencial_pedido in (" +
+                     std::to_string(a) + ", " + std::to_string(b) +
+                     ") and sequencial_romaneio is not null"),
+              "0");
+}
+
 // ------------------------------------------------------- end to end --
 
 TEST_F(RetornoRavexTest, sendPlanReturn_endToEnd_theSecondReturnMakesNoLoad) {
