@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
         falha("the loads are not numbered in the routes' order");
     }
     const std::vector<sim::Request> gravadas = ravex.requests();
-    if (gravadas.size() != static_cast<std::size_t>(kRotas + 2)) {
+    if (gravadas.size() != static_cast<std::size_t>(kRotas) + 2) {
         falha(std::to_string(gravadas.size()) + " requests, " + std::to_string(kRotas + 2) +
               " expected");
     }

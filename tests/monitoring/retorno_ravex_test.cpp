@@ -5,6 +5,9 @@
 
 #include <libpq-fe.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fixture.h"
+#include "monitoring/monitoramento_cli.h"
 #include "monitoring/retorno_ravex.h"
 #include "platform/text/dateformat.h"
 #include "sim/network.h"
@@ -709,6 +713,35 @@ protected:
                " deixada(s) por interrupção.";
     }
 };
+
+// [Ravex] RotasSimultaneas of the settings reaches the core the module shows;
+// a value that is not a positive whole number keeps the default.
+TEST_F(RetornoRavexTest, settingRotasSimultaneas_reachesTheCore) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString ini = pasta.filePath(QStringLiteral("integracao_roteirizacao.ini"));
+    const QByteArray antes = qgetenv("INTEGRACAO_ROTEIRIZACAO_INI");
+    qputenv("INTEGRACAO_ROTEIRIZACAO_INI", ini.toUtf8());
+    const std::pair<const char*, int> casos[] = {
+        {"[Ravex]\nRotasSimultaneas=2\n", 2},
+        {"[Ravex]\nRotasSimultaneas=0\n", 4},
+        {"[Ravex]\nRotasSimultaneas=muitas\n", 4},
+        {"[Sefaz]\nConsultasSimultaneas=3\n", 4},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        SCOPED_TRACE(texto);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+        f.close();
+        const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+        EXPECT_EQ(config.rotasRavexSimultaneas, esperado);
+        MonitoramentoViagens m(conn_, http_, dialogs_, relogio_);
+        integracao::mostraMonitoramentoEmpresa(m, config, 3);
+        EXPECT_EQ(m.rotasSimultaneas, esperado);
+    }
+    qputenv("INTEGRACAO_ROTEIRIZACAO_INI", antes);
+}
 
 TEST_F(RetornoRavexVariasRotasTest, itemsOfSeveralRoutesInFlight_routesWrittenInTheirOrder) {
     planeja();
