@@ -10,10 +10,9 @@
 
 namespace integracao {
 
-ResumoEnvioVeiculos enviaVeiculosRavex(MonitoramentoViagens& monitoramento,
+ResumoEnvioVeiculos enviaVeiculosRavex(MonitoramentoViagens& m,
                                        const std::vector<std::int64_t>& veiculos) {
     ResumoEnvioVeiculos r;
-    MonitoramentoViagens& m = monitoramento;
     MotorIntegracao::AndamentoEmCurso andamento(m, static_cast<int>(veiculos.size()));
     std::vector<std::pair<std::int64_t, std::string>> falhas;  // vehicle, fault
     for (std::size_t i = 0; i < veiculos.size(); ++i) {

@@ -230,7 +230,6 @@ bool RetornoRavex::obterRotas(const std::string& ARecurso, std::int64_t AIdAPI) 
     // request or transaction ("'' is not a valid date and time").
     DateTime inicio = platform::text::strToDateTime(registro.dataInicial);
     usuario_ = UsuarioBanco(m_.db()).toStdString();
-    idApi_ = AIdAPI;
 
     // The routes of each window are added to the total as they are listed.
     MotorIntegracao::AndamentoEmCurso andamento(m_, 0);
@@ -399,17 +398,17 @@ std::optional<std::string> RetornoRavex::motivoRecusa(std::int64_t pedido,
 
 RetornoRavex::RotaLida RetornoRavex::leRota(const Json& rota) {
     RotaLida r;
-    r.json = rota.dump();
+    const std::string json = rota.dump();
     try {
         const Json& veiculo = rota.at("veiculo");
         if (!veiculo.is_object()) {
             throw std::runtime_error("O campo veiculo da rota não é um objeto");
         }
         r.placa = getCamposJsonString(veiculo.dump(), "Placa");
-        const std::string metros = getCamposJsonString(r.json, "distanciaAjustadaemMetros");
+        const std::string metros = getCamposJsonString(json, "distanciaAjustadaemMetros");
         r.km =
             leNumero(metros.empty() ? Json() : Json(metros), "distanciaAjustadaemMetros") / 1000.0;
-        r.id = getCamposJsonString(r.json, "id");
+        r.id = getCamposJsonString(json, "id");
         if (r.id.empty()) {
             throw std::runtime_error("Rota sem id");
         }
@@ -467,7 +466,7 @@ bool RetornoRavex::importaRotas(const Json& rotas, std::int64_t AIdAPI, int& fal
             if (m_.cancelado()) {
                 throw ParadaPedida();
             }
-            switch (importaRota(lidas[proxima], buscas[proxima])) {
+            switch (importaRota(lidas[proxima], buscas[proxima], AIdAPI)) {
                 case Desfecho::Importada:
                     ++resumo_.importadas;
                     break;
@@ -503,7 +502,8 @@ bool RetornoRavex::importaRotas(const Json& rotas, std::int64_t AIdAPI, int& fal
     return true;
 }
 
-RetornoRavex::Desfecho RetornoRavex::importaRota(const RotaLida& rota, const ItensDaRota& busca) {
+RetornoRavex::Desfecho RetornoRavex::importaRota(const RotaLida& rota, const ItensDaRota& busca,
+                                                 std::int64_t AIdAPI) {
     Connection& db = m_.db();
     m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Iniciando Roteirização")), Cor::Preto);
     const std::string frete = fretePadrao();
@@ -544,7 +544,6 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const RotaLida& rota, const Ite
     const std::string& resposta = busca.resposta;
     const int status = busca.status;
     const std::string chave = getCamposJsonString(resposta, "id");
-    const std::int64_t AIdAPI = idApi_;
 
     // Another planner importing the same route or orders is waited for, but
     // not for ever.

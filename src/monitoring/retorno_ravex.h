@@ -109,7 +109,6 @@ private:
     enum class Desfecho { Importada, JaImportada, Falhou };
     // A route of the window as read before its items are asked for.
     struct RotaLida {
-        std::string json;  // as the service listed it
         // A route that cannot be read: raised in its turn.
         std::exception_ptr erro;
         std::string id;
@@ -142,7 +141,7 @@ private:
     // `falhas` counts the routes that could not be imported.
     bool importaRotas(const nlohmann::ordered_json& rotas, std::int64_t AIdAPI, int& falhas,
                       MotorIntegracao::AndamentoEmCurso& andamento);
-    Desfecho importaRota(const RotaLida& rota, const ItensDaRota& busca);
+    Desfecho importaRota(const RotaLida& rota, const ItensDaRota& busca, std::int64_t AIdAPI);
     // Reads the items of a reply (obterItensRota) into `busca`.
     static void leItensRota(const std::function<RespostaRecurso()>& resposta, ItensDaRota& busca);
     // The failure of an items request: its record and red lines; raises the
@@ -179,7 +178,6 @@ private:
     std::string usuario_;
     int pedidosRecusados_ = 0;  // in the routes of the current window
     ResumoRetornoRavex resumo_;
-    std::int64_t idApi_ = 0;
 };
 
 // Binds "Processa Retorno" and "Cancela Rota" of the window's chains to a
