@@ -13,6 +13,7 @@
 #include "dialogos_terminal.h"
 #include "export/progresso_remessa.h"
 #include "monitoring/monitoramento_viagens.h"
+#include "platform/core/andamento.h"
 #include "workspace/carga_inicial.h"
 #include "workspace/layout_exportacao.h"
 
@@ -104,6 +105,9 @@ std::vector<Chave> marcaLista(Query& lista, bool todos, const std::vector<Chave>
 // file of the company's layout (vehicles on layout 4 are sent instead).
 // Prints the path of the file written; exit 0 when one was written, 1 when
 // nothing was (nothing ticked, no client in the period, a writer's failure).
+// Layout 4's vehicles: exit 0 when every one went through, 1 when one was
+// refused or failed, 130 (kSaidaInterrompida) when Ctrl-C stopped the run
+// between vehicles.
 int cargaInicial(Connection& db, const CargaInicial& c) {
     Query parametros(db, "Q_Parametros");
     abreEmpresa(db, c.empresa, parametros);
@@ -182,16 +186,24 @@ int cargaInicial(Connection& db, const CargaInicial& c) {
     integracao::ServicosCargaInicial servicos{
         db, dialogos, progresso, config.codePage,
         [&db, &config, &c](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
-            executaMonitoramentoEmpresa(db, config, c.empresa, opera);
+            executaMonitoramentoEmpresa(db, config, c.empresa,
+                                        [&opera](integracao::MonitoramentoViagens& m) {
+                                            // Ctrl-C stops the run between vehicles.
+                                            const platform::CancelaNoSigint sigint(m.andamento());
+                                            opera(m);
+                                        });
         }};
     const integracao::ResultadoCargaInicial r =
         integracao::CargaInicial(servicos, entrada, c.lista, lista);
     if (r.erro) {
         std::rethrow_exception(r.erro);
     }
-    // Layout 4 sends its vehicles instead of writing a file; its log is on
-    // standard output already.
+    // Layout 4 sends its vehicles instead of writing a file; its log, with
+    // the summary, is on standard output already.
     if (c.lista == ListaCarga::Veiculos && layout == integracao::kLayoutRavex) {
+        if (r.veiculos.interrompido) {
+            return kSaidaInterrompida;
+        }
         return r.linhas == 0 || r.envioFalhou ? 1 : 0;
     }
     if (r.arquivos.empty()) {

@@ -66,7 +66,12 @@ int processa(Connection& db, const integracao::ConfiguracaoModulo& config,
         db, dialogos, *http,
         [&db, &config,
          &entrada](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
-            executaMonitoramentoEmpresa(db, config, entrada.empresa, opera);
+            executaMonitoramentoEmpresa(db, config, entrada.empresa,
+                                        [&opera](integracao::MonitoramentoViagens& m) {
+                                            // Ctrl-C stops the run between routes.
+                                            const platform::CancelaNoSigint sigint(m.andamento());
+                                            opera(m);
+                                        });
         },
         ctrlC ? &andamento : nullptr};
     const integracao::ResultadoRetorno r = integracao::ProcessaRetorno(servicos, entrada);
@@ -77,6 +82,12 @@ int processa(Connection& db, const integracao::ConfiguracaoModulo& config,
     }
     if (layout == integracao::kLayoutRavex) {
         std::fprintf(stderr, "romaneios criados: %lld\n", r.romaneiosRavex);
+        for (const QString& linha : r.acimaDaCapacidade) {
+            std::fprintf(stderr, "%s\n", linha.toUtf8().constData());
+        }
+        if (r.interrompidoRavex) {
+            return kSaidaInterrompida;
+        }
         if (r.falhaRavex) {
             return 3;
         }
@@ -170,12 +181,14 @@ int retornoVisilog(Connection& db, long long empresa, const QDate& de, const QDa
 // The routes a Ravex company (layout 4) had planned, brought back as
 // "Processar Retorno" does, through the monitoring core with the module's
 // chains: its log on standard output, one "[cor] texto" line each, and the
-// loads made on standard error. Exit 0: every route of the window imported
-// whole (or none there); 1: an order was refused (the route went without it,
-// which is an inconsistency of its return) or a route could not be imported
-// (an unknown plate; the window is asked for again by the next run), the red
-// lines say which; 3: the run failed (a request, the registry, the pointer);
-// 2 (ErroDeUso): a company of another layout.
+// loads made on standard error, then one line per load over its vehicle's
+// capacity. Exit 0: every route of the window imported whole (or none there);
+// 1: an order was refused (the route went without it, which is an
+// inconsistency of its return) or a route could not be imported (an unknown
+// plate; the window is asked for again by the next run), the red lines say
+// which; 3: the run failed (a request, the registry, the pointer); 130
+// (kSaidaInterrompida): stopped by Ctrl-C between routes, the rest left for
+// the next run; 2 (ErroDeUso): a company of another layout.
 int retornoRavex(Connection& db, long long empresa) {
     Query parametros(db, "Q_Parametros");
     abreEmpresa(db, empresa, parametros);

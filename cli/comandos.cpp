@@ -40,7 +40,9 @@ const std::map<std::string, Command>& commands() {
           "pedidos (ou de todos; no layout 4 os veículos são enviados ao serviço de "
           "monitoramento) ou o de clientes com pedidos no período, e escreve o caminho do "
           "arquivo gravado (saída 0: gravado; 1: nada marcado, nenhum cliente no período ou "
-          "falha; 2: argumentos inválidos ou lista que o layout da empresa não tem)",
+          "falha; 2: argumentos inválidos ou lista que o layout da empresa não tem; 130: envio "
+          "de veículos do layout 4 interrompido com Ctrl-C entre veículos, os que faltam ficam "
+          "para a próxima execução)",
           {{"--empresa", true, true},
            {"--produtos", false, false},
            {"--veiculos", false, false},
@@ -62,9 +64,11 @@ const std::map<std::string, Command>& commands() {
           "130: interrompido por Ctrl-C depois da rota em curso, as rotas anteriores ficam "
           "importadas e a próxima execução traz as demais; 3: erro); sem --arquivo nem --de/--ate, "
           "numa empresa Ravex (layout 4), busca as rotas "
-          "planejadas no serviço e as importa, mostrando o log (saída 0: todas importadas; 1: "
-          "algum pedido recusado, que fica nas inconsistências do retorno da sua rota, ou "
-          "alguma rota não pôde ser importada; 3: erro)",
+          "planejadas no serviço e as importa, mostrando o log, e escreve no erro padrão os "
+          "romaneios criados e uma linha por romaneio acima da capacidade do veículo (saída 0: "
+          "todas importadas; 1: algum pedido recusado, que fica nas inconsistências do retorno "
+          "da sua rota, ou alguma rota não pôde ser importada; 3: erro; 130: interrompido com "
+          "Ctrl-C entre rotas, as que faltam ficam para a próxima execução)",
           {{"--empresa", true, true},
            {"--arquivo", true, false},
            {"--de", true, false},

@@ -29,7 +29,6 @@ using Execucao = std::function<int(Connection&)>;
 // it ran: a script can tell it from the command's own failures (1, 3) and
 // from bad arguments (2), and run the command again.
 constexpr int kSaidaConexaoPerdida = 4;
-
 // The exit status of a run the user stopped with Ctrl-C (128 + SIGINT, as a
 // shell reports a process ended by it): what passed is kept whole, and the
 // next run goes on from there.

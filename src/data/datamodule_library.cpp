@@ -141,6 +141,10 @@ ConfiguracaoModulo ConfiguracaoModulo::carrega() {
     if (ok && tempoLimite > 0) {
         c.tempoLimiteSefazMs = tempoLimite;
     }
+    const int rotas = s.value("Ravex/RotasSimultaneas").toInt(&ok);
+    if (ok && rotas > 0) {
+        c.rotasRavexSimultaneas = rotas;
+    }
     c.certificadosConfiaveis = s.value("Rede/CertificadosConfiaveis").toString().toStdString();
     const QString aplicacao = s.value("Monitoramento/CodigoAplicacaoTrafegus").toString().trimmed();
     if (!aplicacao.isEmpty()) {

@@ -44,6 +44,8 @@ struct ConfiguracaoModulo {
     // secure connection of the module (a service with a certificate of the
     // company's own authority); empty: the system's only.
     std::string certificadosConfiaveis;
+    // The Ravex route return: routes whose items are asked for at once.
+    int rotasRavexSimultaneas = 4;
     // The application code the trip-monitoring window sends to Trafegus
     // (header X-App-Trafegus).
     std::string codigoAplicacaoTrafegus = "101";

@@ -29,6 +29,7 @@ void mostraMonitoramentoEmpresa(MonitoramentoViagens& monitoramento,
                                 const ConfiguracaoModulo& config, std::int64_t empresa) {
     monitoramento.defineCadeias(cadeiasPadrao(monitoramento));
     monitoramento.defineCodigoAplicacaoTrafegus(config.codigoAplicacaoTrafegus);
+    monitoramento.rotasSimultaneas = config.rotasRavexSimultaneas;
     monitoramento.vCodigoEmpresa = empresa;
     monitoramento.FormShow();
 }

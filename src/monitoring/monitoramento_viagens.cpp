@@ -473,10 +473,7 @@ bool MonitoramentoViagens::executaBotao(Operacao operacao) {
         return false;
     }
     actionButton = nomeOperacao(operacao);
-    vRecurso.clear();
-    vJsonEnvio.clear();
-    vJsonRetorno.clear();
-    vIdentificador.clear();
+    limpaRegistroFalha();
     erroUltimaOperacao_.reset();
     try {
         const std::string letra = layoutIntegracao();

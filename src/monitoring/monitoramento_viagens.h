@@ -11,6 +11,7 @@
 
 #include "monitoring/cadeias_monitoramento.h"
 #include "monitoring/motor_integracao.h"
+#include "monitoring/retorno_ravex.h"
 #include "platform/db/unit_of_work.h"
 
 namespace platform::ui {
@@ -55,6 +56,12 @@ public:
     // The vehicle "Envia Carga" sends: the one the workspace's vehicle list
     // stands on.
     std::int64_t vCodigoEquipamento = 0;
+
+    // Routes of a Ravex route return whose items are asked for at once
+    // ([Ravex] RotasSimultaneas of the settings).
+    int rotasSimultaneas = 4;
+    // What the last "Processa Retorno" of Ravex did (the returns it made).
+    ResumoRetornoRavex resumoRetornoRavex;
 
     // How long a chain waits for a lock that another session holds: a
     // trip's load, or a row an order run registers (a PostgreSQL interval;

@@ -330,6 +330,15 @@ std::string MotorIntegracao::nomeRecursoLido() const {
     return registroLido().nomeRecurso;
 }
 
+void MotorIntegracao::limpaRegistroFalha() {
+    vRecurso.clear();
+    vJsonEnvio.clear();
+    vJsonRetorno.clear();
+    vIdentificador.clear();
+    motivoUltimaFalha_.clear();
+    ultimaFalhaSemResposta_ = false;
+}
+
 void MotorIntegracao::registraFalha(int status, const std::string& recurso,
                                     const std::string& jsonEnvio,
                                     const std::string& identificador) {
@@ -479,6 +488,8 @@ bool MotorIntegracao::pedeToken(const RegistroIntegracao& reg, const std::string
     const std::string retorno =
         mascaraRespostaToken(resposta.empty() && !erro.empty() ? erro : resposta, campoToken);
     registraFalha(status == 0 ? 999 : status, "Authenticate", envioLog, "Validação Token Pendente");
+    motivoUltimaFalha_ = retorno;
+    ultimaFalhaSemResposta_ = status == 0 || status >= 500;
     exibirLog(QCoreApplication::translate("MotorIntegracao", "Erro ao executar %1")
                   .arg(QString::fromStdString(retorno))
                   .toStdString(),
@@ -591,6 +602,33 @@ RespostaRecurso MotorIntegracao::executaRequisicao(const std::string& url, HttpM
     return leResposta(r);
 }
 
+void MotorIntegracao::executaRequisicoes(const std::vector<std::string>& urls, HttpMethod metodo,
+                                         const std::string& corpo, int emVoo,
+                                         const RespostaChegou& chegou) {
+    std::vector<HttpRequest> pedidos;
+    pedidos.reserve(urls.size());
+    for (const std::string& url : urls) {
+        pedidos.push_back(montaRequisicao(url, metodo, corpo));
+    }
+    enviaEscritasRetidas();
+    http_.sendAll(pedidos, emVoo, [&](std::size_t i, HttpOutcome o) {
+        statusUltimaResposta_ = 0;
+        textoUltimaResposta_.clear();
+        chegou(i, [&]() -> RespostaRecurso {
+            if (o.error) {
+                try {
+                    std::rethrow_exception(o.error);
+                } catch (const HttpServerError& e) {
+                    statusUltimaResposta_ = e.status();
+                    textoUltimaResposta_ = textoUtf8Valido(e.body());
+                    throw;
+                }
+            }
+            return leResposta(*o.response);
+        });
+    });
+}
+
 bool MotorIntegracao::chamaRecurso(const ChamadaRecurso& c) {
     if (!c.inicioAposChecagem && !c.mensagemInicio.empty()) {
         exibirLog(c.mensagemInicio, Cor::Preto);
@@ -634,8 +672,11 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
             m.atualizacaoPendente_.reset();
         }
     } julgando{*this};
+    bool legivel = true;
     // Any error but the transport's, raised after the request went out.
     const auto outraFalha = [&](const char* texto) {
+        motivoUltimaFalha_ = textoUtf8Valido(texto);
+        ultimaFalhaSemResposta_ = false;
         if (status == 0) {
             // the request failed after its reply arrived (a JSON array)
             status = statusUltimaResposta_;
@@ -649,6 +690,7 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
         const RespostaRecurso r = resposta();
         status = r.status;
         retorno = r.texto;
+        legivel = r.json;
         const bool ok = c.sucesso ? c.sucesso(r) : sucessoRavex(r);
         if (ok) {
             vStatusCode = r.status;
@@ -670,11 +712,15 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
         }
     } catch (const HttpServerError& e) {
         erro = std::current_exception();
+        motivoUltimaFalha_ = textoUtf8Valido(e.what());
+        ultimaFalhaSemResposta_ = true;
         anunciaFalha(c, e.status(), textoUtf8Valido(e.body()));
         return Julgamento::Falha;
     } catch (const HttpError& e) {
         // no reply at all: a failure outside HTTP
         erro = std::current_exception();
+        motivoUltimaFalha_ = textoUtf8Valido(e.what());
+        ultimaFalhaSemResposta_ = true;
         anunciaFalha(c, 999, textoUtf8Valido(e.what()));
         return Julgamento::Falha;
     } catch (const std::exception& e) {
@@ -683,6 +729,11 @@ MotorIntegracao::Julgamento MotorIntegracao::julgaResposta(
         // a member's update that stopped the run after saying why
         return outraFalha(e.what());
     }
+    motivoUltimaFalha_ = QCoreApplication::translate(
+                             "MotorIntegracao", legivel ? kMsgServicoRecusou : kMsgRespostaIlegivel)
+                             .arg(status)
+                             .toStdString();
+    ultimaFalhaSemResposta_ = !legivel;
     anunciaFalha(c, status, retorno);
     return Julgamento::Falha;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -131,6 +133,15 @@ struct ChamadaRecurso {
     ModoFalha modoFalha = ModoFalha::Aborta;
 };
 
+// The fault of a reply that was not a success (its status), as the planner
+// reads it; shown through QCoreApplication::translate("MotorIntegracao", ...).
+inline const char* const kMsgServicoRecusou =
+    QT_TRANSLATE_NOOP("MotorIntegracao", "o serviço recusou o pedido (HTTP %1)");
+// A reply that is not JSON at all (a connection cut halfway may deliver half
+// a body as if it were whole): not the service's answer.
+inline const char* const kMsgRespostaIlegivel = QT_TRANSLATE_NOOP(
+    "MotorIntegracao", "a resposta do serviço veio incompleta ou ilegível (HTTP %1)");
+
 // Success tests of the services.
 bool sucessoRavex(const RespostaRecurso& r);
 std::function<bool(const RespostaRecurso&)> sucessoStatus(int status);
@@ -238,6 +249,19 @@ public:
     // other JSON value but an object.
     RespostaRecurso executaRequisicao(const std::string& url, platform::net::HttpMethod metodo,
                                       const std::string& corpo);
+    // Requests of one method and body sent as executaRequisicao sends them,
+    // with up to `emVoo` waiting at a time. `chegou` is called on this thread
+    // for each as it ends, in the order they end, with its position and a
+    // function that returns its reply as executaRequisicao would (or raises
+    // what executaRequisicao would raise); that function is valid only
+    // during the call. An exception from `chegou` aborts the requests still
+    // waiting and leaves this function.
+    using RespostaChegou =
+        std::function<void(std::size_t indice, const std::function<RespostaRecurso()>& resposta)>;
+    void executaRequisicoes(const std::vector<std::string>& urls, platform::net::HttpMethod metodo,
+                            const std::string& corpo, int emVoo, const RespostaChegou& chegou);
+    // Clears the failure record and the last fault (an operation starts).
+    void limpaRegistroFalha();
     // Fills the failure record.
     void registraFalha(int status, const std::string& recurso, const std::string& jsonEnvio,
                        const std::string& identificador);
@@ -264,6 +288,14 @@ public:
     int statusUltimaResposta() const { return statusUltimaResposta_; }
     // Text of the last HTTP reply ("" when none).
     const std::string& textoUltimaResposta() const { return textoUltimaResposta_; }
+    // What went wrong with the last resource call that failed, in words: the
+    // transport's error (time-out, connection cut, server status) or the
+    // status of a reply that was not a success; "" until one fails.
+    const std::string& motivoUltimaFalha() const { return motivoUltimaFalha_; }
+    // Whether that call got no usable reply (the network failed, time-out,
+    // status 500 or above, a reply that is not JSON), as opposed to the
+    // service's answer saying no: the next run may well get through.
+    bool ultimaFalhaSemResposta() const { return ultimaFalhaSemResposta_; }
     // nome_recurso of the registry row read last ("" when none).
     std::string nomeRecursoLido() const;
 
@@ -401,6 +433,8 @@ private:
     std::vector<std::string> segredos_;
     int statusUltimaResposta_ = 0;
     std::string textoUltimaResposta_;
+    std::string motivoUltimaFalha_;
+    bool ultimaFalhaSemResposta_ = false;
     int tempoLimiteMs_ = kTempoLimitePadraoMs;
     std::string codigoAplicacaoTrafegus_ = kCodigoAplicacaoTrafegusPadrao;
 

@@ -177,6 +177,13 @@ std::string RetornoRavex::fretePadrao() {
 void RetornoRavex::OperacaoRoteirizadorRetorno(const std::string& /*AIntegracao*/,
                                                std::int64_t AIdAPI) {
     fretePadrao_.reset();
+    resumo_ = {};
+    m_.resumoRetornoRavex = {};
+    // The summary closes the run however it ends; the caller reads it.
+    struct Resume {
+        RetornoRavex& r;
+        ~Resume() { r.m_.resumoRetornoRavex = r.resumo_; }
+    } resume{*this};
     // Reported as the window's handler reports an operation that failed (the
     // silent abort's text included), but under the resource's own name: a
     // row logged for the route resource must not move its pointer past
@@ -191,14 +198,30 @@ void RetornoRavex::OperacaoRoteirizadorRetorno(const std::string& /*AIntegracao*
         }
         m_.gravaLogIntegracao(recurso, 0, m_.vIdentificador, m_.vJsonRetorno, m_.vJsonEnvio,
                               m_.chaveRomaneio(), m_.vStatusCode, AIdAPI);
+        escreveResumo();
     };
     try {
         obterRotas("obterRotas", AIdAPI);
+        escreveResumo();
     } catch (const platform::Abort& e) {
         relata(e.what());
     } catch (const std::exception& e) {
         relata(e.what());
     }
+}
+
+void RetornoRavex::escreveResumo() {
+    QString texto = QCoreApplication::translate("RetornoRavex", kMsgResumoRetorno)
+                        .arg(resumo_.importadas)
+                        .arg(resumo_.jaImportadas)
+                        .arg(resumo_.recusadas)
+                        .arg(resumo_.comFalha)
+                        .arg(resumo_.deixadas);
+    if (resumo_.interrompido) {
+        texto +=
+            QLatin1Char(' ') + QCoreApplication::translate("RetornoRavex", kMsgRetornoInterrompido);
+    }
+    m_.exibirLog(texto.toStdString(), resumo_.interrompido ? Cor::Destaque : Cor::Preto);
 }
 
 bool RetornoRavex::obterRotas(const std::string& ARecurso, std::int64_t AIdAPI) {
@@ -214,10 +237,12 @@ bool RetornoRavex::obterRotas(const std::string& ARecurso, std::int64_t AIdAPI) 
     DateTime inicio = platform::text::strToDateTime(registro.dataInicial);
     usuario_ = UsuarioBanco(m_.db()).toStdString();
 
+    // The routes of each window are added to the total as they are listed.
+    MotorIntegracao::AndamentoEmCurso andamento(m_, 0);
     for (int janela = 0; janela < kMaximoJanelasPorExecucao; ++janela) {
         const DateTime momento = m_.agora();
         const DateTime fim = inicio.addDays(1);
-        if (!obterRotasJanela(registro, inicio, fim, momento, AIdAPI)) {
+        if (!obterRotasJanela(registro, inicio, fim, momento, AIdAPI, andamento)) {
             return false;
         }
         if (fim >= momento) {
@@ -229,7 +254,8 @@ bool RetornoRavex::obterRotas(const std::string& ARecurso, std::int64_t AIdAPI) 
 }
 
 bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inicio, DateTime fim,
-                                    DateTime momento, std::int64_t AIdAPI) {
+                                    DateTime momento, std::int64_t AIdAPI,
+                                    MotorIntegracao::AndamentoEmCurso& andamento) {
     const std::string ARecurso = "obterRotas";
     const std::string url =
         reg.recurso + "pDataInicial=" + dataIso(inicio) + "&pDataFinal=" + dataIso(fim);
@@ -251,6 +277,11 @@ bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inic
         if (!sucessoRavex(r)) {
             m_.gravaLogIntegracao(ARecurso, 0, "Rotas Pendente", resposta, "{}", r.campo("id"),
                                   status, AIdAPI);
+            m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgFalhaRotasRavex)
+                             .arg(QCoreApplication::translate("MotorIntegracao", kMsgServicoRecusou)
+                                      .arg(status))
+                             .toStdString(),
+                         Cor::Vermelho);
             throw AbortoSilencioso();
         }
         m_.vStatusCode = status;
@@ -270,10 +301,10 @@ bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inic
         } else {
             m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Rotas Localizadas")),
                          Cor::Preto);
-            for (const Json& rota : rotas) {
-                if (importaRota(rota.dump(), AIdAPI) == Desfecho::Falhou) {
-                    ++falhas;
-                }
+            m_.andamento().defineTotal(m_.andamento().total() + static_cast<int>(rotas.size()));
+            if (!importaRotas(rotas, AIdAPI, falhas, andamento)) {
+                // Stopped: what passed is whole, the window is asked for again.
+                return false;
             }
         }
         if (pedidosRecusados_ > 0) {
@@ -320,32 +351,43 @@ bool RetornoRavex::obterRotasJanela(const RegistroIntegracao& reg, DateTime inic
         }
         // What went wrong, not only that something did.
         m_.exibirLog(textoUtf8Valido(e.what()), Cor::Vermelho);
+        if (const auto* http = dynamic_cast<const HttpError*>(&e)) {
+            m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgFalhaRotasRavex)
+                             .arg(QString::fromStdString(textoUtf8Valido(http->detail())))
+                             .toStdString(),
+                         Cor::Vermelho);
+        }
         falhou();
         throw AbortoSilencioso();
     }
 }
 
-bool RetornoRavex::rotaJaImportada() {
+std::optional<QString> RetornoRavex::importacaoDaRota(const std::string& rota) {
     Query q(m_.db(), "Q_ImportacaoDaRota");
     q.setSql(kSqlImportacaoDaRota);
     q.setParam("codigo_empresa", inteiro(m_.vCodigoEmpresa));
-    q.setParam("id_integracao_ravex", Value(m_.vIdRota));
+    q.setParam("id_integracao_ravex", Value(rota));
     q.open();
     if (q.isEmpty()) {
-        return false;
+        return std::nullopt;
     }
-    const QString rota = QString::fromStdString(m_.vIdRota);
+    const QString id = QString::fromStdString(rota);
     const Value romaneio = q.fieldByName("sequencial_romaneio");
-    const QString texto =
-        romaneio.isNull()
-            ? QCoreApplication::translate("RetornoRavex", kMsgRotaJaImportadaSemRomaneio)
-                  .arg(rota)
-                  .arg(q.fieldByName("id_retorno_roteirizador").toInt())
-            : QCoreApplication::translate("RetornoRavex", kMsgRotaJaImportada)
-                  .arg(rota)
-                  .arg(romaneio.toInt());
-    m_.exibirLog(texto.toStdString(), Cor::Destaque);
-    return true;
+    return romaneio.isNull()
+               ? QCoreApplication::translate("RetornoRavex", kMsgRotaJaImportadaSemRomaneio)
+                     .arg(id)
+                     .arg(q.fieldByName("id_retorno_roteirizador").toInt())
+               : QCoreApplication::translate("RetornoRavex", kMsgRotaJaImportada)
+                     .arg(id)
+                     .arg(romaneio.toInt());
+}
+
+bool RetornoRavex::rotaJaImportada() {
+    const std::optional<QString> onde = importacaoDaRota(m_.vIdRota);
+    if (onde) {
+        m_.exibirLog(onde->toStdString(), Cor::Destaque);
+    }
+    return onde.has_value();
 }
 
 std::optional<std::string> RetornoRavex::motivoRecusa(std::int64_t pedido,
@@ -367,42 +409,153 @@ std::optional<std::string> RetornoRavex::motivoRecusa(std::int64_t pedido,
     return std::nullopt;
 }
 
-RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, std::int64_t AIdAPI) {
+RetornoRavex::RotaLida RetornoRavex::leRota(const Json& rota) {
+    RotaLida r;
+    const std::string json = rota.dump();
+    try {
+        const Json& veiculo = rota.at("veiculo");
+        if (!veiculo.is_object()) {
+            throw std::runtime_error("O campo veiculo da rota não é um objeto");
+        }
+        r.placa = getCamposJsonString(veiculo.dump(), "Placa");
+        const std::string metros = getCamposJsonString(json, "distanciaAjustadaemMetros");
+        r.km =
+            leNumero(metros.empty() ? Json() : Json(metros), "distanciaAjustadaemMetros") / 1000.0;
+        r.id = getCamposJsonString(json, "id");
+        if (r.id.empty()) {
+            throw std::runtime_error("Rota sem id");
+        }
+    } catch (const std::exception&) {
+        r.erro = std::current_exception();
+        return r;
+    }
+    // Only what needs its items is asked for; both are read again in the
+    // route's turn.
+    r.jaImportada = importacaoDaRota(r.id).has_value();
+    if (!r.jaImportada) {
+        r.codigoVeiculo = codigoVeiculoPorPlaca(r.placa);
+    }
+    return r;
+}
+
+namespace {
+// The planner asked the run to stop: raised between routes to end the
+// requests still waiting.
+struct ParadaPedida {};
+}  // namespace
+
+bool RetornoRavex::importaRotas(const Json& rotas, std::int64_t AIdAPI, int& falhas,
+                                MotorIntegracao::AndamentoEmCurso& andamento) {
+    std::vector<RotaLida> lidas;
+    lidas.reserve(rotas.size());
+    for (const Json& rota : rotas) {
+        lidas.push_back(leRota(rota));
+    }
+    std::vector<ItensDaRota> buscas(lidas.size());
+    std::vector<std::size_t> pedidas;  // the route of each request
+    for (std::size_t i = 0; i < lidas.size(); ++i) {
+        if (!lidas[i].erro && !lidas[i].jaImportada && lidas[i].codigoVeiculo != 0) {
+            buscas[i].pedidos = true;
+            pedidas.push_back(i);
+        }
+    }
+    std::vector<std::string> urls;
+    if (!pedidas.empty()) {
+        const std::optional<RegistroIntegracao> reg =
+            m_.preparaRecurso("obterItensRotas", "obterItensRota", AIdAPI, ModoFalha::Aborta);
+        if (!reg) {
+            throw AbortoSilencioso();
+        }
+        for (const std::size_t i : pedidas) {
+            urls.push_back(substituiMarcadores(reg->recurso, {{":id_rota", naUrl(lidas[i].id)}}));
+        }
+    }
+
+    // Each route in its turn, once its items (and those of the routes
+    // before it) are in.
+    std::size_t proxima = 0;
+    const auto importaProntas = [&] {
+        while (proxima < lidas.size() && (!buscas[proxima].pedidos || buscas[proxima].chegaram)) {
+            if (m_.cancelado()) {
+                throw ParadaPedida();
+            }
+            switch (importaRota(lidas[proxima], buscas[proxima], AIdAPI)) {
+                case Desfecho::Importada:
+                    ++resumo_.importadas;
+                    break;
+                case Desfecho::JaImportada:
+                    ++resumo_.jaImportadas;
+                    break;
+                case Desfecho::Falhou:
+                    ++falhas;
+                    break;
+            }
+            ++proxima;
+            andamento.avanca();
+        }
+    };
+    try {
+        importaProntas();
+        if (!urls.empty() && proxima < lidas.size()) {
+            m_.executaRequisicoes(
+                urls, HttpMethod::Get, "{}", std::max(1, m_.rotasSimultaneas),
+                [&](std::size_t k, const std::function<RespostaRecurso()>& resposta) {
+                    ItensDaRota& busca = buscas[pedidas[k]];
+                    leItensRota(resposta, busca);
+                    busca.chegaram = true;
+                    importaProntas();
+                });
+        }
+        importaProntas();
+    } catch (const ParadaPedida&) {
+        resumo_.deixadas += static_cast<int>(lidas.size() - proxima);
+        resumo_.interrompido = true;
+        return false;
+    }
+    return true;
+}
+
+RetornoRavex::Desfecho RetornoRavex::importaRota(const RotaLida& rota, const ItensDaRota& busca,
+                                                 std::int64_t AIdAPI) {
     Connection& db = m_.db();
     m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Iniciando Roteirização")), Cor::Preto);
     const std::string frete = fretePadrao();
-
-    const Json rota = Json::parse(rotaJson);
-    const Json& veiculo = rota.at("veiculo");
-    if (!veiculo.is_object()) {
-        throw std::runtime_error("O campo veiculo da rota não é um objeto");
+    if (rota.erro) {
+        std::rethrow_exception(rota.erro);
     }
-    const std::string placa = getCamposJsonString(veiculo.dump(), "Placa");
-    const std::string metros = getCamposJsonString(rotaJson, "distanciaAjustadaemMetros");
-    const double km =
-        leNumero(metros.empty() ? Json() : Json(metros), "distanciaAjustadaemMetros") / 1000.0;
-    m_.vIdRota = getCamposJsonString(rotaJson, "id");
-    if (m_.vIdRota.empty()) {
-        throw std::runtime_error("Rota sem id");
-    }
+    const std::string& placa = rota.placa;
+    const double km = rota.km;
+    m_.vIdRota = rota.id;
 
     // A route fetched again (a retried run) is already in the ERP.
     if (rotaJaImportada()) {
         return Desfecho::JaImportada;
     }
+    if (rota.jaImportada) {
+        // Undone since it was listed: its items were not asked for; the
+        // next run asks for the window again.
+        return Desfecho::Falhou;
+    }
 
     const auto romaneio =
         static_cast<std::int64_t>(ProximoValorSequence(db, "NIMBO_VEN.SQ_ROMANEIO"));
     m_.vSequencialRomaneio = static_cast<double>(romaneio);
-    const std::int64_t codigoVeiculo = codigoVeiculoPorPlaca(placa);
+    const std::int64_t codigoVeiculo = rota.codigoVeiculo;
     if (codigoVeiculo == 0) {
         registraVeiculoNaoCadastrado(placa, romaneio);
+        ++resumo_.recusadas;
         return Desfecho::Falhou;
     }
 
-    std::string resposta;
-    int status = 0;
-    const std::vector<ItemRota> itens = obterItensRota("obterItensRota", AIdAPI, resposta, status);
+    m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Localizando Ítens Rotas...")),
+                 Cor::Preto);
+    if (busca.erro) {
+        falhaItensRota(busca);
+    }
+    m_.vStatusCode = busca.status;
+    const std::vector<ItemRota>& itens = busca.itens;
+    const std::string& resposta = busca.resposta;
+    const int status = busca.status;
     const std::string chave = getCamposJsonString(resposta, "id");
 
     // Another planner importing the same route or orders is waited for, but
@@ -482,10 +635,15 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, st
         // The route is imported with the orders that passed; the refused
         // ones are the inconsistencies of its return. A route with none that
         // passed has its return and no load.
-        gravaRota(romaneio, codigoVeiculo, placa, km, frete, aceitos, recusas);
+        const std::int64_t idRetorno =
+            gravaRota(romaneio, codigoVeiculo, placa, km, frete, aceitos, recusas);
         gravaLogs();
         transacao.commit();
         pedidosRecusados_ += static_cast<int>(recusas.size());
+        resumo_.retornos.push_back(idRetorno);
+        if (!aceitos.empty()) {
+            resumo_.romaneios.push_back(romaneio);
+        }
     }
     if (aceitos.empty()) {
         m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgRotaSemPedidos)
@@ -501,10 +659,10 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const std::string& rotaJson, st
     return Desfecho::Importada;
 }
 
-void RetornoRavex::gravaRota(std::int64_t romaneio, std::int64_t codigoVeiculo,
-                             const std::string& placa, double km, const std::string& frete,
-                             const std::vector<const ItemRota*>& aceitos,
-                             const std::vector<std::pair<std::int64_t, std::string>>& recusas) {
+std::int64_t RetornoRavex::gravaRota(
+    std::int64_t romaneio, std::int64_t codigoVeiculo, const std::string& placa, double km,
+    const std::string& frete, const std::vector<const ItemRota*>& aceitos,
+    const std::vector<std::pair<std::int64_t, std::string>>& recusas) {
     Connection& db = m_.db();
     const auto idRetorno =
         static_cast<std::int64_t>(ProximoValorSequence(db, "NIMBO_VEN.SQ_RETORNO_ROTEIRIZADOR"));
@@ -538,48 +696,24 @@ void RetornoRavex::gravaRota(std::int64_t romaneio, std::int64_t codigoVeiculo,
     for (const auto& [pedido, motivo] : recusas) {
         registraInconsistencia(romaneio, pedido, motivo, placa, idRetorno);
     }
+    return idRetorno;
 }
 
-std::vector<RetornoRavex::ItemRota> RetornoRavex::obterItensRota(const std::string& ARecurso,
-                                                                 std::int64_t AIdAPI,
-                                                                 std::string& resposta,
-                                                                 int& status) {
-    m_.exibirLog(traduz(QT_TRANSLATE_NOOP("RetornoRavex", "Localizando Ítens Rotas...")),
-                 Cor::Preto);
-    const std::optional<RegistroIntegracao> reg =
-        m_.preparaRecurso("obterItensRotas", ARecurso, AIdAPI, ModoFalha::Aborta);
-    if (!reg) {
-        throw AbortoSilencioso();
-    }
-    const std::string url = substituiMarcadores(reg->recurso, {{":id_rota", naUrl(m_.vIdRota)}});
-    status = 0;
-    resposta.clear();
-    // The failure record and red line of the route's items (the silent abort
-    // that ends the import follows).
-    const auto falhou = [&](const std::string& detalhe) {
-        m_.registraFalha(status, "obterRotas", "{}", "Atualização de Ítens Rotas Pendente");
-        m_.exibirLog(
-            traduz(QT_TRANSLATE_NOOP("RetornoRavex",
-                                     "Atenção! Falha na Atualização de Ítens Rotas - ")) +
-                resposta +
-                traduz(QT_TRANSLATE_NOOP("RetornoRavex", ", verifique no console de integração")) +
-                detalhe,
-            Cor::Vermelho);
-    };
+void RetornoRavex::leItensRota(const std::function<RespostaRecurso()>& resposta,
+                               ItensDaRota& busca) {
     try {
-        const RespostaRecurso r = m_.executaRequisicao(url, HttpMethod::Get, "{}");
-        status = r.status;
-        resposta = r.texto;
+        const RespostaRecurso r = resposta();
+        busca.status = r.status;
+        busca.resposta = r.texto;
+        busca.json = r.json;
         if (!sucessoRavex(r)) {
             throw AbortoSilencioso();
         }
-        m_.vStatusCode = status;
-        const Json doc = Json::parse(resposta);
+        const Json doc = Json::parse(busca.resposta);
         const Json& dados = doc.at("data");
         if (!dados.is_array()) {
             throw std::runtime_error("O campo data da resposta não é uma lista de itens");
         }
-        std::vector<ItemRota> itens;
         std::int64_t posicao = 0;
         for (const Json& elemento : dados) {
             const Json& pedido = elemento.at("pedido");
@@ -591,33 +725,59 @@ std::vector<RetornoRavex::ItemRota> RetornoRavex::obterItensRota(const std::stri
                 posicao = leInteiro(ordem, "ordemCarregamento");
             }
             item.posicao = posicao;
-            itens.push_back(item);
+            busca.itens.push_back(item);
         }
-        return itens;
     } catch (const AbortoSilencioso&) {
         // a reply that failed the success test: the reply says why
-        falhou("");
-        throw AbortoSilencioso();
+        busca.itens.clear();
+        busca.erro = std::current_exception();
     } catch (const std::exception& e) {
-        std::string detalhe;
+        busca.itens.clear();
+        busca.erro = std::current_exception();
         if (const auto* http = dynamic_cast<const HttpServerError*>(&e)) {
-            status = http->status();
-            resposta = textoUtf8Valido(http->body());
+            busca.status = http->status();
+            busca.resposta = textoUtf8Valido(http->body());
         } else if (dynamic_cast<const HttpError*>(&e) != nullptr) {
-            status = 999;
-            resposta = textoUtf8Valido(e.what());
-        } else {
-            if (resposta.empty()) {
-                resposta = textoUtf8Valido(e.what());
-            }
-            if (resposta != e.what()) {
-                // a reply that could not be read: say why
-                detalhe = " (" + textoUtf8Valido(e.what()) + ")";
-            }
+            busca.status = 999;
+            busca.resposta = textoUtf8Valido(e.what());
+        } else if (busca.resposta.empty()) {
+            busca.resposta = textoUtf8Valido(e.what());
         }
-        falhou(detalhe);
-        throw AbortoSilencioso();
     }
+}
+
+void RetornoRavex::falhaItensRota(const ItensDaRota& busca) {
+    ++resumo_.comFalha;
+    m_.registraFalha(busca.status, "obterRotas", "{}", "Atualização de Ítens Rotas Pendente");
+    std::string mensagem =
+        traduz(
+            QT_TRANSLATE_NOOP("RetornoRavex", "Atenção! Falha na Atualização de Ítens Rotas - ")) +
+        busca.resposta +
+        traduz(QT_TRANSLATE_NOOP("RetornoRavex", ", verifique no console de integração"));
+    // What went wrong, in words, with the service's name.
+    QString falha;
+    try {
+        std::rethrow_exception(busca.erro);
+    } catch (const HttpError& e) {
+        falha = QString::fromStdString(textoUtf8Valido(e.detail()));
+    } catch (const AbortoSilencioso&) {
+        falha = QCoreApplication::translate("MotorIntegracao",
+                                            busca.json ? kMsgServicoRecusou : kMsgRespostaIlegivel)
+                    .arg(busca.status);
+    } catch (const std::exception& e) {
+        const std::string porque = textoUtf8Valido(e.what());
+        if (busca.resposta != porque) {
+            // a reply that could not be read: say why
+            mensagem += " (" + porque + ")";
+        }
+        falha = QString::fromStdString(porque);
+    }
+    m_.exibirLog(mensagem, Cor::Vermelho);
+    m_.exibirLog(QCoreApplication::translate("RetornoRavex", kMsgFalhaItensRavex)
+                     .arg(QString::fromStdString(m_.vIdRota), falha)
+                     .toStdString(),
+                 Cor::Vermelho);
+    throw AbortoSilencioso();
 }
 
 std::int64_t RetornoRavex::codigoVeiculoPorPlaca(const std::string& placa) {

@@ -2,21 +2,39 @@
 
 #include <QtGlobal>
 
+#include <QString>
+
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "monitoring/motor_integracao.h"
 #include "platform/core/datetime.h"
 
 namespace integracao {
 
 class MonitoramentoViagens;
+
+// What a Ravex route return did, for its summary line and its caller.
+struct ResumoRetornoRavex {
+    int importadas = 0;    // routes written by this run
+    int jaImportadas = 0;  // found in the ERP (an earlier run, another planner)
+    int recusadas = 0;     // left out: no active vehicle has the route's plate
+    int comFalha = 0;      // their items could not be fetched
+    int deixadas = 0;      // not reached because the planner stopped the run
+    bool interrompido = false;
+    // The returns the run made, and the loads among them, in route order.
+    std::vector<std::int64_t> retornos;
+    std::vector<std::int64_t> romaneios;
+};
 struct CadeiasServico;
-struct RegistroIntegracao;
-struct RespostaRecurso;
 
 // The routes the Ravex route planner made of the company's orders, brought
 // back as loads ("Processa Retorno"), and the cancellation of a route at the
@@ -40,6 +58,16 @@ struct RespostaRecurso;
 // never imported twice: each route is imported under an advisory lock of
 // its own (company and route id), and whether a load or a return already
 // carries the route is checked again once the lock is held.
+//
+// The items of several routes are asked for at once (rotasSimultaneas of
+// the window's core), but the routes are written one after the other in the
+// order the service listed them, each in its own transaction, as soon as
+// its items and those of the routes before it are in. A route whose items
+// could not be fetched ends the run there, as the first failed request
+// always did: the routes before it stay whole, it and the rest are left for
+// the next run. A stop asked between routes (Cancelar, Ctrl-C) ends the run
+// after the route being written; the pointer stays, so the next run asks
+// for the same window and finds the routes imported here in the ERP.
 class RetornoRavex {
 public:
     explicit RetornoRavex(MonitoramentoViagens& monitoramento);
@@ -79,14 +107,49 @@ public:
 
 private:
     enum class Desfecho { Importada, JaImportada, Falhou };
-    // One window; false when a route failed (the pointer stays).
+    // A route of the window as read before its items are asked for.
+    struct RotaLida {
+        // A route that cannot be read: raised in its turn.
+        std::exception_ptr erro;
+        std::string id;
+        std::string placa;
+        double km = 0;
+        std::int64_t codigoVeiculo = 0;  // 0: no active vehicle has the plate
+        bool jaImportada = false;        // a load or return carried it already
+    };
+    // The items of a route as its request ended.
+    struct ItensDaRota {
+        bool pedidos = false;  // asked for (not for a route already imported or
+                               // without vehicle)
+        bool chegaram = false;
+        std::vector<ItemRota> itens;
+        std::string resposta;
+        int status = 0;
+        bool json = false;  // the reply parsed as JSON
+        // Why they could not be read (the reply not a success, the transport's
+        // error, a reply that is not a list of items); none when they could.
+        std::exception_ptr erro;
+    };
+    // One window; false when a route failed or the run was stopped (the
+    // pointer stays).
     bool obterRotasJanela(const RegistroIntegracao& reg, platform::DateTime inicio,
-                          platform::DateTime fim, platform::DateTime momento, std::int64_t AIdAPI);
-    Desfecho importaRota(const std::string& rotaJson, std::int64_t AIdAPI);
-    // The items of the route vIdRota; raises the silent abort when the call
-    // fails.
-    std::vector<ItemRota> obterItensRota(const std::string& ARecurso, std::int64_t AIdAPI,
-                                         std::string& resposta, int& status);
+                          platform::DateTime fim, platform::DateTime momento, std::int64_t AIdAPI,
+                          MotorIntegracao::AndamentoEmCurso& andamento);
+    RotaLida leRota(const nlohmann::ordered_json& rota);
+    // The routes of a window, their items fetched several at once and the
+    // routes imported in their order; false when the run was stopped.
+    // `falhas` counts the routes that could not be imported.
+    bool importaRotas(const nlohmann::ordered_json& rotas, std::int64_t AIdAPI, int& falhas,
+                      MotorIntegracao::AndamentoEmCurso& andamento);
+    Desfecho importaRota(const RotaLida& rota, const ItensDaRota& busca, std::int64_t AIdAPI);
+    // Reads the items of a reply (obterItensRota) into `busca`.
+    static void leItensRota(const std::function<RespostaRecurso()>& resposta, ItensDaRota& busca);
+    // The failure of an items request: its record and red lines; raises the
+    // silent abort.
+    [[noreturn]] void falhaItensRota(const ItensDaRota& busca);
+    // Where a load or a return already carries the route, for the log; none
+    // when neither does.
+    std::optional<QString> importacaoDaRota(const std::string& rota);
     // Whether a load or a return already carries route vIdRota; writes
     // where when it does.
     bool rotaJaImportada();
@@ -96,20 +159,25 @@ private:
                                             const std::set<std::int64_t>& daRota,
                                             std::int64_t romaneio);
     // The route's return, its load (when an order passed) with the links and
-    // order updates, and the inconsistencies of the refused orders.
-    void gravaRota(std::int64_t romaneio, std::int64_t codigoVeiculo, const std::string& placa,
-                   double km, const std::string& frete, const std::vector<const ItemRota*>& aceitos,
-                   const std::vector<std::pair<std::int64_t, std::string>>& recusas);
+    // order updates, and the inconsistencies of the refused orders; the
+    // return's id.
+    std::int64_t gravaRota(std::int64_t romaneio, std::int64_t codigoVeiculo,
+                           const std::string& placa, double km, const std::string& frete,
+                           const std::vector<const ItemRota*>& aceitos,
+                           const std::vector<std::pair<std::int64_t, std::string>>& recusas);
     void registraInconsistencia(std::int64_t romaneio, std::int64_t pedido,
                                 const std::string& descricao, const std::string& placa,
                                 std::int64_t idRetorno);
     void registraVeiculoNaoCadastrado(const std::string& placa, std::int64_t romaneio);
     std::string fretePadrao();
+    // The closing line of the run (kMsgResumoRetorno).
+    void escreveResumo();
 
     MonitoramentoViagens& m_;
     std::optional<std::string> fretePadrao_;
     std::string usuario_;
     int pedidosRecusados_ = 0;  // in the routes of the current window
+    ResumoRetornoRavex resumo_;
 };
 
 // Binds "Processa Retorno" and "Cancela Rota" of the window's chains to a
@@ -141,6 +209,19 @@ inline const char* const kMsgRotaSemPedidos = QT_TRANSLATE_NOOP(
 inline const char* const kMsgRotasNaoImportadas = QT_TRANSLATE_NOOP(
     "RetornoRavex",
     "Atenção! %1 rota(s) não importada(s): a próxima execução consultará o mesmo período.");
+// The closing line of a route return, and what it adds when the planner
+// stopped it.
+inline const char* const kMsgResumoRetorno = QT_TRANSLATE_NOOP(
+    "RetornoRavex",
+    "Retorno Ravex: %1 rota(s) importada(s), %2 já importada(s), %3 recusada(s) por veículo não "
+    "cadastrado, %4 com falha, %5 deixada(s) por interrupção.");
+inline const char* const kMsgRetornoInterrompido =
+    QT_TRANSLATE_NOOP("RetornoRavex", "Interrompido pelo usuário.");
+// The service and what went wrong with a request of the run.
+inline const char* const kMsgFalhaItensRavex = QT_TRANSLATE_NOOP(
+    "RetornoRavex", "Serviço Ravex: os itens da rota %1 não puderam ser buscados: %2");
+inline const char* const kMsgFalhaRotasRavex =
+    QT_TRANSLATE_NOOP("RetornoRavex", "Serviço Ravex: a lista de rotas não pôde ser buscada: %1");
 inline const char* const kMsgRetornoSemRota =
     QT_TRANSLATE_NOOP("RetornoRavex", "Atenção! O retorno %1 não tem rota Ravex na empresa %2.");
 

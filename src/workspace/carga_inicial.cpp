@@ -294,7 +294,7 @@ void enviaVeiculos(ServicosCargaInicial& servicos, AmbienteRemessa& ambiente,
     }
     const std::map<std::int64_t, bool> antes = veiculosCadastrados(servicos.db, codigos);
     servicos.monitoramento([&r, &dados](MonitoramentoViagens& m) {
-        r.veiculosEnviados = enviaVeiculosMonitoramento(m, dados);
+        r.veiculos = enviaVeiculosMonitoramento(m, dados);
         r.envioFalhou = temLinhaVermelha(m);
     });
     const std::map<std::int64_t, bool> depois = veiculosCadastrados(servicos.db, codigos);
@@ -309,11 +309,13 @@ void enviaVeiculos(ServicosCargaInicial& servicos, AmbienteRemessa& ambiente,
             ++r.veiculosComFalha;
         }
     }
+    // Those a stop left were not tried: the log's summary counts them.
+    r.veiculosComFalha = std::max(0, r.veiculosComFalha - r.veiculos.deixados);
     const QString texto = traduz(kCargaEnviadaRavex)
                               .arg(r.veiculosCadastrados)
                               .arg(r.veiculosJaCadastrados)
                               .arg(r.veiculosComFalha);
-    if (r.veiculosComFalha > 0 || r.envioFalhou) {
+    if (r.veiculosComFalha > 0 || r.envioFalhou || r.veiculos.interrompido) {
         dialogos.warning(texto);
     } else {
         dialogos.information(texto);

@@ -128,11 +128,12 @@ struct ResultadoCargaInicial {
     std::vector<std::string> arquivos;
     // The lines (one per record) of each file written, in the same order.
     std::vector<std::size_t> registros;
-    // Layout 4: vehicles handed to the monitoring service, and whether its log
-    // got a red line (a vehicle the service refused, a failed call). Of those
-    // handed: registered by the run (their Ravex id came), skipped (they had
-    // one already) and failed (still without one).
-    int veiculosEnviados = 0;
+    // Layout 4: what became of the vehicles handed to the monitoring
+    // service, and whether its log got a red line (a vehicle the service
+    // refused, a failed call). Read from the vehicles' rows before and after:
+    // registered by the run (their Ravex id came), skipped (they had one
+    // already) and failed (still without one, those left by a stop apart).
+    ResumoEnvioVeiculos veiculos;
     bool envioFalhou = false;
     int veiculosCadastrados = 0;
     int veiculosJaCadastrados = 0;

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <cstdint>
+#include <vector>
+
 #include "monitoring/monitoramento_viagens.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
@@ -36,23 +39,19 @@ void enviaPedidosMonitoramento(MonitoramentoViagens& monitoramento,
     monitoramento.executaBotao(Operacao::EnviaPedido);
 }
 
-int enviaVeiculosMonitoramento(MonitoramentoViagens& monitoramento,
-                               const platform::db::Query& qryVeiculos) {
-    if (!qryVeiculos.active()) {
-        return 0;
-    }
-    const int marca = qryVeiculos.fieldIndex("SELECIONADO");
-    const int codigo = qryVeiculos.fieldIndex("CODIGO");
-    int enviados = 0;
-    for (int linha = 0; linha < qryVeiculos.recordCount(); ++linha) {
-        if (qryVeiculos.value(linha, marca).toInt() != 1) {
-            continue;
+ResumoEnvioVeiculos enviaVeiculosMonitoramento(MonitoramentoViagens& monitoramento,
+                                               const platform::db::Query& qryVeiculos) {
+    std::vector<std::int64_t> veiculos;
+    if (qryVeiculos.active()) {
+        const int marca = qryVeiculos.fieldIndex("SELECIONADO");
+        const int codigo = qryVeiculos.fieldIndex("CODIGO");
+        for (int linha = 0; linha < qryVeiculos.recordCount(); ++linha) {
+            if (qryVeiculos.value(linha, marca).toInt() == 1) {
+                veiculos.push_back(qryVeiculos.value(linha, codigo).toInt());
+            }
         }
-        monitoramento.vCodigoEquipamento = qryVeiculos.value(linha, codigo).toInt();
-        monitoramento.executaBotao(Operacao::EnviaCarga);
-        ++enviados;
     }
-    return enviados;
+    return enviaVeiculosRavex(monitoramento, veiculos);
 }
 
 }  // namespace integracao

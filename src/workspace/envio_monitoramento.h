@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "monitoring/envio_veiculos.h"
+
 namespace platform::db {
 class Connection;
 class Query;
@@ -41,10 +43,10 @@ int selecionaPedidosEnvio(platform::db::Connection& db, platform::ui::Dialogs& d
 // order of the list's current row.
 void enviaPedidosMonitoramento(MonitoramentoViagens& monitoramento,
                                const platform::db::Query& Q_Pedidos);
-// "Envia Carga" once for each ticked vehicle of the list (CODIGO), in list
-// order; returns how many were sent to it.
-int enviaVeiculosMonitoramento(MonitoramentoViagens& monitoramento,
-                               const platform::db::Query& qryVeiculos);
+// "Envia Carga" for the ticked vehicles of the list (CODIGO), in list order
+// (enviaVeiculosRavex).
+ResumoEnvioVeiculos enviaVeiculosMonitoramento(MonitoramentoViagens& monitoramento,
+                                               const platform::db::Query& qryVeiculos);
 
 inline const char* const kSelecioneUmPedidoEnvio = QT_TRANSLATE_NOOP(
     "ComandoGerar", "É necessário selecionar ao menos um pedido. Por favor verifique.");

@@ -696,6 +696,7 @@ void TF_IntegracaoPedidosRoteirizacao::executaMonitoramento(
     TF_IntegracaoMonitoramentoViagens janela(modulo_.db(), modulo_.http(), modulo_.dialogs(), this);
     MonitoramentoViagens& m = janela.monitoramento();
     m.defineCodigoAplicacaoTrafegus(modulo_.dataModule().configuracao().codigoAplicacaoTrafegus);
+    m.rotasSimultaneas = modulo_.dataModule().configuracao().rotasRavexSimultaneas;
     const platform::Value empresa = cmbEmpresa->keyValue();
     m.vCodigoEmpresa = empresa.isNull() ? 0 : empresa.toInt();
     janela.pnlRomaneio->hide();

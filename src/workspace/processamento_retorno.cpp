@@ -32,54 +32,69 @@ QString traduz(const char* texto) {
     return QCoreApplication::translate("ProcessaRetorno", texto);
 }
 
-// The largest id of the company's Ravex returns. The returns a run makes
-// draw their ids from the sequence after it, so they are the ones above it.
-std::int64_t ultimoRetornoRavex(platform::db::Connection& db, std::int64_t empresa) {
-    platform::db::Query q(db, "qryUltimoRetornoRavex");
-    q.setSql(
-        "SELECT COALESCE(MAX(R.ID_RETORNO_ROTEIRIZADOR), 0) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R\n"
-        " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA AND R.ID_INTEGRACAO_RAVEX IS NOT NULL");
-    q.setParam("CODIGO_EMPRESA", platform::Value(static_cast<long long>(empresa)));
-    q.open();
-    return q.field(0).toInt();
-}
-
-// The company's Ravex routes imported after `desde` (a return each): how
-// many, their loads, the orders linked and the orders refused.
+// The routes a Ravex run imported (a return each, ids in RETORNOS): the
+// orders linked and the orders refused.
 constexpr const char* kSqlResumoRavex =
-    "WITH NOVOS AS (SELECT R.ID_RETORNO_ROTEIRIZADOR AS ID FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR R\n"
-    "                WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-    "                  AND R.ID_INTEGRACAO_RAVEX IS NOT NULL\n"
-    "                  AND R.ID_RETORNO_ROTEIRIZADOR > :DESDE)\n"
-    "SELECT (SELECT COUNT(*) FROM NOVOS) AS ROTAS,\n"
-    "       (SELECT COUNT(*) FROM NIMBO_VEN.ROMANEIO M JOIN NOVOS N\n"
-    "            ON M.ID_RETORNO_ROTEIRIZADOR = N.ID) AS ROMANEIOS,\n"
-    "       (SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO P JOIN NOVOS N\n"
+    "WITH NOVOS AS (SELECT UNNEST(CAST(:RETORNOS AS BIGINT[])) AS ID)\n"
+    "SELECT (SELECT COUNT(*) FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_PEDIDO P JOIN NOVOS N\n"
     "            ON P.ID_RETORNO_ROTEIRIZADOR = N.ID) AS PEDIDOS,\n"
     "       (SELECT COUNT(DISTINCT I.SEQUENCIAL_PEDIDO)\n"
     "          FROM NIMBO_VEN.RETORNO_ROTEIRIZADOR_INCONSIS I JOIN NOVOS N\n"
     "            ON I.ID_RETORNO_ROTEIRIZADOR = N.ID\n"
     "         WHERE I.SEQUENCIAL_PEDIDO <> 0) AS RECUSADOS";
 
-void processaRavex(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const EntradaRetorno& e,
-                   ResultadoRetorno& r) {
+std::string listaDe(const std::vector<std::int64_t>& numeros) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < numeros.size(); ++i) {
+        out += (i > 0 ? "," : "") + std::to_string(numeros[i]);
+    }
+    return out + "}";
+}
+
+// The loads of the returns a Ravex run made that carry more than their
+// vehicle holds, at the end of its log, which the planner reads.
+void avisaAcimaDaCapacidadeRavex(platform::db::Connection& db, MonitoramentoViagens& m,
+                                 ResultadoRetorno& r) {
+    for (const std::int64_t idRetorno : r.retornosRavex) {
+        for (const CargaDoRetorno& c : cargasAcimaDaCapacidade(db, idRetorno)) {
+            r.acimaDaCapacidade.push_back(descreveAcimaDaCapacidade(c));
+        }
+    }
+    if (r.acimaDaCapacidade.empty()) {
+        return;
+    }
+    m.exibirLog(QCoreApplication::translate(
+                    "ProcessaRetorno",
+                    "Atenção! %1 romaneio(s) desta importação levam mais do que o veículo "
+                    "comporta (nada foi recusado: a decisão é do planejador):")
+                    .arg(r.acimaDaCapacidade.size())
+                    .toStdString(),
+                Cor::Destaque);
+    for (const QString& linha : r.acimaDaCapacidade) {
+        m.exibirLog(linha.toStdString(), Cor::Destaque);
+    }
+}
+
+void processaRavex(ServicosRetorno& s, platform::ui::Dialogs& dialogos, ResultadoRetorno& r) {
     if (!s.monitoramento) {
         return;
     }
-    const std::int64_t desde = ultimoRetornoRavex(s.db, e.empresa);
-    s.monitoramento([&r](MonitoramentoViagens& m) {
+    s.monitoramento([&s, &r](MonitoramentoViagens& m) {
         m.executaBotao(Operacao::ProcessaRetorno);
+        const ResumoRetornoRavex& resumo = m.resumoRetornoRavex;
+        r.retornosRavex = resumo.retornos;
+        r.romaneiosRavex = static_cast<long long>(resumo.romaneios.size());
+        r.interrompidoRavex = resumo.interrompido;
         // A run that ended early leaves its failure record.
         r.falhaRavex = !m.vJsonRetorno.empty() || !m.vIdentificador.empty();
         r.linhaVermelhaRavex = temLinhaVermelha(m);
+        avisaAcimaDaCapacidadeRavex(s.db, m, r);
     });
     platform::db::Query q(s.db, "qryResumoRavex");
     q.setSql(kSqlResumoRavex);
-    q.setParam("CODIGO_EMPRESA", platform::Value(static_cast<long long>(e.empresa)));
-    q.setParam("DESDE", platform::Value(static_cast<long long>(desde)));
+    q.setParam("RETORNOS", platform::Value(listaDe(r.retornosRavex)));
     q.open();
-    r.rotasRavex = q.fieldByName("ROTAS").toInt();
-    r.romaneiosRavex = q.fieldByName("ROMANEIOS").toInt();
+    r.rotasRavex = static_cast<long long>(r.retornosRavex.size());
     r.pedidosVinculados = q.fieldByName("PEDIDOS").toInt();
     r.pedidosRecusados = q.fieldByName("RECUSADOS").toInt();
     const QString texto = traduz(kRetornoRavex)
@@ -87,7 +102,7 @@ void processaRavex(ServicosRetorno& s, platform::ui::Dialogs& dialogos, const En
                               .arg(r.romaneiosRavex)
                               .arg(r.pedidosVinculados)
                               .arg(r.pedidosRecusados);
-    if (r.falhaRavex || r.linhaVermelhaRavex) {
+    if (r.falhaRavex || r.linhaVermelhaRavex || r.interrompidoRavex) {
         dialogos.warning(texto);
     } else {
         dialogos.information(texto);
@@ -267,7 +282,7 @@ ResultadoRetorno ProcessaRetorno(ServicosRetorno& servicos, const EntradaRetorno
                 fechaImportacao(servicos.db, dialogos, r);
             }
         } else if (codigo == kLayoutRavex) {
-            processaRavex(servicos, dialogos, entrada, r);
+            processaRavex(servicos, dialogos, r);
         } else if (ofereceRetorno(entrada.layout) && entrada.arquivo) {
             processaArquivo(servicos, importador, entrada, r);
             fechaImportacao(servicos.db, dialogos, r);

@@ -78,17 +78,22 @@ struct ResultadoRetorno : ResultadoImportacao {
     // nothing).
     long long pedidosVinculados = 0;
     long long pedidosRecusados = 0;
-    // Layout 4: routes imported (a return each) and loads made by the run;
-    // the run ended early (it left its failure record); a red line in its log
-    // (an order refused, a route not imported).
+    // Layout 4: the returns the run made, one per route (rotasRavex of them),
+    // and the loads among them; the run ended early (it left its failure
+    // record); the planner stopped it between routes (the rest is for the
+    // next run); a red line in its log (an order refused, a route not
+    // imported).
+    std::vector<std::int64_t> retornosRavex;
     long long rotasRavex = 0;
     long long romaneiosRavex = 0;
     bool falhaRavex = false;
+    bool interrompidoRavex = false;
     bool linhaVermelhaRavex = false;
-    // The loads of the return that carry more than their vehicle holds, one
-    // line each (load, plate, weight and volume against capacity), also told
-    // to the planner right after the import's closing message. Nothing is
-    // refused for it: the planner decides.
+    // The loads of the return (layout 4: of the returns the run made) that
+    // carry more than their vehicle holds, one line each (load, plate, weight
+    // and volume against capacity), also told to the planner right after the
+    // import's closing message (layout 4: at the end of the run's log).
+    // Nothing is refused for it: the planner decides.
     std::vector<QString> acimaDaCapacidade;
 };
 

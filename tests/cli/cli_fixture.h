@@ -14,9 +14,11 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -89,7 +91,10 @@ protected:
         return base_.path() + QStringLiteral("/empresa_") + QString::number(empresa);
     }
 
-    Execucao cli(const QStringList& argumentos) {
+    // `enquantoRoda`, when given, runs on a thread of its own with the
+    // program's process id while the program runs (to signal it).
+    Execucao cli(const QStringList& argumentos,
+                 const std::function<void(qint64 pid)>& enquantoRoda = {}) {
         QProcess p;
         // Settings of the module: a short wait for the NF-e middleware.
         const QString ini = base_.path() + QStringLiteral("/integracao_roteirizacao.ini");
@@ -107,7 +112,15 @@ protected:
             argumentos);
         p.start();
         Execucao r;
-        if (!p.waitForStarted() || !p.waitForFinished(10 * 60 * 1000)) {
+        std::thread paralelo;
+        if (enquantoRoda && p.waitForStarted()) {
+            paralelo = std::thread(enquantoRoda, p.processId());
+        }
+        const bool terminou = p.waitForStarted() && p.waitForFinished(10 * 60 * 1000);
+        if (paralelo.joinable()) {
+            paralelo.join();
+        }
+        if (!terminou) {
             ADD_FAILURE() << "cli did not run to its end: " << argumentos.join(' ').toStdString();
             p.kill();
             p.waitForFinished();

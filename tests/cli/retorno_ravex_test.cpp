@@ -5,6 +5,12 @@
 // with an order already on another load (imported without it, the order
 // listed by `cli retornos`), and a company of another layout.
 
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
@@ -31,6 +37,7 @@ protected:
             "dd/mm/yyyy hh:nn:ss", platform::DateTime::now().addDays(-1.0 / 24));
         db_->exec("update nimbo_mat.integracao_recurso set ponteiro_integracao = '" + ponteiro +
                   "' where nome_recurso = 'obterRotas'");
+        pedidosNoInicio_ = conta(kPedidosEmCargasRavex);
     }
 
     long long conta(const std::string& sql) {
@@ -67,6 +74,8 @@ protected:
         "r.id_integracao_ravex is not null";
 
     sim::RavexSimulator ravex_;
+    // Orders on the demo's own Ravex loads.
+    long long pedidosNoInicio_ = 0;
 };
 
 TEST_F(RetornoRavexCliTest, sendThenReturn_loadsForThePlannedRoutes_andASecondRunMakesNone) {
@@ -110,6 +119,116 @@ TEST_F(RetornoRavexCliTest, sendThenReturn_loadsForThePlannedRoutes_andASecondRu
         "informação: Retorno Ravex: 0 rota(s) importada(s), 0 romaneio(s), 0 pedido(s); 0 "
         "pedido(s) recusado(s).\n")))
         << r.erros.toStdString();
+}
+
+// The loads of the run heavier than their vehicle holds are imported all the
+// same (the planner decides) and named on standard error after the loads
+// made, one line each, as the file imports name theirs; the log ends with
+// them too.
+TEST_F(RetornoRavexCliTest, loadsOverTheirVehiclesCapacity_areImportedAndNamedOnStandardError) {
+    envia();
+    db_->exec("update nimbo_fro.equipamento set capacidade_carga = 0.01, capacidade_m3 = 1000000");
+    // The demo has loads of its own; those of the run come after them.
+    const long long ultimaAntes =
+        conta("select coalesce(max(sequencial_romaneio), 0) from nimbo_ven.romaneio");
+    const Execucao r = cli({"retorno", "--empresa", "4"});
+    EXPECT_EQ(r.status, 0) << r.erros.toStdString() << r.saida.toStdString();
+    const long long rotas = static_cast<long long>(ravex_.routeCount());
+    ASSERT_GT(rotas, 0);
+    const QStringList linhas = r.erros.split('\n', Qt::SkipEmptyParts);
+    const auto criados =
+        std::find(linhas.begin(), linhas.end(), QStringLiteral("romaneios criados: %1").arg(rotas));
+    ASSERT_NE(criados, linhas.end()) << r.erros.toStdString();
+    // One line per load of this run, each naming its load and plate.
+    Query cargas(conexao_);
+    cargas.setSql(
+        "select r.sequencial_romaneio, e.numero_placa from nimbo_ven.romaneio r join "
+        "nimbo_fro.equipamento e on e.codigo_equipamento = r.codigo_veiculo where "
+        "r.sequencial_romaneio > :ULTIMA order by r.sequencial_romaneio");
+    cargas.setParam("ULTIMA", Value(ultimaAntes));
+    cargas.open();
+    QStringList esperadas;
+    for (cargas.first(); !cargas.eof(); cargas.next()) {
+        esperadas << QStringLiteral("Romaneio %1 (%2): peso ")
+                         .arg(cargas.field(0).toInt())
+                         .arg(QString::fromStdString(cargas.field(1).toString()));
+    }
+    ASSERT_EQ(esperadas.size(), rotas);
+    ASSERT_EQ(linhas.end() - criados, rotas + 1) << r.erros.toStdString();
+    for (int i = 0; i < esperadas.size(); ++i) {
+        EXPECT_TRUE((criados + 1 + i)->startsWith(esperadas[i]))
+            << (criados + 1 + i)->toStdString();
+    }
+    EXPECT_TRUE(
+        r.saida.contains(QStringLiteral("romaneio(s) desta importação levam mais do que "
+                                        "o veículo comporta")))
+        << r.saida.toStdString();
+}
+
+// Ctrl-C while the requests of the first route (or vehicle) wait: the run
+// ends between items with exit 130 and its summary, what passed whole; the
+// next run does the rest.
+TEST_F(RetornoRavexCliTest, ctrlCBetweenRoutesOrVehicles_exit130_andTheNextRunDoesTheRest) {
+    struct Caso {
+        const char* nome;
+        QStringList argumentos;
+        const char* segura;  // the path of the replies held back until the signal
+        const char* interrompido;
+        const char* concluido;
+    };
+    const Caso casos[] = {
+        {"vehicles",
+         {"carga-inicial", "--empresa", "4", "--veiculos", "--todos"},
+         "/api/tipo-veiculo",
+         "deixado(s) por interrupção. Interrompido pelo usuário.",
+         " 0 recusado(s), 0 com falha, 0 deixado(s) por interrupção."},
+        {"routes",
+         {"retorno", "--empresa", "4"},
+         "/itens",
+         "deixada(s) por interrupção. Interrompido pelo usuário.",
+         " 0 com falha, 0 deixada(s) por interrupção."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (std::string(c.nome) == "routes") {
+            QStringList gerar{"gerar",      "--empresa", "4",          "--de",
+                              "01/01/2000", "--ate",     "31/12/2099", "--todos"};
+            const Execucao g = cli(gerar);
+            ASSERT_EQ(g.status, 0) << g.erros.toStdString() << g.saida.toStdString();
+        }
+        const std::string segura = c.segura;
+        ravex_.holdReplies(
+            [segura](const sim::Request& r) { return r.path.find(segura) != std::string::npos; });
+        const Execucao r = cli(c.argumentos, [this, segura](qint64 pid) {
+            for (int i = 0; i < 500; ++i) {
+                bool visto = false;
+                for (const sim::Request& q : ravex_.requests()) {
+                    visto = visto || q.path.find(segura) != std::string::npos;
+                }
+                if (visto) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ::kill(static_cast<pid_t>(pid), SIGINT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ravex_.releaseHeld();
+        });
+        EXPECT_EQ(r.status, 130) << r.erros.toStdString() << r.saida.toStdString();
+        EXPECT_TRUE(r.saida.contains(QString::fromUtf8(c.interrompido))) << r.saida.toStdString();
+        EXPECT_FALSE(r.saida.contains(QStringLiteral("[vermelho]"))) << r.saida.toStdString();
+        const std::string pontoAntes = ponteiro();
+
+        const Execucao de_novo = cli(c.argumentos);
+        EXPECT_EQ(de_novo.status, 0) << de_novo.erros.toStdString() << de_novo.saida.toStdString();
+        EXPECT_TRUE(de_novo.saida.contains(QString::fromUtf8(c.concluido)))
+            << de_novo.saida.toStdString();
+        if (std::string(c.nome) == "routes") {
+            EXPECT_NE(ponteiro(), pontoAntes);
+            EXPECT_EQ(conta(kPedidosEmCargasRavex) - pedidosNoInicio_,
+                      static_cast<long long>(ravex_.requestsTo("/api/pedido", "POST").size()));
+        }
+    }
 }
 
 TEST_F(RetornoRavexCliTest, aRouteThatFails_exit1AndThePointerStays_aRunThatFails_exit3) {

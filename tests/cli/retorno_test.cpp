@@ -262,12 +262,11 @@ TEST_F(RetornoCliTest, aQueryThatFails_exitsThreeInEveryWayOfImporting) {
          "alter table nimbo_mat.integracao_api rename column dominio_x to dominio",
          {"retorno", "--empresa", "2", "--de", "01/03/2026", "--ate", "31/03/2026"},
          "dominio"},
-        {"alter table nimbo_ven.retorno_roteirizador rename column id_integracao_ravex to "
-         "id_ravex_x",
-         "alter table nimbo_ven.retorno_roteirizador rename column id_ravex_x to "
-         "id_integracao_ravex",
+        // the run reads the company's Ravex API before it asks the service
+        {"alter table nimbo_ven.parametros rename column id_api_ravex to id_api_ravex_x",
+         "alter table nimbo_ven.parametros rename column id_api_ravex_x to id_api_ravex",
          {"retorno", "--empresa", "4"},
-         "id_integracao_ravex"},
+         "id_api_ravex"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos.join(' ').toStdString());

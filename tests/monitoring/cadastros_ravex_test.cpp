@@ -15,6 +15,8 @@
 
 #include "fixture.h"
 #include "monitoring/cadastros_ravex.h"
+#include "monitoring/envio_veiculos.h"
+#include "sim/network.h"
 
 namespace montest {
 namespace {
@@ -586,6 +588,7 @@ private:
 // Advisory lock classes of the run: orders and clients.
 constexpr long long kTravaPedido = 1383464961;
 constexpr long long kTravaCliente = 1383464963;
+constexpr long long kTravaVeiculo = 1383464966;
 
 TEST_F(CadastrosRavexTest, twoConnections_theOrderBeingSentElsewhereIsWaitedForAndNotSentAgain) {
     marca({30022});
@@ -803,6 +806,161 @@ TEST_F(CadastrosRavexTest, unknownVehicle_saysSoAndSendsNothing) {
     EXPECT_EQ(linhas(*m, Cor::Vermelho),
               std::vector<std::string>{"Atenção! Veículo 4999 não encontrado"});
     EXPECT_EQ(chamadas(), std::vector<std::string>{});
+}
+
+// ------------------------------------------- initial vehicle load --
+
+// Vehicles 43 and 44 of the fixture and two more of the same type and owner
+// without document, sent as the initial load of the Ravex company.
+class CargaVeiculosRavexTest : public CadastrosRavexTest {
+protected:
+    void SetUp() override {
+        CadastrosRavexTest::SetUp();
+        sql("insert into nimbo_fro.equipamento (codigo_equipamento, numero_placa, codigo_tipo, "
+            "codigo_proprietario, numero_patrimonio, tara_kg, tipo_rodado) values "
+            "(47, 'RAV4D44', 1, 2, 'F-47', 7100, '03'), (48, 'RAV5E55', 1, 2, 'F-48', 7100, "
+            "'03') on conflict do nothing");
+    }
+    void TearDown() override {
+        sql("delete from nimbo_fro.equipamento where codigo_equipamento in (47, 48)");
+        CadastrosRavexTest::TearDown();
+    }
+
+    std::unique_ptr<MonitoramentoViagens> enviaTodos(platform::VistaAndamento* vista = nullptr,
+                                                     int tempoLimite = 30000) {
+        auto m = ravex();
+        m->defineTempoLimite(tempoLimite);
+        m->defineVistaAndamento(vista);
+        ultimo_ = integracao::enviaVeiculosRavex(*m, kVeiculos);
+        m->defineVistaAndamento(nullptr);
+        return m;
+    }
+
+    // Every vehicle id in the ERP is the one the service holds for its
+    // plate, with the log row of its send; the vehicles that have one.
+    std::vector<long long> idsConferidos() {
+        std::vector<long long> com;
+        const auto l = logs();
+        for (long long v : kVeiculos) {
+            SCOPED_TRACE(v);
+            const std::string guardado =
+                id("nimbo_fro.equipamento", "id_integracao_ravex", "codigo_equipamento", v);
+            if (guardado == "<null>") {
+                continue;
+            }
+            const std::string placa =
+                id("nimbo_fro.equipamento", "numero_placa", "codigo_equipamento", v);
+            EXPECT_EQ(guardado, std::to_string(ravex_->vehicleId(placa)));
+            int linhas = 0;
+            for (const auto& linha : l) {
+                linhas += linha.recurso == "enviarVeiculo" && linha.chave == std::to_string(v) &&
+                                  linha.identificador == guardado + " INCLUSÃO"
+                              ? 1
+                              : 0;
+            }
+            EXPECT_EQ(linhas, 1);
+            com.push_back(v);
+        }
+        return com;
+    }
+
+    static std::string resumo(int enviados, int comFalha, int deixados) {
+        return "Carga inicial de veículos (Ravex): " + std::to_string(enviados) +
+               " enviado(s), 0 recusado(s), " + std::to_string(comFalha) + " com falha, " +
+               std::to_string(deixados) + " deixado(s) por interrupção.";
+    }
+
+    inline static const std::vector<std::int64_t> kVeiculos{43, 44, 47, 48};
+    integracao::ResumoEnvioVeiculos ultimo_;
+};
+
+TEST_F(CargaVeiculosRavexTest, faults_everyIdStoredIsTheServicesWithItsLog_andASecondRunResumes) {
+    struct Caso {
+        const char* nome;
+        const char* campo;  // of the network profile
+        const char* regra;
+        // In the line that names the service. A cut reply arrives as a broken
+        // connection, or as half a body that is no JSON.
+        std::vector<const char*> falhas;
+    };
+    // Request 1 is the token's, 2 the vehicle type's, 3 the carrier lookup,
+    // 4 to 7 the vehicles'.
+    const Caso casos[] = {
+        {"5xx share", "falhas", "34%", {"HTTP 503"}},
+        {"reset halfway", "cortes", "@4", {"fechou a conexão", "incompleta ou ilegível"}},
+        {"stall past the time-out", "sem-resposta", "@5", {"no reply within"}},
+        {"no body", "sem-corpo", "@6", {"no reply within"}},
+    };
+    bool primeiro = true;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!primeiro) {
+            TearDown();
+            SetUp();
+        }
+        primeiro = false;
+        sim::NetworkProfile perfil;
+        perfil.set(c.campo, c.regra);
+        perfil.set("semente", "2");
+        ravex_->setNetworkProfile(perfil);
+        auto m = enviaTodos(nullptr, 1500);
+
+        EXPECT_GE(ultimo_.comFalha, 1);
+        EXPECT_EQ(ultimo_.enviados + ultimo_.comFalha, 4);
+        const auto vermelhas = linhas(*m, Cor::Vermelho);
+        EXPECT_TRUE(contemAlgum(vermelhas, "Serviço Ravex: o veículo ", c.falhas));
+        EXPECT_TRUE(contem(linhas(*m, Cor::Preto), resumo(ultimo_.enviados, ultimo_.comFalha, 0)));
+        const std::size_t comId = idsConferidos().size();
+        EXPECT_LE(comId, static_cast<std::size_t>(ultimo_.enviados));
+
+        // The network healthy again: only what lacks an id is sent.
+        ravex_->setNetworkProfile(sim::NetworkProfile());
+        ravex_->clearRequests();
+        auto segundo = enviaTodos();
+        EXPECT_TRUE(linhas(*segundo, Cor::Vermelho).empty());
+        EXPECT_EQ(idsConferidos().size(), kVeiculos.size());
+        EXPECT_EQ(ravex_->requestsTo("/api/veiculo", "POST").size(), kVeiculos.size() - comId);
+        EXPECT_TRUE(contem(linhas(*segundo, Cor::Preto), resumo(4, 0, 0)));
+    }
+}
+
+TEST_F(CargaVeiculosRavexTest, stopAfterTwoVehicles_theRestIsNotSent_andTheNextRunSendsIt) {
+    ParaApos para(2);
+    auto m = enviaTodos(&para);
+    EXPECT_EQ(idsConferidos(), (std::vector<long long>{43, 44}));
+    EXPECT_TRUE(ultimo_.interrompido);
+    EXPECT_EQ(ultimo_.deixados, 2);
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_TRUE(contem(linhas(*m, Cor::Destaque), resumo(2, 0, 2) + " Interrompido pelo usuário."));
+    EXPECT_TRUE(ravex_->requestsTo("/api/veiculo", "POST").size() == 2u);
+
+    ravex_->clearRequests();
+    auto segundo = enviaTodos();
+    EXPECT_EQ(idsConferidos(), (std::vector<long long>{43, 44, 47, 48}));
+    EXPECT_EQ(ravex_->requestsTo("/api/veiculo", "POST").size(), 2u);
+    EXPECT_FALSE(ultimo_.interrompido);
+    EXPECT_TRUE(contem(linhas(*segundo, Cor::Preto), resumo(4, 0, 0)));
+}
+
+TEST_F(CargaVeiculosRavexTest, twoConnections_aVehicleTheOtherPlannerIsSending_isNotSentAgain) {
+    // The other planner holds vehicle 44 while it registers it.
+    const int seu = ravex_->addVehicle("RAV2B22");
+    OutroPlanejador outro(banco_->conninfo(), kTravaVeiculo, 44);
+    ASSERT_TRUE(outro.trava());
+    outro.terminaQuandoEsperado({"update nimbo_fro.equipamento set id_integracao_ravex = '" +
+                                 std::to_string(seu) + "' where codigo_equipamento = 44"});
+    auto m = enviaTodos();
+    outro.espera();
+
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_TRUE(contem(linhas(*m, Cor::Preto), resumo(4, 0, 0)));
+    std::vector<std::string> placas;
+    for (const auto& r : ravex_->requestsTo("/api/veiculo", "POST")) {
+        placas.push_back(Json::parse(r.body).at("placa").get<std::string>());
+    }
+    EXPECT_EQ(placas, (std::vector<std::string>{"RAV1A11", "RAV4D44", "RAV5E55"}));
+    EXPECT_EQ(id("nimbo_fro.equipamento", "id_integracao_ravex", "codigo_equipamento", 44),
+              std::to_string(seu));
 }
 
 }  // namespace

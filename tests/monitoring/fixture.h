@@ -12,6 +12,7 @@
 
 #include "monitoring/monitoramento_cli.h"
 #include "monitoring/monitoramento_viagens.h"
+#include "platform/core/andamento.h"
 #include "platform/core/datetime.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -76,6 +77,24 @@ private:
     bool solta_ = false;
 };
 
+// Asks the run to stop once `apos` items (routes, vehicles) are done, as the Cancelar button
+// or Ctrl-C would.
+class ParaApos : public platform::VistaAndamento {
+public:
+    explicit ParaApos(int apos) : apos_(apos) {}
+    void acompanha(platform::Andamento& andamento) override { andamento_ = &andamento; }
+    void atualiza() override {
+        if (andamento_ != nullptr && andamento_->feitos() >= apos_) {
+            andamento_->pedeCancelamento();
+        }
+    }
+    void encerra() override {}
+
+private:
+    int apos_;
+    platform::Andamento* andamento_ = nullptr;
+};
+
 // One database per suite built from fixture.sql, its registry pointing at
 // the Ravex, PathFind and Trafegus simulators that run in this process for
 // the whole suite. Each test starts from the same state: no log rows, no
@@ -108,6 +127,27 @@ protected:
 
     // Texts of the on-screen log lines of one colour.
     static std::vector<std::string> linhas(const integracao::MotorIntegracao& m, Cor cor);
+    // Whether a line holds the start and one of the faults.
+    static bool contemAlgum(const std::vector<std::string>& linhas, const std::string& inicio,
+                            const std::vector<const char*>& falhas) {
+        for (const auto& l : linhas) {
+            for (const char* f : falhas) {
+                if (l.find(inicio) != std::string::npos && l.find(f) != std::string::npos) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // Whether a line holds the text.
+    static bool contem(const std::vector<std::string>& linhas, const std::string& texto) {
+        for (const auto& l : linhas) {
+            if (l.find(texto) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     inline static std::unique_ptr<testsupport::TestDatabase> banco_;
     inline static std::unique_ptr<sim::RavexSimulator> ravex_;

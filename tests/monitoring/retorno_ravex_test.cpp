@@ -5,6 +5,9 @@
 
 #include <libpq-fe.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -13,8 +16,10 @@
 #include <nlohmann/json.hpp>
 
 #include "fixture.h"
+#include "monitoring/monitoramento_cli.h"
 #include "monitoring/retorno_ravex.h"
 #include "platform/text/dateformat.h"
+#include "sim/network.h"
 
 namespace montest {
 namespace {
@@ -139,15 +144,6 @@ protected:
             }
         }
         return out;
-    }
-
-    static bool contem(const std::vector<std::string>& linhas, const std::string& texto) {
-        for (const auto& l : linhas) {
-            if (l.find(texto) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
     }
 };
 
@@ -614,6 +610,291 @@ TEST_F(RetornoRavexTest, twoConnections_anOrderTheOtherPlannerPutsOnItsLoad_isRe
                      "nimbo_ven.retorno_roteirizador_inconsis i"),
               "30032;O pedido já está vinculado ao romaneio 990003.");
     EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+}
+
+// ------------------------------------------ several routes in flight --
+
+// Six routes of two orders each (the fixture's six and six copies of one of
+// them), all on the plate RAV1A11.
+class RetornoRavexVariasRotasTest : public RetornoRavexTest {
+protected:
+    static constexpr int kRotas = 6;
+
+    void SetUp() override {
+        RetornoRavexTest::SetUp();
+        sql("insert into nimbo_ven.pedido select (jsonb_populate_record(null::nimbo_ven.pedido, "
+            "to_jsonb(p) || jsonb_build_object('sequencial_pedido', n, 'numero_pedido', n))).* "
+            "from nimbo_ven.pedido p, generate_series(30051, 30056) n "
+            "where p.sequencial_pedido = 30031 on conflict do nothing");
+        sql("update nimbo_ven.pedido set sequencial_romaneio = null, usuario_inclusao_romaneio = "
+            "null, data_inclusao_romaneio = null where sequencial_pedido between 30051 and 30056");
+    }
+
+    void TearDown() override {
+        // The base fixture clears the loads, which these orders may be on.
+        sql("update nimbo_ven.pedido set sequencial_romaneio = null where sequencial_pedido "
+            "between 30051 and 30056");
+        RetornoRavexTest::TearDown();
+    }
+
+    static std::string id(int k) { return "R" + std::to_string(k); }
+    // The two orders of route k (1 to 6).
+    static std::pair<long long, long long> pedidosDa(int k) { return {30030 + k, 30050 + k}; }
+
+    // The service's plan, queued afresh (a reply is served once).
+    void planeja() {
+        ravex_->clearScript();
+        Json lista = Json::array();
+        for (int k = 1; k <= kRotas; ++k) {
+            lista.push_back(rota(id(k), 1000 * k, "RAV1A11"));
+        }
+        rotas(lista);
+        for (int k = 1; k <= kRotas; ++k) {
+            const auto [a, b] = pedidosDa(k);
+            itensDe(id(k), {{a, 1}, {b, 2}});
+        }
+    }
+
+    // Every route in the ERP is whole: one return and one load carrying it,
+    // both its orders linked and moved to that load, and the two log rows
+    // of its items (keyed by its reply's first id). Returns the routes found.
+    std::vector<std::string> rotasInteiras() {
+        std::vector<std::string> achadas;
+        for (int k = 1; k <= kRotas; ++k) {
+            SCOPED_TRACE(id(k));
+            const int cargasDaRota = std::stoi(
+                scalar("select count(*) from nimbo_ven.romaneio where id_integracao_ravex = '" +
+                       id(k) + "'"));
+            const auto [a, b] = pedidosDa(k);
+            const std::string pedidos = std::to_string(a) + ", " + std::to_string(b);
+            const std::string noRomaneio = scalar(
+                "select count(*) from nimbo_ven.pedido p join nimbo_ven.romaneio r on "
+                "r.sequencial_romaneio = p.sequencial_romaneio and r.id_integracao_ravex = '" +
+                id(k) + "' where p.sequencial_pedido in (" + pedidos + ")");
+            const std::string vinculos = scalar(
+                "select count(*) from nimbo_ven.retorno_roteirizador_pedido l join "
+                "nimbo_ven.retorno_roteirizador rr on rr.id_retorno_roteirizador = "
+                "l.id_retorno_roteirizador and rr.id_integracao_ravex = '" +
+                id(k) + "' where l.sequencial_pedido in (" + pedidos + ")");
+            int linhasLog = 0;
+            for (const auto& l : logs()) {
+                linhasLog += l.recurso == "obterItensRota" && l.chave == id(k) + "-1" ? 1 : 0;
+            }
+            if (cargasDaRota == 0) {
+                // untouched: its orders on no load, no return, no log row
+                EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido where sequencial_pedido "
+                                 "in (" +
+                                 pedidos + ") and sequencial_romaneio is not null"),
+                          "0");
+                EXPECT_EQ(scalar("select count(*) from nimbo_ven.retorno_roteirizador where "
+                                 "id_integracao_ravex = '" +
+                                 id(k) + "'"),
+                          "0");
+                EXPECT_EQ(linhasLog, 0);
+                continue;
+            }
+            EXPECT_EQ(cargasDaRota, 1);
+            EXPECT_EQ(noRomaneio, "2");
+            EXPECT_EQ(vinculos, "2");
+            EXPECT_EQ(linhasLog, 2);
+            achadas.push_back(id(k));
+        }
+        EXPECT_EQ(conta("nimbo_ven.romaneio where id_integracao_ravex is not null"),
+                  static_cast<int>(achadas.size()));
+        EXPECT_EQ(conta("nimbo_ven.retorno_roteirizador"), static_cast<int>(achadas.size()));
+        EXPECT_FALSE(conn_.inTransaction());
+        return achadas;
+    }
+
+    static std::string resumo(int importadas, int ja, int comFalha, int deixadas) {
+        return "Retorno Ravex: " + std::to_string(importadas) + " rota(s) importada(s), " +
+               std::to_string(ja) + " já importada(s), 0 recusada(s) por veículo não cadastrado, " +
+               std::to_string(comFalha) + " com falha, " + std::to_string(deixadas) +
+               " deixada(s) por interrupção.";
+    }
+};
+
+// [Ravex] RotasSimultaneas of the settings reaches the core the module shows;
+// a value that is not a positive whole number keeps the default.
+TEST_F(RetornoRavexTest, settingRotasSimultaneas_reachesTheCore) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString ini = pasta.filePath(QStringLiteral("integracao_roteirizacao.ini"));
+    const QByteArray antes = qgetenv("INTEGRACAO_ROTEIRIZACAO_INI");
+    qputenv("INTEGRACAO_ROTEIRIZACAO_INI", ini.toUtf8());
+    const std::pair<const char*, int> casos[] = {
+        {"[Ravex]\nRotasSimultaneas=2\n", 2},
+        {"[Ravex]\nRotasSimultaneas=0\n", 4},
+        {"[Ravex]\nRotasSimultaneas=muitas\n", 4},
+        {"[Sefaz]\nConsultasSimultaneas=3\n", 4},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        SCOPED_TRACE(texto);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+        f.close();
+        const integracao::ConfiguracaoModulo config = integracao::ConfiguracaoModulo::carrega();
+        EXPECT_EQ(config.rotasRavexSimultaneas, esperado);
+        MonitoramentoViagens m(conn_, http_, dialogs_, relogio_);
+        integracao::mostraMonitoramentoEmpresa(m, config, 3);
+        EXPECT_EQ(m.rotasSimultaneas, esperado);
+    }
+    qputenv("INTEGRACAO_ROTEIRIZACAO_INI", antes);
+}
+
+TEST_F(RetornoRavexVariasRotasTest, itemsOfSeveralRoutesInFlight_routesWrittenInTheirOrder) {
+    planeja();
+    // The items' replies are held back until the service has seen four
+    // requests for them (or for some seconds, then the run goes on): the
+    // run waits for four at once, and for no more.
+    ravex_->holdReplies([](const sim::Request& r) { return r.path.find("/itens") != r.path.npos; });
+    std::size_t vistas = 0;
+    std::thread solta([&] {
+        for (int i = 0; i < 250 && vistas < 4; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            vistas = ravex_->requestsTo(kItens, "GET").size();
+        }
+        // none more comes while they wait
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        vistas = ravex_->requestsTo(kItens, "GET").size();
+        ravex_->releaseHeld();
+    });
+    auto m = processaRetorno();
+    solta.join();
+
+    EXPECT_EQ(vistas, 4u);  // the setting's default
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_EQ(rotasInteiras().size(), static_cast<std::size_t>(kRotas));
+    // Each route in its own transaction, in the service's order: loads and
+    // returns numbered in that order, and the ids the run reports.
+    EXPECT_EQ(scalar("select string_agg(id_integracao_ravex, ',' order by sequencial_romaneio) "
+                     "from nimbo_ven.romaneio where id_integracao_ravex is not null"),
+              "R1,R2,R3,R4,R5,R6");
+    EXPECT_EQ(scalar("select string_agg(id_integracao_ravex, ',' order by "
+                     "id_retorno_roteirizador) from nimbo_ven.retorno_roteirizador"),
+              "R1,R2,R3,R4,R5,R6");
+    std::string retornos;
+    for (std::int64_t r : m->resumoRetornoRavex.retornos) {
+        retornos += (retornos.empty() ? "" : ",") + std::to_string(r);
+    }
+    EXPECT_EQ(retornos, scalar("select string_agg(id_retorno_roteirizador::text, ',' order by "
+                               "id_retorno_roteirizador) from nimbo_ven.retorno_roteirizador"));
+    EXPECT_EQ(m->resumoRetornoRavex.romaneios.size(), static_cast<std::size_t>(kRotas));
+    EXPECT_TRUE(contem(linhas(*m, Cor::Preto), resumo(kRotas, 0, 0, 0)));
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+}
+
+TEST_F(RetornoRavexVariasRotasTest, faults_noRouteHalfImported_faultNamed_andASecondRunResumes) {
+    struct Caso {
+        const char* nome;
+        const char* campo;  // of the network profile
+        const char* regra;
+        // In the line that names the service. A cut reply arrives as a broken
+        // connection, or as half a body that is no JSON.
+        std::vector<const char*> falhas;
+    };
+    // Request 1 is the token's, 2 the route list's, then the items'.
+    const Caso casos[] = {
+        {"5xx share", "falhas", "34%", {"HTTP 503"}},
+        {"reset halfway", "cortes", "@5", {"fechou a conexão", "incompleta ou ilegível"}},
+        {"stall past the time-out", "sem-resposta", "@4", {"no reply within"}},
+        {"no body", "sem-corpo", "@3", {"no reply within"}},
+    };
+    bool primeiro = true;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!primeiro) {
+            TearDown();
+            SetUp();
+        }
+        primeiro = false;
+        planeja();
+        sim::NetworkProfile perfil;
+        perfil.set(c.campo, c.regra);
+        perfil.set("semente", "2");
+        ravex_->setNetworkProfile(perfil);
+        auto m = ravex();
+        m->defineTempoLimite(1500);
+        m->executaBotao(Operacao::ProcessaRetorno);
+
+        const auto vermelhas = linhas(*m, Cor::Vermelho);
+        EXPECT_TRUE(contemAlgum(vermelhas, "Serviço Ravex: os itens da rota ", c.falhas));
+        const std::vector<std::string> primeiras = rotasInteiras();
+        EXPECT_LT(primeiras.size(), static_cast<std::size_t>(kRotas));
+        EXPECT_TRUE(
+            contem(linhas(*m, Cor::Preto), resumo(static_cast<int>(primeiras.size()), 0, 1, 0)));
+        EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 09:00:00");
+
+        // The network healthy again: the rest comes, nothing twice.
+        ravex_->setNetworkProfile(sim::NetworkProfile());
+        planeja();
+        auto segundo = processaRetorno();
+        EXPECT_TRUE(linhas(*segundo, Cor::Vermelho).empty());
+        EXPECT_EQ(rotasInteiras().size(), static_cast<std::size_t>(kRotas));
+        EXPECT_TRUE(
+            contem(linhas(*segundo, Cor::Preto), resumo(kRotas - static_cast<int>(primeiras.size()),
+                                                        static_cast<int>(primeiras.size()), 0, 0)));
+        EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+    }
+}
+
+TEST_F(RetornoRavexVariasRotasTest,
+       stopAfterTwoRoutes_thoseAreWhole_theRestUntouched_nextRunGoesOn) {
+    planeja();
+    ParaApos para(2);
+    auto m = ravex();
+    m->defineVistaAndamento(&para);
+    m->executaBotao(Operacao::ProcessaRetorno);
+    m->defineVistaAndamento(nullptr);
+
+    EXPECT_EQ(rotasInteiras(), (std::vector<std::string>{"R1", "R2"}));
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_TRUE(
+        contem(linhas(*m, Cor::Destaque), resumo(2, 0, 0, 4) + " Interrompido pelo usuário."));
+    EXPECT_TRUE(m->resumoRetornoRavex.interrompido);
+    EXPECT_TRUE(m->vIdentificador.empty());  // a stop is no failure
+    EXPECT_EQ(m->andamento().feitos(), 2);
+    EXPECT_EQ(m->andamento().total(), kRotas);
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 09:00:00");
+
+    planeja();
+    auto segundo = processaRetorno();
+    EXPECT_EQ(rotasInteiras().size(), static_cast<std::size_t>(kRotas));
+    EXPECT_TRUE(contem(linhas(*segundo, Cor::Preto), resumo(4, 2, 0, 0)));
+    EXPECT_EQ(ponteiro(kApiRavex, "obterRotas"), "31/03/2026 10:00:00");
+}
+
+TEST_F(RetornoRavexVariasRotasTest, twoConnections_aRouteInFlightImportedElsewhere_isSkipped) {
+    planeja();
+    // The other planner imports R3 while this run has its items on the way.
+    OutroPlanejador outro(banco_->conninfo());
+    ASSERT_TRUE(outro.conectado());
+    ASSERT_TRUE(outro.roda("begin"));
+    ASSERT_TRUE(outro.roda("select pg_advisory_xact_lock(1383465216, hashtext('3/R3'))"));
+    ASSERT_TRUE(
+        outro.roda("insert into nimbo_ven.retorno_roteirizador values (990003, 3, now(), 'F', "
+                   "'Retorno Integração RAVEX', null, null)"));
+    ASSERT_TRUE(
+        outro.roda("insert into nimbo_ven.romaneio (sequencial_romaneio, codigo_empresa, data, "
+                   "tipo_transporte, id_integracao_ravex, id_retorno_roteirizador) values "
+                   "(990003, 3, now(), 'PR', 'R3', 990003)"));
+    outro.confirmaQuandoEsperarem();
+    auto m = processaRetorno();
+
+    EXPECT_TRUE(outro.esperaram());
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+    EXPECT_TRUE(contem(linhas(*m, Cor::Destaque), "Rota R3 já importada no romaneio 990003."));
+    EXPECT_TRUE(contem(linhas(*m, Cor::Preto), resumo(kRotas - 1, 1, 0, 0)));
+    EXPECT_EQ(scalar("select string_agg(id_integracao_ravex, ',' order by id_integracao_ravex) "
+                     "from nimbo_ven.romaneio where id_integracao_ravex is not null"),
+              "R1,R2,R3,R4,R5,R6");
+    // R3's orders stay off: the other planner's load has none of them.
+    const auto [a, b] = pedidosDa(3);
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido where sequencial_pedido in (" +
+                     std::to_string(a) + ", " + std::to_string(b) +
+                     ") and sequencial_romaneio is not null"),
+              "0");
 }
 
 // ------------------------------------------------------- end to end --
