@@ -568,6 +568,21 @@
     </message>
 </context>
 <context>
+    <name>EnvioVeiculos</name>
+    <message>
+        <source>Carga inicial de veículos (Ravex): %1 enviado(s), %2 recusado(s), %3 com falha, %4 deixado(s) por interrupção.</source>
+        <translation>Initial vehicle load (Ravex): %1 sent, %2 refused, %3 failed, %4 left by the stop.</translation>
+    </message>
+    <message>
+        <source>Interrompido pelo usuário.</source>
+        <translation>Stopped by the user.</translation>
+    </message>
+    <message>
+        <source>Serviço Ravex: o veículo %1 não foi enviado: %2</source>
+        <translation>Ravex service: vehicle %1 was not sent: %2</translation>
+    </message>
+</context>
+<context>
     <name>ImportacaoRetorno</name>
     <message>
         <source>O pedido não é da empresa selecionada.</source>
@@ -1061,6 +1076,14 @@
         <source>Erro ao executar %1</source>
         <translation>Error running %1</translation>
     </message>
+    <message>
+        <source>o serviço recusou o pedido (HTTP %1)</source>
+        <translation>the service refused the request (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>a resposta do serviço veio incompleta ou ilegível (HTTP %1)</source>
+        <translation>the service&apos;s reply came incomplete or unreadable (HTTP %1)</translation>
+    </message>
 </context>
 <context>
     <name>ProcessaRetorno</name>
@@ -1087,6 +1110,10 @@
     <message>
         <source>Retorno Ravex: %1 rota(s) importada(s), %2 romaneio(s), %3 pedido(s); %4 pedido(s) recusado(s).</source>
         <translation>Ravex return: %1 route(s) imported, %2 load(s), %3 order(s); %4 order(s) refused.</translation>
+    </message>
+    <message>
+        <source>Atenção! %1 romaneio(s) desta importação levam mais do que o veículo comporta (nada foi recusado: a decisão é do planejador):</source>
+        <translation>Warning! %1 load(s) of this import carry more than the vehicle holds (nothing was refused: the planner decides):</translation>
     </message>
 </context>
 <context>
@@ -1406,6 +1433,22 @@ The following error occurred: %2</translation>
     <message>
         <source>Atenção! %1 pedido(s) recusado(s) ficaram fora dos romaneios: veja as inconsistências dos retornos na aba Roteirizados.</source>
         <translation>Attention! %1 refused order(s) were left out of the loads: see the inconsistencies of the returns in the Roteirizados tab.</translation>
+    </message>
+    <message>
+        <source>Retorno Ravex: %1 rota(s) importada(s), %2 já importada(s), %3 recusada(s) por veículo não cadastrado, %4 com falha, %5 deixada(s) por interrupção.</source>
+        <translation>Ravex return: %1 route(s) imported, %2 already imported, %3 refused for an unregistered vehicle, %4 failed, %5 left by the stop.</translation>
+    </message>
+    <message>
+        <source>Interrompido pelo usuário.</source>
+        <translation>Stopped by the user.</translation>
+    </message>
+    <message>
+        <source>Serviço Ravex: os itens da rota %1 não puderam ser buscados: %2</source>
+        <translation>Ravex service: the items of route %1 could not be fetched: %2</translation>
+    </message>
+    <message>
+        <source>Serviço Ravex: a lista de rotas não pôde ser buscada: %1</source>
+        <translation>Ravex service: the route list could not be fetched: %1</translation>
     </message>
 </context>
 <context>

@@ -568,6 +568,21 @@
     </message>
 </context>
 <context>
+    <name>EnvioVeiculos</name>
+    <message>
+        <source>Carga inicial de veículos (Ravex): %1 enviado(s), %2 recusado(s), %3 com falha, %4 deixado(s) por interrupção.</source>
+        <translation>Carga inicial de vehículos (Ravex): %1 enviado(s), %2 rechazado(s), %3 con falla, %4 dejado(s) por interrupción.</translation>
+    </message>
+    <message>
+        <source>Interrompido pelo usuário.</source>
+        <translation>Interrumpido por el usuario.</translation>
+    </message>
+    <message>
+        <source>Serviço Ravex: o veículo %1 não foi enviado: %2</source>
+        <translation>Servicio Ravex: el vehículo %1 no fue enviado: %2</translation>
+    </message>
+</context>
+<context>
     <name>ImportacaoRetorno</name>
     <message>
         <source>O pedido não é da empresa selecionada.</source>
@@ -1061,6 +1076,14 @@
         <source>Erro ao executar %1</source>
         <translation>Error al ejecutar %1</translation>
     </message>
+    <message>
+        <source>o serviço recusou o pedido (HTTP %1)</source>
+        <translation>el servicio rechazó la solicitud (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>a resposta do serviço veio incompleta ou ilegível (HTTP %1)</source>
+        <translation>la respuesta del servicio llegó incompleta o ilegible (HTTP %1)</translation>
+    </message>
 </context>
 <context>
     <name>ProcessaRetorno</name>
@@ -1087,6 +1110,10 @@
     <message>
         <source>Retorno Ravex: %1 rota(s) importada(s), %2 romaneio(s), %3 pedido(s); %4 pedido(s) recusado(s).</source>
         <translation>Retorno Ravex: %1 ruta(s) importada(s), %2 romaneo(s), %3 pedido(s); %4 pedido(s) rechazado(s).</translation>
+    </message>
+    <message>
+        <source>Atenção! %1 romaneio(s) desta importação levam mais do que o veículo comporta (nada foi recusado: a decisão é do planejador):</source>
+        <translation>¡Atención! %1 romaneo(s) de esta importación llevan más de lo que el vehículo admite (nada fue rechazado: la decisión es del planificador):</translation>
     </message>
 </context>
 <context>
@@ -1406,6 +1433,22 @@ Se produjo el siguiente error: %2</translation>
     <message>
         <source>Atenção! %1 pedido(s) recusado(s) ficaram fora dos romaneios: veja as inconsistências dos retornos na aba Roteirizados.</source>
         <translation>¡Atención! %1 pedido(s) rechazado(s) quedaron fuera de las cargas: vea las inconsistencias de los retornos en la pestaña Roteirizados.</translation>
+    </message>
+    <message>
+        <source>Retorno Ravex: %1 rota(s) importada(s), %2 já importada(s), %3 recusada(s) por veículo não cadastrado, %4 com falha, %5 deixada(s) por interrupção.</source>
+        <translation>Retorno Ravex: %1 ruta(s) importada(s), %2 ya importada(s), %3 rechazada(s) por vehículo no registrado, %4 con falla, %5 dejada(s) por interrupción.</translation>
+    </message>
+    <message>
+        <source>Interrompido pelo usuário.</source>
+        <translation>Interrumpido por el usuario.</translation>
+    </message>
+    <message>
+        <source>Serviço Ravex: os itens da rota %1 não puderam ser buscados: %2</source>
+        <translation>Servicio Ravex: no se pudieron obtener los ítems de la ruta %1: %2</translation>
+    </message>
+    <message>
+        <source>Serviço Ravex: a lista de rotas não pôde ser buscada: %1</source>
+        <translation>Servicio Ravex: no se pudo obtener la lista de rutas: %1</translation>
     </message>
 </context>
 <context>
