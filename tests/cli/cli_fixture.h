@@ -89,16 +89,10 @@ protected:
         return base_.path() + QStringLiteral("/empresa_") + QString::number(empresa);
     }
 
-    // The settings file of the module that every run of the command line
-    // reads.
-    QString arquivoIni() const {
-        return base_.path() + QStringLiteral("/integracao_roteirizacao.ini");
-    }
-
-    // The command line on the test database, ready to start.
-    void preparaCli(QProcess& p, const QStringList& argumentos) {
+    Execucao cli(const QStringList& argumentos) {
+        QProcess p;
         // Settings of the module: a short wait for the NF-e middleware.
-        const QString ini = arquivoIni();
+        const QString ini = base_.path() + QStringLiteral("/integracao_roteirizacao.ini");
         if (!QFile::exists(ini)) {
             QFile f(ini);
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -111,11 +105,6 @@ protected:
         p.setArguments(
             QStringList{QStringLiteral("--db"), QString::fromStdString(db_->conninfo())} +
             argumentos);
-    }
-
-    Execucao cli(const QStringList& argumentos) {
-        QProcess p;
-        preparaCli(p, argumentos);
         p.start();
         Execucao r;
         if (!p.waitForStarted() || !p.waitForFinished(10 * 60 * 1000)) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <csignal>
 #include <functional>
@@ -42,6 +43,23 @@ protected:
     }
 
     long long numero(const std::string& sql) { return std::stoll(valor(sql)); }
+
+    // The command line on the test database with the settings above, as
+    // cli() runs it, but left to the test to start and stop.
+    void preparaCli(QProcess& p, const QStringList& argumentos) const {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("INTEGRACAO_ROTEIRIZACAO_INI"), arquivoIni());
+        p.setProcessEnvironment(ambiente);
+        p.setProgram(QStringLiteral(CLI_PATH));
+        p.setArguments(
+            QStringList{QStringLiteral("--db"), QString::fromStdString(db_->conninfo())} +
+            argumentos);
+    }
+
+    // The module's settings file that cli() reads.
+    QString arquivoIni() const {
+        return base_.path() + QStringLiteral("/integracao_roteirizacao.ini");
+    }
 
     // The command line started, and stopped by Ctrl-C once `emCurso` says
     // the run is under way; `seguir` lets the run go on after the first
