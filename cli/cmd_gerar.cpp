@@ -74,15 +74,23 @@ int informa(const integracao::ResultadoGerar& r, integracao::CodigoLayout layout
         std::fprintf(stderr, "pedidos bloqueados na SEFAZ: %zu\n",
                      r.consultaSefaz.desmarcadas.size());
     }
-    if (const QString aviso = integracao::avisoSemResposta(r.consultaSefaz); !aviso.isEmpty()) {
-        std::fprintf(stderr, "%s\n", aviso.toUtf8().constData());
-    }
     if (r.consultaSefaz.interrompida && !r.erro) {
+        // The run ends here: the check's warning, which says that the orders
+        // without an answer go on to the export, does not hold.
+        if (r.consultaSefaz.semResposta > 0) {
+            std::fprintf(
+                stderr, "%d pedido(s) ficaram sem resposta da SEFAZ porque %s\n",
+                r.consultaSefaz.semResposta,
+                r.consultaSefaz.motivosSemResposta.join(QStringLiteral("; ")).toUtf8().constData());
+        }
         std::fprintf(stderr,
                      "consulta à SEFAZ interrompida pelo usuário: %zu pedido(s) conferido(s), %d "
                      "sem consulta; nada foi exportado\n",
                      r.consultaSefaz.linhas.size(), r.consultaSefaz.naoConsultados);
         return kSaidaInterrompida;
+    }
+    if (const QString aviso = integracao::avisoSemResposta(r.consultaSefaz); !aviso.isEmpty()) {
+        std::fprintf(stderr, "%s\n", aviso.toUtf8().constData());
     }
     if (r.erro) {
         escreveErro(r.erro);

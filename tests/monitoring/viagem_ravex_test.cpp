@@ -548,3 +548,247 @@ TEST_F(ViagemRavexTest, twoConnections_aLoadHeldElsewhereIsGivenUpWithoutSending
 
 }  // namespace
 }  // namespace montest
+
+namespace montest {
+namespace {
+
+// What the ERP holds of the load against what the service holds: every id
+// stored is one the service gave for that very row (the trip, a delivery of
+// the trip, an invoice under its order's delivery, an item of its invoice)
+// and has the log row of the call that handed it out. One line per id that
+// does not hold.
+class ViagemRavexFalhasTest : public ViagemRavexTest {
+protected:
+    std::vector<std::string> idsSemLastro() {
+        std::vector<std::string> erros;
+        std::vector<std::string> retornos;
+        for (const auto& l : logs()) {
+            retornos.push_back(l.jsonRetorno);
+        }
+        const auto temLog = [&](const std::string& id) {
+            const std::string dado = "\"data\":" + id + "}";
+            return std::any_of(retornos.begin(), retornos.end(), [&](const std::string& r) {
+                return r.find(dado) != std::string::npos;
+            });
+        };
+        const std::string viagem =
+            id("nimbo_ven.romaneio", "id_viagem_monitoramento", "sequencial_romaneio", kRomaneio);
+        const sim::RavexSimulator::Trip* ativa = nullptr;
+        const auto viagens = ravex_->invoicedTrips("6301");
+        for (const auto& v : viagens) {
+            if (!v.cancelled) {
+                ativa = &v;
+            }
+        }
+        if (viagem == "<null>") {
+            return erros;
+        }
+        if (ativa == nullptr || std::to_string(ativa->id) != viagem) {
+            erros.push_back("trip " + viagem + " is not the service's");
+            return erros;
+        }
+        if (!temLog(viagem)) {
+            erros.push_back("trip " + viagem + " without its log row");
+        }
+        // kind, id, the id of the row it hangs from
+        Query q(conn_);
+        q.setSql(
+            "select 'e', p.id_entrega_monitoramento, '' from nimbo_ven.pedido p "
+            " where p.sequencial_romaneio = 6301 and p.id_entrega_monitoramento is not null "
+            "union all "
+            "select 'n', nf.id_integracao_monitoramento, coalesce(p.id_entrega_monitoramento, '') "
+            "  from nimbo_nfe.nota_fiscal nf "
+            "  join nimbo_ven.pedido p on p.sequencial_pedido = nf.sequencial_pedido "
+            " where p.sequencial_romaneio = 6301 and nf.id_integracao_monitoramento is not null "
+            "union all "
+            "select 'i', i.id_integracao_monitoramento, "
+            "       coalesce(nf.id_integracao_monitoramento, '') "
+            "  from nimbo_nfe.item_nota i "
+            "  join nimbo_nfe.nota_fiscal nf on nf.id_nota_fiscal = i.id_nota_fiscal "
+            "  join nimbo_ven.pedido p on p.sequencial_pedido = nf.sequencial_pedido "
+            " where p.sequencial_romaneio = 6301 and i.id_integracao_monitoramento is not null");
+        q.open();
+        for (int linha = 0; linha < q.recordCount(); ++linha) {
+            const std::string tipo = q.value(linha, 0).toString();
+            const std::string valor = q.value(linha, 1).toString();
+            const std::string pai = q.value(linha, 2).toString();
+            bool doServico = false;
+            for (const auto& [entrega, d] : ativa->deliveries) {
+                if (tipo == "e") {
+                    doServico = doServico || std::to_string(entrega) == valor;
+                    continue;
+                }
+                for (const auto& [nota, n] : d.invoices) {
+                    if (tipo == "n") {
+                        doServico = doServico || (std::to_string(entrega) == pai &&
+                                                  std::to_string(nota) == valor);
+                    } else if (std::to_string(nota) == pai) {
+                        doServico = doServico || std::find(n.items.begin(), n.items.end(),
+                                                           std::stoi(valor)) != n.items.end();
+                    }
+                }
+            }
+            if (!doServico) {
+                erros.push_back(tipo + " " + valor + " is not the service's");
+            }
+            if (!temLog(valor)) {
+                erros.push_back(tipo + " " + valor + " without its log row");
+            }
+        }
+        return erros;
+    }
+
+    // What the service holds of the load's active trip: deliveries/invoices/
+    // items.
+    std::string contagemServico() const {
+        std::size_t entregas = 0;
+        std::size_t notas = 0;
+        std::size_t itens = 0;
+        for (const auto& v : ravex_->invoicedTrips("6301")) {
+            if (v.cancelled) {
+                continue;
+            }
+            for (const auto& [e, d] : v.deliveries) {
+                ++entregas;
+                for (const auto& [n, nota] : d.invoices) {
+                    ++notas;
+                    itens += nota.items.size();
+                }
+            }
+        }
+        return std::to_string(entregas) + "/" + std::to_string(notas) + "/" + std::to_string(itens);
+    }
+
+    // One operation with a valid token (the faults strike the step, not the
+    // log-in) and the network profile set for it.
+    std::unique_ptr<MonitoramentoViagens> operaNaRede(Operacao operacao,
+                                                      const sim::NetworkProfile& perfil) {
+        defineToken(kApiRavex, ravex_->validToken(), "31/03/2026 10:00:00");
+        ravex_->setNetworkProfile(perfil);
+        if (operacao == Operacao::Cancela) {
+            dialogs_.expectConfirm(true);
+        }
+        auto m = abre(kEmpresa, kRomaneio, "Faturamento");
+        m->defineTempoLimite(500);
+        m->defineCadeias(integracao::cadeiasPadrao(*m));
+        m->executaBotao(operacao);
+        ravex_->setNetworkProfile({});
+        return m;
+    }
+};
+
+// Every fault of the network on each step of the invoiced trip: each id the
+// ERP keeps is one the service holds for that row, with its log row; the red
+// line names the step and the fault; on a healthy network the same button
+// finishes the trip (or its cancellation).
+TEST_F(ViagemRavexFalhasTest,
+       networkFaults_keepEveryIdTheServiceHoldsSayWhyAndAHealthyRetryFinishes) {
+    const struct {
+        const char* campo;
+        std::string falha;   // in the red line, after the step
+        bool servicoAtende;  // the service did the work, its reply is lost
+    } faltas[] = {
+        {"falhas", "503", false},
+        {"cortes", "o servidor fechou a conexão antes de uma resposta completa", true},
+        {"sem-resposta", "no reply within 500 ms", false},
+        {"sem-corpo", "no reply within 500 ms", true},
+    };
+    const struct {
+        Operacao operacao;
+        const char* chamada;  // "METHOD path" of the request the fault strikes
+        std::string linha;    // the red line's start
+        // What the service holds after the retry (deliveries/invoices/items)
+        // when the request whose reply was lost had created something: the
+        // trip comes back by its identificador, but a delivery, an invoice or
+        // an item has no lookup to take its id from, so the retry sends it
+        // again and the first one stays at the service without a row in the
+        // ERP.
+        const char* contagemFinal;
+    } passos[] = {
+        {Operacao::Envia, "GET /identificador/6301",
+         "Atenção! Falha no Localiza Viagem Faturada - ", "3/2/3"},
+        // Ravex answers a trip sent again with the id it already has.
+        {Operacao::Envia, "POST ", "Atenção! Falha no Envio de Viagem Faturada - ", "3/2/3"},
+        {Operacao::Envia, "GET /1001/entrega/ponto-referencia/P632",
+         "Atenção! Falha no Localiza Entrega - ", "3/2/3"},
+        {Operacao::Envia, "POST /1001/entrega", "Atenção! Falha no Envio de Entrega - ", "4/2/3"},
+        {Operacao::Envia, "POST /1001/entrega/1004/nota-fiscal",
+         "Atenção! Falha no Envio de Notas Fiscais - ", "3/3/3"},
+        {Operacao::Envia, "POST /1001/entrega/1004/nota-fiscal/1005/item",
+         "Atenção! Falha no Envio de Itens da Nota Fiscal - ", "3/2/4"},
+        {Operacao::Cancela, "PUT /1001/cancelar",
+         "Atenção! Falha no Cancelamento da Viagem Faturada - ", "0/0/0"},
+    };
+    for (const auto& f : faltas) {
+        for (const auto& p : passos) {
+            SCOPED_TRACE(std::string(f.campo) + " " + p.chamada);
+            esqueceIds();
+            ravex_->reset();
+            sql("delete from nimbo_mat.integracao_log");
+            // A healthy run says which request the step is (Cancela: of a
+            // trip sent whole).
+            operaNaRede(Operacao::Envia, {});
+            if (p.operacao == Operacao::Cancela) {
+                ravex_->clearRequests();
+                operaNaRede(Operacao::Cancela, {});
+            }
+            const auto feitas = chamadas();
+            const auto alvo = std::find(feitas.begin(), feitas.end(), p.chamada);
+            ASSERT_NE(alvo, feitas.end()) << ::testing::PrintToString(feitas);
+            const auto numero = alvo - feitas.begin() + 1;
+            esqueceIds();
+            ravex_->reset();
+            if (p.operacao == Operacao::Cancela) {
+                operaNaRede(Operacao::Envia, {});
+            }
+            sql("delete from nimbo_mat.integracao_log");
+            const std::string idsAntes = idsGuardados();
+
+            sim::NetworkProfile perfil;
+            perfil.set(f.campo, "@" + std::to_string(numero));
+            auto m = operaNaRede(p.operacao, perfil);
+
+            const auto vermelhas = linhas(*m, Cor::Vermelho);
+            ASSERT_FALSE(vermelhas.empty());
+            EXPECT_EQ(vermelhas.front().rfind(p.linha, 0), 0u) << vermelhas.front();
+            EXPECT_NE(vermelhas.front().find(f.falha), std::string::npos) << vermelhas.front();
+            EXPECT_TRUE(linhas(*m, Cor::Verde).empty() ||
+                        linhas(*m, Cor::Verde).back() != "Notas Fiscal Concluída");
+            if (p.operacao == Operacao::Cancela) {
+                // The ids go only with the service's word that the trip is
+                // cancelled.
+                EXPECT_EQ(idsGuardados(), idsAntes);
+            } else {
+                EXPECT_EQ(idsSemLastro(), std::vector<std::string>{});
+            }
+
+            const bool cancelouSemResposta = p.operacao == Operacao::Cancela && f.servicoAtende;
+            auto denovo = operaNaRede(p.operacao, {});
+            const auto restantes = linhas(*denovo, Cor::Vermelho);
+            if (cancelouSemResposta) {
+                // Cancelled by the request whose reply was lost: the service
+                // no longer knows the trip, and the ERP keeps its ids (they
+                // go only on the service's success).
+                ASSERT_FALSE(restantes.empty());
+                EXPECT_NE(restantes.front().find("não encontrada"), std::string::npos)
+                    << restantes.front();
+                EXPECT_EQ(idsGuardados(), "1/3/2/3");
+                continue;
+            }
+            EXPECT_TRUE(restantes.empty()) << restantes.front();
+            if (p.operacao == Operacao::Cancela) {
+                EXPECT_EQ(idsGuardados(), "0/0/0/0");
+                EXPECT_EQ(contagemServico(), "0/0/0");
+                continue;
+            }
+            EXPECT_EQ(tela(*denovo).back(), "[verde] Notas Fiscal Concluída");
+            EXPECT_EQ(idsGuardados(), "1/3/2/3");
+            EXPECT_EQ(idsSemLastro(), std::vector<std::string>{});
+            EXPECT_EQ(ravex_->invoicedTrips("6301").size(), 1u);
+            EXPECT_EQ(contagemServico(), f.servicoAtende ? p.contagemFinal : "3/2/3");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace montest
