@@ -566,26 +566,41 @@ void DataGrid::fitColumnWidths(int maxWidth, int sampleRows) {
     const QHeaderView* header = view_->horizontalHeader();
     const QFontMetrics celulas(view_->font());
     const int margem = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    // Rows of the query as it is now (the view may still hold older ones).
+    // The first rows the view shows, of the query as it is now (the view may
+    // still hold older ones): only those are read, however many rows there are.
     std::vector<int> rows;
     const int total = query() && query()->active() ? query()->recordCount() : 0;
-    for (int r : visibleRows()) {
+    const int shown = proxy_->rowCount();
+    for (int i = 0; i < shown && static_cast<int>(rows.size()) < sampleRows; ++i) {
+        const int r = proxy_->mapToSource(proxy_->index(i, 0)).row();
         if (r < total) {
             rows.push_back(r);
         }
     }
-    const int amostra = std::min(static_cast<int>(rows.size()), std::max(sampleRows, 0));
+    // A text no longer than this many widest characters cannot widen a column
+    // past what it has: it is not measured (shaping a text is what costs).
+    const int maisLargo = std::max(celulas.maxWidth(), 1);
     for (int c = 0; c < columnCount(); ++c) {
         const GridColumn& coluna = column(c);
         if (!coluna.options.visible || coluna.options.checkBox || userSized_.count(c) > 0) {
             continue;
         }
+        const int limite = std::max(maxWidth, columnWidth(c));
         int largura = headerWidth(c);
-        for (int i = 0; i < amostra; ++i) {
-            largura =
-                std::max(largura, celulas.horizontalAdvance(displayText(rows[i], c)) + margem + 8);
+        QSet<QString> medidos;
+        for (int r : rows) {
+            if (largura >= limite) {
+                break;
+            }
+            const QString texto = displayText(r, c);
+            if (static_cast<long long>(texto.size()) * maisLargo + margem + 8 <= largura ||
+                medidos.contains(texto)) {
+                continue;
+            }
+            medidos.insert(texto);
+            largura = std::max(largura, celulas.horizontalAdvance(texto) + margem + 8);
         }
-        largura = std::min(largura, std::max(maxWidth, columnWidth(c)));
+        largura = std::min(largura, limite);
         if (largura > columnWidth(c)) {
             setColumnWidth(c, largura);
         }
