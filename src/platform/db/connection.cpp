@@ -303,8 +303,8 @@ Connection::Plan Connection::plan(const std::string& sql, int nParams, const Oid
 }
 
 PGresult* Connection::execParams(const std::string& sql, int nParams, const Oid* types,
-                                 const char* const* values, const int* lengths,
-                                 const int* formats) {
+                                 const char* const* values, const int* lengths, const int* formats,
+                                 bool planEachRun) {
     PGconn* c = handle();
     raiseDeferred();
     const auto plain = [&] {
@@ -312,6 +312,9 @@ PGresult* Connection::execParams(const std::string& sql, int nParams, const Oid*
         afterStatement(sql);
         return r;
     };
+    if (planEachRun) {
+        return plain();
+    }
     const Plan p = plan(sql, nParams, types);
     if (p.name.empty()) {
         return plain();

@@ -354,7 +354,7 @@ void Query::open() {
     Bound b = bindParams(params_);
     Result r(connection().execParams(parsed_.text, static_cast<int>(b.values.size()),
                                      b.types.data(), b.values.data(), b.lengths.data(),
-                                     b.formats.data()));
+                                     b.formats.data(), plannedEachRun_));
     fill(r.get());
 }
 
