@@ -156,7 +156,7 @@ inline std::string arquivoPathFind(PedidoDaRota pedidoDaRota = pedidoDoArquivo) 
         std::string cabecalho(90, ' ');
         poe(cabecalho, 1, "HEADER");
         poe(cabecalho, 8, placaDaRota(r));
-        poe(cabecalho, 17, formata("R%05lld", static_cast<long long>(r + 1)));
+        poe(cabecalho, 17, formata("R%05lld", static_cast<long long>(r) + 1));
         poe(cabecalho, 25, formata("%02lld", static_cast<long long>(kPedidosPorRota)));
         poe(cabecalho, 28, "2026-04-01 06:00");
         poe(cabecalho, 76, formata("%8.2f", kmDaRota(r)));
@@ -168,9 +168,9 @@ inline std::string arquivoPathFind(PedidoDaRota pedidoDaRota = pedidoDoArquivo) 
         for (int i = 0; i < kPedidosPorRota; ++i) {
             const long long pedido = pedidoDaRota(r, i);
             std::string l(82, ' ');
-            poe(l, 1, formata("R%05lld", static_cast<long long>(r + 1)));
+            poe(l, 1, formata("R%05lld", static_cast<long long>(r) + 1));
             poe(l, 8, placaDaRota(r));
-            poe(l, 17, formata("%03lld", static_cast<long long>(i + 1)));
+            poe(l, 17, formata("%03lld", static_cast<long long>(i) + 1));
             poe(l, 20, formata("%15lld", clienteDoPedido(pedido)));
             poe(l, 44, formata("%15lld", pedido));
             poe(l, 62, formata("%10.6f", -22.0 - static_cast<double>(pedido % 997) / 1000.0));

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -580,6 +579,12 @@ void DataGrid::fitColumnWidths(int maxWidth, int sampleRows) {
     // A text no longer than this many widest characters cannot widen a column
     // past what it has: it is not measured (shaping a text is what costs).
     const int maisLargo = std::max(celulas.maxWidth(), 1);
+    // Widths measured before are kept while the font stays: a list read
+    // again mostly shows the texts it showed.
+    if (view_->font() != textWidthsFont_) {
+        textWidths_.clear();
+        textWidthsFont_ = view_->font();
+    }
     for (int c = 0; c < columnCount(); ++c) {
         const GridColumn& coluna = column(c);
         if (!coluna.options.visible || coluna.options.checkBox || userSized_.count(c) > 0) {
@@ -587,18 +592,22 @@ void DataGrid::fitColumnWidths(int maxWidth, int sampleRows) {
         }
         const int limite = std::max(maxWidth, columnWidth(c));
         int largura = headerWidth(c);
-        QSet<QString> medidos;
         for (int r : rows) {
             if (largura >= limite) {
                 break;
             }
             const QString texto = displayText(r, c);
-            if (static_cast<long long>(texto.size()) * maisLargo + margem + 8 <= largura ||
-                medidos.contains(texto)) {
+            if (static_cast<long long>(texto.size()) * maisLargo + margem + 8 <= largura) {
                 continue;
             }
-            medidos.insert(texto);
-            largura = std::max(largura, celulas.horizontalAdvance(texto) + margem + 8);
+            auto medida = textWidths_.constFind(texto);
+            if (medida == textWidths_.constEnd()) {
+                if (textWidths_.size() >= kTextWidthsKept) {
+                    textWidths_.clear();
+                }
+                medida = textWidths_.insert(texto, celulas.horizontalAdvance(texto));
+            }
+            largura = std::max(largura, *medida + margem + 8);
         }
         largura = std::min(largura, limite);
         if (largura > columnWidth(c)) {
