@@ -576,9 +576,16 @@ void DataGrid::fitColumnWidths(int maxWidth, int sampleRows) {
             rows.push_back(r);
         }
     }
-    // A text no longer than this many widest characters cannot widen a column
-    // past what it has: it is not measured (shaping a text is what costs).
+    // A text of the font's own (Latin-1) characters no longer than this many
+    // of its widest cannot widen a column past what it has: it is not
+    // measured (shaping a text is what costs). Other characters may come
+    // from a wider fallback font.
     const int maisLargo = std::max(celulas.maxWidth(), 1);
+    const auto cabe = [&](const QString& texto, int largura) {
+        return static_cast<long long>(texto.size()) * maisLargo + margem + 8 <= largura &&
+               std::all_of(texto.cbegin(), texto.cend(),
+                           [](QChar ch) { return ch.unicode() < 0x100; });
+    };
     // Widths measured before are kept while the font stays: a list read
     // again mostly shows the texts it showed.
     if (view_->font() != textWidthsFont_) {
@@ -597,7 +604,7 @@ void DataGrid::fitColumnWidths(int maxWidth, int sampleRows) {
                 break;
             }
             const QString texto = displayText(r, c);
-            if (static_cast<long long>(texto.size()) * maisLargo + margem + 8 <= largura) {
+            if (cabe(texto, largura)) {
                 continue;
             }
             auto medida = textWidths_.constFind(texto);
