@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 namespace platform::ui {
 
@@ -1105,8 +1106,15 @@ int DataGrid::visibleRowCount() const {
 }
 
 std::vector<int> DataGrid::visibleRows() const {
-    const int n = proxy_->rowCount();
     std::vector<int> rows;
+    if (!proxy_->hasFilters() && proxy_->sortColumn() < 0) {
+        // Unfiltered and in the query's order: every row as it is, without
+        // mapping each through the view's model.
+        rows.resize(static_cast<size_t>(model_->rowCount()));
+        std::iota(rows.begin(), rows.end(), 0);
+        return rows;
+    }
+    const int n = proxy_->rowCount();
     rows.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         rows.push_back(proxy_->mapToSource(proxy_->index(i, 0)).row());
