@@ -4,12 +4,13 @@
 // orders and in one of 2,000,000, where the other orders belong to other
 // periods of company 1 and to companies 2 to 5 (two items each, half of them
 // already sent). Times, on each, Localizar of March on the pending list,
-// Gerar of the PathFind layout over the 10,000 ticked orders, and the import
-// of a PathFind and of a Roadnet return file of the 10,000 orders in 500
-// routes of 20; prints for each the ratio large/small. Before that, the
-// plans of the three order lists on the large database must read the orders,
-// their items and their integration rows through indexes: a sequential scan
-// of one of those tables fails the benchmark.
+// Gerar of the PathFind and of the Roadnet layout over the 10,000 ticked
+// orders, and the import of a PathFind and of a Roadnet return file of the
+// 10,000 orders in 500 routes of 20; prints for each the ratio large/small
+// (target 1.2). Before that, the plans of the three order lists on the large
+// database must read the orders, their items and their integration rows
+// through indexes: a sequential scan of one of those tables fails the
+// benchmark.
 //
 // The two databases are built set-based on the server (generate_series) into
 // templates kept between runs; one is rebuilt when erp_template or the
@@ -238,7 +239,8 @@ long long pedidoDoMes(int rota, int ordem) {
 // What one database gave.
 struct Medidas {
     double localizar = 1e300;
-    double gerar = 1e300;
+    double gerarPathFind = 1e300;
+    double gerarRoadnet = 1e300;
     double pathfind = 1e300;
     double roadnet = 1e300;
 };
@@ -388,26 +390,39 @@ Medidas mede(const std::string& modeloNome, const std::string& caminhoPathFind,
             falha("Localizar on " + modeloNome + ": " + std::to_string(linhas) + " rows");
         }
     }
-    for (int r = 0; r < kRodadas; ++r) {
-        executa(c, "delete from nimbo_ven.pedido_integracao where sequencial_pedido <= " +
+    // Gerar over every pending order of the month, from no integration row
+    // each time; then on the Roadnet layout, which the workspace takes when
+    // it opens.
+    const auto gera = [&](bench::WorkspaceBench& bancada, double& melhor, const char* layout) {
+        integracao::TF_IntegracaoPedidosRoteirizacao* j = bancada.janela;
+        for (int r = 0; r < kRodadas; ++r) {
+            executa(c, "delete from nimbo_ven.pedido_integracao where sequencial_pedido <= " +
+                           std::to_string(kPedidosMes));
+            QDir(QString::fromStdString(pasta)).removeRecursively();
+            j->B_Localizar->click();
+            j->tabPedidoPendente->b_SelecionarTodos->click();
+            QApplication::processEvents();
+            bancada.dialogs.expectConfirm(true);
+            bancada.dialogs.expectInformation(
+                platform::ui::TextMatch::contains(QStringLiteral("Arquivos gerados com sucesso!")));
+            melhor = std::min(melhor, bench::bestMs(1, [&] { j->B_Gerar->click(); }));
+            const long long integrados = conta(
+                c, "select count(*) from nimbo_ven.pedido_integracao where sequencial_pedido <= " +
                        std::to_string(kPedidosMes));
-        QDir(QString::fromStdString(pasta)).removeRecursively();
-        janela->B_Localizar->click();
-        janela->tabPedidoPendente->b_SelecionarTodos->click();
-        QApplication::processEvents();
-        ws->dialogs.expectConfirm(true);
-        ws->dialogs.expectInformation(
-            platform::ui::TextMatch::contains(QStringLiteral("Arquivos gerados com sucesso!")));
-        m.gerar = std::min(m.gerar, bench::bestMs(1, [&] { janela->B_Gerar->click(); }));
-        const long long integrados = conta(
-            c, "select count(*) from nimbo_ven.pedido_integracao where sequencial_pedido <= " +
-                   std::to_string(kPedidosMes));
-        const int arquivos = static_cast<int>(QDir(QString::fromStdString(pasta)).count()) - 2;
-        if (!ws->dialogs.verifyDone() || integrados != kPedidosMes || arquivos != 3) {
-            falha("Gerar on " + modeloNome + ": " + std::to_string(integrados) +
-                  " integration rows, " + std::to_string(arquivos) + " files");
+            const int arquivos = static_cast<int>(QDir(QString::fromStdString(pasta)).count()) - 2;
+            if (!bancada.dialogs.verifyDone() || integrados != kPedidosMes || arquivos != 3) {
+                falha(std::string("Gerar ") + layout + " on " + modeloNome + ": " +
+                      std::to_string(integrados) + " integration rows, " +
+                      std::to_string(arquivos) + " files");
+            }
         }
-    }
+    };
+    gera(*ws, m.gerarPathFind, "PathFind");
+    ws.reset();
+    executa(c,
+            "update nimbo_ven.parametros set layout_exportacao_dados = 5 where codigo_empresa = 1");
+    ws = std::make_unique<bench::WorkspaceBench>(copia.conninfo());
+    gera(*ws, m.gerarRoadnet, "Roadnet");
     ws.reset();
     PQfinish(c);
     return m;
@@ -449,8 +464,10 @@ int main(int argc, char** argv) {
     };
     linha("escala-localizar", "Localizar (10,000 pending orders)", pequena.localizar,
           grande.localizar);
-    linha("escala-gerar-pathfind", "Gerar PathFind (10,000 ticked orders)", pequena.gerar,
-          grande.gerar);
+    linha("escala-gerar-pathfind", "Gerar PathFind (10,000 ticked orders)", pequena.gerarPathFind,
+          grande.gerarPathFind);
+    linha("escala-gerar-roadnet", "Gerar Roadnet (10,000 ticked orders)", pequena.gerarRoadnet,
+          grande.gerarRoadnet);
     linha("escala-importar-pathfind", "PathFind return (10,000 orders, 500 routes)",
           pequena.pathfind, grande.pathfind);
     linha("escala-importar-roadnet", "Roadnet return (10,000 orders, 500 routes)", pequena.roadnet,
