@@ -345,8 +345,8 @@ std::vector<PGresult*> Connection::execTogether(const std::vector<Statement>& st
     std::vector<PGresult*> results;
     if (statements.size() < 2) {
         for (const Statement& s : statements) {
-            results.push_back(
-                execParams(*s.sql, s.nParams, s.types, s.values, s.lengths, s.formats));
+            results.push_back(execParams(*s.sql, s.nParams, s.types, s.values, s.lengths, s.formats,
+                                         s.planEachRun));
         }
         return results;
     }
@@ -360,7 +360,7 @@ std::vector<PGresult*> Connection::execTogether(const std::vector<Statement>& st
     std::vector<Plan> plans;
     bool sent = true;
     for (const Statement& s : statements) {
-        Plan p = plan(*s.sql, s.nParams, s.types);
+        Plan p = s.planEachRun ? Plan{} : plan(*s.sql, s.nParams, s.types);
         if (p.name.empty()) {
             sent = PQsendQueryParams(c, s.sql->c_str(), s.nParams, s.types, s.values, s.lengths,
                                      s.formats, 0) == 1;

@@ -117,6 +117,7 @@ public:
         const char* const* values = nullptr;
         const int* lengths = nullptr;
         const int* formats = nullptr;
+        bool planEachRun = false;  // as execParams's
     };
     std::vector<PGresult*> execTogether(const std::vector<Statement>& statements);
 

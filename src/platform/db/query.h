@@ -80,9 +80,9 @@ public:
 
     // Runs the statement and caches every row; the cursor is on the first row.
     void open();
-    // open() plans the statement for the values of each run instead of
-    // running it prepared (Connection::execParams): for a statement whose
-    // best plan depends on its values.
+    // open() (and openTogether) plan the statement for the values of each
+    // run instead of running it prepared (Connection::execParams): for a
+    // statement whose best plan depends on its values.
     void setPlannedEachRun(bool each) { plannedEachRun_ = each; }
     // Opens queries of one connection in one round trip, each as open()
     // would, in their order. After all were read, the first failure is
