@@ -245,9 +245,9 @@ TEST(QueryLifetime, aQueryOutlivingItsConnectionIsClosedAndSaysSo) {
 TEST_F(QueryTest, repeatedStatementsArePreparedAndStayCorrect) {
     Query q(conn_);
     q.setSql("select cliente from pedido_t where id = :id");
-    const auto cliente = [&q](Value id) {
+    const auto cliente = [&q](const Value& id) {
         q.close();
-        q.setParam("id", std::move(id));
+        q.setParam("id", id);
         q.open();
         return q.isEmpty() ? std::string("<none>") : q.fieldByName("cliente").toString();
     };
