@@ -145,15 +145,18 @@ inline std::string polylineDaRota(int rota) {
     return s;
 }
 
+// The order at a place of a route in a file (pedidoDoArquivo unless told).
+using PedidoDaRota = long long (*)(int rota, int ordem);
+
 // PathFind: per route a header of exactly 90 characters, a polyline line and
 // one line per order.
-inline std::string arquivoPathFind() {
+inline std::string arquivoPathFind(PedidoDaRota pedidoDaRota = pedidoDoArquivo) {
     std::string arquivo;
     for (int r = 0; r < kRotas; ++r) {
         std::string cabecalho(90, ' ');
         poe(cabecalho, 1, "HEADER");
         poe(cabecalho, 8, placaDaRota(r));
-        poe(cabecalho, 17, formata("R%05lld", static_cast<long long>(r + 1)));
+        poe(cabecalho, 17, formata("R%05lld", static_cast<long long>(r) + 1));
         poe(cabecalho, 25, formata("%02lld", static_cast<long long>(kPedidosPorRota)));
         poe(cabecalho, 28, "2026-04-01 06:00");
         poe(cabecalho, 76, formata("%8.2f", kmDaRota(r)));
@@ -163,11 +166,11 @@ inline std::string arquivoPathFind() {
         poe(poly, 1, "POLY");
         arquivo += poly + polylineDaRota(r) + "\r\n";
         for (int i = 0; i < kPedidosPorRota; ++i) {
-            const long long pedido = pedidoDoArquivo(r, i);
+            const long long pedido = pedidoDaRota(r, i);
             std::string l(82, ' ');
-            poe(l, 1, formata("R%05lld", static_cast<long long>(r + 1)));
+            poe(l, 1, formata("R%05lld", static_cast<long long>(r) + 1));
             poe(l, 8, placaDaRota(r));
-            poe(l, 17, formata("%03lld", static_cast<long long>(i + 1)));
+            poe(l, 17, formata("%03lld", static_cast<long long>(i) + 1));
             poe(l, 20, formata("%15lld", clienteDoPedido(pedido)));
             poe(l, 44, formata("%15lld", pedido));
             poe(l, 62, formata("%10.6f", -22.0 - static_cast<double>(pedido % 997) / 1000.0));
@@ -179,13 +182,13 @@ inline std::string arquivoPathFind() {
 }
 
 // Roadnet: one line per order, plate;km;stop;date;order;route.
-inline std::string arquivoRoadnet() {
+inline std::string arquivoRoadnet(PedidoDaRota pedidoDaRota = pedidoDoArquivo) {
     std::string arquivo;
     for (int r = 0; r < kRotas; ++r) {
         for (int i = 0; i < kPedidosPorRota; ++i) {
             arquivo += placaDaRota(r) + ";" + formata("%.2f", kmDaRota(r)) + ";" +
-                       std::to_string(i + 1) + ";2026-04-01;" +
-                       std::to_string(pedidoDoArquivo(r, i)) + ";" + std::to_string(r + 1) + "\r\n";
+                       std::to_string(i + 1) + ";2026-04-01;" + std::to_string(pedidoDaRota(r, i)) +
+                       ";" + std::to_string(r + 1) + "\r\n";
         }
     }
     return arquivo;

@@ -211,5 +211,5 @@ int main(int argc, char** argv) {
         "peak %.0f MiB (%.0f MiB before Localizar)",
         linhas, 5 * kPedidosPorEmpresa, tempo, consulta, aberta, referencia, linhasReferencia,
         memoria, memoriaAntes);
-    return bench::report("localizar", figuras, tempo, referencia, 1.5);
+    return bench::report("localizar", figuras, tempo, referencia, 1.25);
 }

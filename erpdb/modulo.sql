@@ -178,6 +178,11 @@ create index if not exists cliente_cgc_numeros_ix on nimbo_fin.cliente (nimbo.so
 -- plates are compared without hyphens and blanks by the importers
 create index if not exists equipamento_placa_normalizada_ix on nimbo_fro.equipamento
     (replace(replace(trim(numero_placa), '-', ''), ' ', ''));
+-- The sent list joins each order of the period to its sent integration row:
+-- read by order through this index (with the file's name in it), not by a
+-- scan of every row ever sent, which grows with the years of the database.
+create index if not exists pedido_integracao_enviado_ix on nimbo_ven.pedido_integracao
+    (sequencial_pedido) include (nome_arquivo) where situacao_integracao = 'E';
 -- A Ravex route whose orders were all refused has a return but no load: the
 -- return carries the route, so that the route is not imported twice.
 create index if not exists retorno_roteirizador_rota_ravex_ix on nimbo_ven.retorno_roteirizador

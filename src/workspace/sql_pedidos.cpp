@@ -35,6 +35,9 @@ void abreListaPedidos(platform::db::Query& lista, const platform::Value& empresa
     lista.setParam("CODIGO_EMPRESA", empresa);
     lista.setParam("DATA_INICIAL", inicio.datePart());
     lista.setParam("DATA_FINAL", fim.datePart());
+    // The list keeps only the branch of the company's letter when its values
+    // are planned (see kFiltro): a prepared plan for any values keeps all.
+    lista.setPlannedEachRun(true);
     lista.open();
 }
 

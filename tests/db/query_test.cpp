@@ -245,9 +245,9 @@ TEST(QueryLifetime, aQueryOutlivingItsConnectionIsClosedAndSaysSo) {
 TEST_F(QueryTest, repeatedStatementsArePreparedAndStayCorrect) {
     Query q(conn_);
     q.setSql("select cliente from pedido_t where id = :id");
-    const auto cliente = [&q](Value id) {
+    const auto cliente = [&q](const Value& id) {
         q.close();
-        q.setParam("id", std::move(id));
+        q.setParam("id", id);
         q.open();
         return q.isEmpty() ? std::string("<none>") : q.fieldByName("cliente").toString();
     };
@@ -316,6 +316,30 @@ TEST_F(QueryTest, repeatedStatementsArePreparedAndStayCorrect) {
     EXPECT_FALSE(primeira.empty());
     EXPECT_EQ(primeira, segunda);
     EXPECT_EQ(cliente(Value(3)), "Mercado Sol");
+}
+
+// A statement whose best plan depends on its values is planned for each run:
+// never prepared, opened alone or with others in one round trip, and its
+// rows are those of its values every time.
+TEST_F(QueryTest, statementPlannedEachRunIsNeverPrepared) {
+    Query q(conn_);
+    q.setSql("select cliente from pedido_t where id = :id");
+    q.setPlannedEachRun(true);
+    Query outra(conn_);
+    outra.setSql("select count(*) as n from pedido_t where peso > :p");
+    outra.setParam("p", Value(1));
+    const std::pair<long long, const char*> casos[] = {
+        {1, "Mercado Sol"}, {2, "Padaria Lua"}, {1, "Mercado Sol"}, {2, "Padaria Lua"}};
+    for (const auto& [id, cliente] : casos) {
+        q.setParam("id", Value(id));
+        q.open();
+        EXPECT_EQ(q.fieldByName("cliente").toString(), cliente) << "alone, order " << id;
+        Query::openTogether({&q, &outra});
+        EXPECT_EQ(q.fieldByName("cliente").toString(), cliente) << "together, order " << id;
+        EXPECT_EQ(outra.fieldByName("n").toInt(), 2);
+    }
+    // the other statement, run again, is prepared; the one planned each run is not
+    EXPECT_EQ(conn_.preparedCount(), 1u);
 }
 
 // Statements sent without waiting: run in order and committed on their own,

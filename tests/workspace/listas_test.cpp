@@ -261,4 +261,28 @@ TEST_F(ListasTest, derivedColumnsOfTheLists) {
     EXPECT_EQ(campo(e, 111, "NOME_ARQUIVO").toString(), "PEDIDOS-11-03-2026.txt");
 }
 
+// A planner presses Localizar again and again on one session: each list is
+// planned for the company's letter and period of that run (kept only to
+// the branch of its letter), never run as a statement prepared for any
+// values, and it lists the same orders every time.
+TEST_F(ListasTest, localizarAgainPlansEachRunForItsValues) {
+    const auto preparadas = [this] {
+        Query q(modulo_->db());
+        q.setSql(
+            "select count(*) as n from pg_prepared_statements "
+            "where statement like 'WITH PAR AS%'");
+        q.open();
+        return q.fieldByName("n").toInt();
+    };
+    for (QWidget* aba : {static_cast<QWidget*>(janela_->tabPedidoPendente),
+                         static_cast<QWidget*>(janela_->tabPedidosInconsistente),
+                         static_cast<QWidget*>(janela_->tabPedidoEnviado)}) {
+        const std::vector<long long> primeira = lista(aba);
+        for (int vez = 2; vez <= 7; ++vez) {
+            EXPECT_EQ(lista(aba), primeira) << aba->objectName().toStdString() << ", run " << vez;
+        }
+        EXPECT_EQ(preparadas(), 0) << aba->objectName().toStdString();
+    }
+}
+
 }  // namespace

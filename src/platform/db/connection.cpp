@@ -303,8 +303,8 @@ Connection::Plan Connection::plan(const std::string& sql, int nParams, const Oid
 }
 
 PGresult* Connection::execParams(const std::string& sql, int nParams, const Oid* types,
-                                 const char* const* values, const int* lengths,
-                                 const int* formats) {
+                                 const char* const* values, const int* lengths, const int* formats,
+                                 bool planEachRun) {
     PGconn* c = handle();
     raiseDeferred();
     const auto plain = [&] {
@@ -312,6 +312,9 @@ PGresult* Connection::execParams(const std::string& sql, int nParams, const Oid*
         afterStatement(sql);
         return r;
     };
+    if (planEachRun) {
+        return plain();
+    }
     const Plan p = plan(sql, nParams, types);
     if (p.name.empty()) {
         return plain();
@@ -342,8 +345,8 @@ std::vector<PGresult*> Connection::execTogether(const std::vector<Statement>& st
     std::vector<PGresult*> results;
     if (statements.size() < 2) {
         for (const Statement& s : statements) {
-            results.push_back(
-                execParams(*s.sql, s.nParams, s.types, s.values, s.lengths, s.formats));
+            results.push_back(execParams(*s.sql, s.nParams, s.types, s.values, s.lengths, s.formats,
+                                         s.planEachRun));
         }
         return results;
     }
@@ -357,7 +360,7 @@ std::vector<PGresult*> Connection::execTogether(const std::vector<Statement>& st
     std::vector<Plan> plans;
     bool sent = true;
     for (const Statement& s : statements) {
-        Plan p = plan(*s.sql, s.nParams, s.types);
+        Plan p = s.planEachRun ? Plan{} : plan(*s.sql, s.nParams, s.types);
         if (p.name.empty()) {
             sent = PQsendQueryParams(c, s.sql->c_str(), s.nParams, s.types, s.values, s.lengths,
                                      s.formats, 0) == 1;

@@ -100,8 +100,11 @@ public:
     // parameter types is prepared on its second run and executed by name
     // from then on, so that a statement repeated in a loop is parsed and
     // planned once. Statements prepared here live as long as the session.
+    // `planEachRun`: never prepared, so that every run is planned for its
+    // own values (a prepared statement may come to run one plan for any).
     PGresult* execParams(const std::string& sql, int nParams, const Oid* types,
-                         const char* const* values, const int* lengths, const int* formats);
+                         const char* const* values, const int* lengths, const int* formats,
+                         bool planEachRun = false);
     // Several statements in one round trip: each runs on its own (and
     // commits on its own outside a transaction), in order, as if run one
     // after the other by execParams; the results come back in their order
@@ -114,6 +117,7 @@ public:
         const char* const* values = nullptr;
         const int* lengths = nullptr;
         const int* formats = nullptr;
+        bool planEachRun = false;  // as execParams's
     };
     std::vector<PGresult*> execTogether(const std::vector<Statement>& statements);
 

@@ -405,7 +405,7 @@ void Query::open() {
     Bound b = bindParams(params_);
     Result r(connection().execParams(parsed_.text, static_cast<int>(b.values.size()),
                                      b.types.data(), b.values.data(), b.lengths.data(),
-                                     b.formats.data()));
+                                     b.formats.data(), plannedEachRun_));
     fill(r.get());
 }
 
@@ -430,7 +430,8 @@ void Query::openTogether(const std::vector<Query*>& queries) {
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const Bound& b = bound[i];
         statements.push_back({&queries[i]->parsed_.text, static_cast<int>(b.values.size()),
-                              b.types.data(), b.values.data(), b.lengths.data(), b.formats.data()});
+                              b.types.data(), b.values.data(), b.lengths.data(), b.formats.data(),
+                              queries[i]->plannedEachRun_});
     }
     std::vector<Result> results;
     for (PGresult* r : conn.execTogether(statements)) {

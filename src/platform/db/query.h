@@ -80,6 +80,10 @@ public:
 
     // Runs the statement and caches every row; the cursor is on the first row.
     void open();
+    // open() (and openTogether) plan the statement for the values of each
+    // run instead of running it prepared (Connection::execParams): for a
+    // statement whose best plan depends on its values.
+    void setPlannedEachRun(bool each) { plannedEachRun_ = each; }
     // Opens queries of one connection in one round trip, each as open()
     // would, in their order. After all were read, the first failure is
     // raised; the queries that ran are open.
@@ -157,6 +161,7 @@ private:
     friend class Connection;
     Connection* conn_;  // null once the connection is destroyed
     std::string name_;
+    bool plannedEachRun_ = false;
     std::string sql_;
     ParsedSql parsed_;
     std::vector<Value> params_;

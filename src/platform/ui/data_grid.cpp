@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -23,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 namespace platform::ui {
 
@@ -566,26 +566,58 @@ void DataGrid::fitColumnWidths(int maxWidth, int sampleRows) {
     const QHeaderView* header = view_->horizontalHeader();
     const QFontMetrics celulas(view_->font());
     const int margem = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    // Rows of the query as it is now (the view may still hold older ones).
+    // The first rows the view shows, of the query as it is now (the view may
+    // still hold older ones): only those are read, however many rows there are.
     std::vector<int> rows;
     const int total = query() && query()->active() ? query()->recordCount() : 0;
-    for (int r : visibleRows()) {
+    const int shown = proxy_->rowCount();
+    for (int i = 0; i < shown && static_cast<int>(rows.size()) < sampleRows; ++i) {
+        const int r = proxy_->mapToSource(proxy_->index(i, 0)).row();
         if (r < total) {
             rows.push_back(r);
         }
     }
-    const int amostra = std::min(static_cast<int>(rows.size()), std::max(sampleRows, 0));
+    // A text of the font's own (Latin-1) characters no longer than this many
+    // of its widest cannot widen a column past what it has: it is not
+    // measured (shaping a text is what costs). Other characters may come
+    // from a wider fallback font.
+    const int maisLargo = std::max(celulas.maxWidth(), 1);
+    const auto cabe = [&](const QString& texto, int largura) {
+        return static_cast<long long>(texto.size()) * maisLargo + margem + 8 <= largura &&
+               std::all_of(texto.cbegin(), texto.cend(),
+                           [](QChar ch) { return ch.unicode() < 0x100; });
+    };
+    // Widths measured before are kept while the font stays: a list read
+    // again mostly shows the texts it showed.
+    if (view_->font() != textWidthsFont_) {
+        textWidths_.clear();
+        textWidthsFont_ = view_->font();
+    }
     for (int c = 0; c < columnCount(); ++c) {
         const GridColumn& coluna = column(c);
         if (!coluna.options.visible || coluna.options.checkBox || userSized_.count(c) > 0) {
             continue;
         }
+        const int limite = std::max(maxWidth, columnWidth(c));
         int largura = headerWidth(c);
-        for (int i = 0; i < amostra; ++i) {
-            largura =
-                std::max(largura, celulas.horizontalAdvance(displayText(rows[i], c)) + margem + 8);
+        for (int r : rows) {
+            if (largura >= limite) {
+                break;
+            }
+            const QString texto = displayText(r, c);
+            if (cabe(texto, largura)) {
+                continue;
+            }
+            auto medida = textWidths_.constFind(texto);
+            if (medida == textWidths_.constEnd()) {
+                if (textWidths_.size() >= kTextWidthsKept) {
+                    textWidths_.clear();
+                }
+                medida = textWidths_.insert(texto, celulas.horizontalAdvance(texto));
+            }
+            largura = std::max(largura, *medida + margem + 8);
         }
-        largura = std::min(largura, std::max(maxWidth, columnWidth(c)));
+        largura = std::min(largura, limite);
         if (largura > columnWidth(c)) {
             setColumnWidth(c, largura);
         }
@@ -1074,8 +1106,15 @@ int DataGrid::visibleRowCount() const {
 }
 
 std::vector<int> DataGrid::visibleRows() const {
-    const int n = proxy_->rowCount();
     std::vector<int> rows;
+    if (!proxy_->hasFilters() && proxy_->sortColumn() < 0) {
+        // Unfiltered and in the query's order: every row as it is, without
+        // mapping each through the view's model.
+        rows.resize(static_cast<size_t>(model_->rowCount()));
+        std::iota(rows.begin(), rows.end(), 0);
+        return rows;
+    }
+    const int n = proxy_->rowCount();
     rows.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         rows.push_back(proxy_->mapToSource(proxy_->index(i, 0)).row());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -237,6 +239,11 @@ private:
         int minWidth = 0;
         std::map<int, int> natural;  // widths before the cap
     } sight_;
+    // Text widths that fitColumnWidths measured, in textWidthsFont_ (at most
+    // kTextWidthsKept of them).
+    static constexpr qsizetype kTextWidthsKept = 20000;
+    QHash<QString, int> textWidths_;
+    QFont textWidthsFont_;
     QMetaObject::Connection cursorConnection_;
     bool syncing_ = false;
     bool scrollPending_ = false;
