@@ -1,5 +1,8 @@
 #include "export/exportacao_roadnet.h"
 
+#include <optional>
+#include <string>
+
 #include "export/texto_remessa.h"
 #include "platform/db/query.h"
 #include "platform/text/numberformat.h"
@@ -20,10 +23,24 @@ std::string limpo(const Query& q, const char* campo, std::size_t tamanho) {
 }
 
 // A weight read as a number (null as 0): host group separator every three
-// digits, host decimal separator, three decimals.
-std::string pesoFormatado(const Query& q, const char* campo) {
-    return platform::text::formatFloat(",0.000", q.fieldByName(campo).toDouble());
-}
+// digits, host decimal separator, three decimals. formatFloat reads its mask
+// anew on every call, and the rows of a file repeat few weights (most items
+// carry none): the text of the last weight is kept.
+class PesoFormatado {
+public:
+    const std::string& operator()(const Query& q, const char* campo) {
+        const double peso = q.fieldByName(campo).toDouble();
+        if (!texto_ || peso != peso_) {
+            texto_ = platform::text::formatFloat(",0.000", peso);
+            peso_ = peso;
+        }
+        return *texto_;
+    }
+
+private:
+    double peso_ = 0;
+    std::optional<std::string> texto_;
+};
 
 }  // namespace
 
@@ -85,6 +102,8 @@ std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::stri
             m.iniciaProgresso(qryPedido.recordCount());
             int escritas = 0;
             int linhaItem = 0;
+            PesoFormatado pesoPedido;
+            PesoFormatado pesoItem;
             for (qryPedido.first(); !qryPedido.eof(); qryPedido.next()) {
                 m.antesDaLinha(escritas);
                 const std::string pedido = CampoTexto(qryPedido, "SEQUENCIAL_PEDIDO");
@@ -92,7 +111,7 @@ std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::stri
                                          CampoTexto(qryPedido, "CODIGO_REPRESENTANTE") + ";" +
                                          CampoTexto(qryPedido, "NOME_REPRESENTANTE") + ";" +
                                          PontoParaVirgula(CampoTexto(qryPedido, "TOTAL_PESO")) +
-                                         ";" + pesoFormatado(qryPedido, "PESO_CCO") + ";" +
+                                         ";" + pesoPedido(qryPedido, "PESO_CCO") + ";" +
                                          PontoParaVirgula(CampoTexto(qryPedido, "TOTAL_QTDE")),
                                      "pedido " + pedido);
 
@@ -105,7 +124,7 @@ std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::stri
                     itens.escreveLinha(
                         CampoTexto(qryItensPedido, "SEQUENCIAL_PEDIDO") + ";" + produto + ";" +
                             PontoParaVirgula(CampoTexto(qryItensPedido, "PESO_BRUTO")) + ";" +
-                            pesoFormatado(qryItensPedido, "PESO_CCO") + ";" +
+                            pesoItem(qryItensPedido, "PESO_CCO") + ";" +
                             PontoParaVirgula(CampoTexto(qryItensPedido, "QUANTIDADE_CAIXA")) + ";" +
                             std::to_string(linhaItem),
                         "produto " + produto + " do pedido " + pedido);

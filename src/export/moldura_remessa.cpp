@@ -115,6 +115,12 @@ void ArquivoRemessa::grava(std::string_view bytes) {
 }
 
 void ArquivoRemessa::escreve(std::string_view texto, std::string_view registro) {
+    // ASCII needs no conversion in most code pages: written as it is.
+    if (pagina_.keepsAscii() && platform::text::isAscii(texto)) {
+        grava(texto);
+        coluna_ += texto.size();
+        return;
+    }
     std::string bytes;
     try {
         bytes = pagina_.encode(texto);

@@ -23,11 +23,6 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
 // PostgreSQL type oids (pg_type.h).
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
               kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
@@ -355,7 +350,7 @@ void Query::open() {
     Result r(connection().execParams(parsed_.text, static_cast<int>(b.values.size()),
                                      b.types.data(), b.values.data(), b.lengths.data(),
                                      b.formats.data()));
-    fill(r.get());
+    fill(r);
 }
 
 void Query::openTogether(const std::vector<Query*>& queries) {
@@ -388,7 +383,7 @@ void Query::openTogether(const std::vector<Query*>& queries) {
     std::exception_ptr first;
     for (std::size_t i = 0; i < queries.size(); ++i) {
         try {
-            queries[i]->fill(results[i].get());
+            queries[i]->fill(results[i]);
         } catch (...) {
             if (!first) {
                 first = std::current_exception();
@@ -400,7 +395,8 @@ void Query::openTogether(const std::vector<Query*>& queries) {
     }
 }
 
-void Query::fill(PGresult* r) {
+void Query::fill(Result& result) {
+    PGresult* r = result.get();
     const auto st = PQresultStatus(r);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
         throwResultError(connection().handle(), r, name_);
@@ -413,14 +409,18 @@ void Query::fill(PGresult* r) {
         fields_.push_back({PQfname(r, f), fieldTypeOf(PQftype(r, f), PQfmod(r, f))});
     }
     rows_.clear();
-    rows_.cells.reserve(static_cast<size_t>(nr) * static_cast<size_t>(nf));
-    for (int row = 0; row < nr; ++row) {
-        for (int f = 0; f < nf; ++f) {
-            if (PQgetisnull(r, row, f)) {
-                rows_.cells.emplace_back();
-            } else {
-                rows_.cells.push_back(decode(fields_[static_cast<size_t>(f)].type,
-                                             PQgetvalue(r, row, f), PQgetlength(r, row, f)));
+    if (lazyRows_) {
+        lazy_ = std::move(result);
+    } else {
+        rows_.cells.reserve(static_cast<size_t>(nr) * static_cast<size_t>(nf));
+        for (int row = 0; row < nr; ++row) {
+            for (int f = 0; f < nf; ++f) {
+                if (PQgetisnull(r, row, f)) {
+                    rows_.cells.emplace_back();
+                } else {
+                    rows_.cells.push_back(decode(fields_[static_cast<size_t>(f)].type,
+                                                 PQgetvalue(r, row, f), PQgetlength(r, row, f)));
+                }
             }
         }
     }
@@ -443,6 +443,7 @@ void Query::close() {
     active_ = false;
     editing_ = false;
     rows_.clear();
+    lazy_.reset();
     fields_.clear();
     cur_ = 0;
     eof_ = bof_ = true;
@@ -582,11 +583,33 @@ Value Query::field(int index) const {
     if (editing_) {
         return editBuffer_[static_cast<size_t>(index)];
     }
-    return rows_.row(static_cast<size_t>(cur_))[index];
+    return cell(static_cast<size_t>(cur_), static_cast<size_t>(index));
 }
 
 Value Query::value(int row, int column) const {
-    return rows_.at(static_cast<size_t>(row), static_cast<size_t>(column));
+    return cell(static_cast<size_t>(row), static_cast<size_t>(column));
+}
+
+Value Query::cell(size_t row, size_t column) const {
+    if (!lazy_) {
+        return rows_.at(row, column);
+    }
+    if (row >= rows_.count || column >= rows_.width) {
+        throw std::out_of_range("row or column out of range");
+    }
+    const int r = static_cast<int>(row);
+    const int c = static_cast<int>(column);
+    if (PQgetisnull(lazy_.get(), r, c)) {
+        return Value();
+    }
+    return decode(fields_[column].type, PQgetvalue(lazy_.get(), r, c),
+                  PQgetlength(lazy_.get(), r, c));
+}
+
+void Query::requireCachedRows() const {
+    if (lazy_) {
+        throw std::logic_error("Query " + name_ + ": lazy rows cannot be edited");
+    }
 }
 
 bool Query::locate(std::string_view field, const Value& v) {
@@ -609,7 +632,7 @@ bool Query::locate(const std::vector<std::string>& fields, const std::vector<Val
     for (int row = 0; row < recordCount(); ++row) {
         bool all = true;
         for (size_t k = 0; k < idx.size() && all; ++k) {
-            all = sameValue(rows_.row(static_cast<size_t>(row))[idx[k]], values[k]);
+            all = sameValue(cell(static_cast<size_t>(row), static_cast<size_t>(idx[k])), values[k]);
         }
         if (all) {
             if (editing_) {
@@ -626,6 +649,7 @@ bool Query::locate(const std::vector<std::string>& fields, const std::vector<Val
 
 void Query::edit() {
     requireActive();
+    requireCachedRows();
     if (rows_.empty()) {
         throw std::logic_error("Query " + name_ + ": cannot edit an empty dataset");
     }
@@ -666,6 +690,7 @@ void Query::cancel() {
 
 void Query::setValue(int row, int column, const Value& v) {
     requireActive();
+    requireCachedRows();
     rows_.at(static_cast<size_t>(row), static_cast<size_t>(column)) = v;
     if (editing_ && row == cur_) {
         editBuffer_.at(static_cast<size_t>(column)) = v;
@@ -677,6 +702,7 @@ void Query::setValue(int row, int column, const Value& v) {
 
 void Query::appendRow(std::vector<Value> values) {
     requireActive();
+    requireCachedRows();
     if (values.size() != fields_.size()) {
         throw std::invalid_argument("appendRow: " + std::to_string(values.size()) + " values for " +
                                     std::to_string(fields_.size()) + " fields");

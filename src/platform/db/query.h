@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -80,6 +81,13 @@ public:
 
     // Runs the statement and caches every row; the cursor is on the first row.
     void open();
+    // From the next open, the rows stay as the server sent them and each
+    // field is converted when read (field, value, locate) instead of every
+    // field at once: a large result that is walked once takes half the
+    // memory. Such rows cannot be edited: edit, setValue and appendRow throw
+    // std::logic_error.
+    void setLazyRows(bool lazy) { lazyRows_ = lazy; }
+    bool lazyRows() const { return lazyRows_; }
     // Opens queries of one connection in one round trip, each as open()
     // would, in their order. After all were read, the first failure is
     // raised; the queries that ran are open.
@@ -149,10 +157,19 @@ signals:
     void currentChanged(int row);  // the cursor moved
 
 private:
+    struct ResultDeleter {
+        void operator()(PGresult* r) const { PQclear(r); }
+    };
+    using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
     void requireActive() const;
+    void requireCachedRows() const;
     void moved();
-    // Caches the rows of a statement's result (open()'s second half).
-    void fill(PGresult* r);
+    // Caches the rows of a statement's result (open()'s second half); keeps
+    // the result itself for lazy rows.
+    void fill(Result& r);
+    // A cell of the rows (cached or lazy), range-checked.
+    Value cell(size_t row, size_t column) const;
 
     friend class Connection;
     Connection* conn_;  // null once the connection is destroyed
@@ -190,6 +207,9 @@ private:
         }
     };
     Rows rows_;
+    // The server's result of lazy rows (rows_ then holds only their count).
+    Result lazy_;
+    bool lazyRows_ = false;
     int cur_ = 0;
     bool active_ = false;
     bool eof_ = true;
