@@ -24,12 +24,18 @@ std::string limpo(const Query& q, const char* campo, std::size_t tamanho) {
 
 // A weight read as a number (null as 0): host group separator every three
 // digits, host decimal separator, three decimals. formatFloat reads its mask
-// anew on every call, and the rows of a file repeat few weights (most items
-// carry none): the text of the last weight is kept.
+// anew on every call, and most rows of a file carry no weight of controlled
+// products: the texts of zero and of the last other weight are kept.
 class PesoFormatado {
 public:
     const std::string& operator()(const Query& q, const char* campo) {
         const double peso = q.fieldByName(campo).toDouble();
+        if (peso == 0) {
+            if (!zero_) {
+                zero_ = platform::text::formatFloat(",0.000", peso);
+            }
+            return *zero_;
+        }
         if (!texto_ || peso != peso_) {
             texto_ = platform::text::formatFloat(",0.000", peso);
             peso_ = peso;
@@ -38,6 +44,7 @@ public:
     }
 
 private:
+    std::optional<std::string> zero_;
     double peso_ = 0;
     std::optional<std::string> texto_;
 };

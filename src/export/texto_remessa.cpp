@@ -54,6 +54,20 @@ bool ehSimbolo(char32_t c) {
     return false;
 }
 
+// The symbols below 0x80, by byte: most of a text is ASCII, which no
+// replacement touches, and a file of many rows looks each character up.
+struct SimbolosAscii {
+    bool eh[0x80] = {};
+    constexpr SimbolosAscii() {
+        for (char32_t s : kSimbolos) {
+            if (s < 0x80) {
+                eh[s] = true;
+            }
+        }
+    }
+};
+constexpr SimbolosAscii kSimbolosAscii;
+
 }  // namespace
 
 std::string AjustaCampo(std::string_view texto, char tipo, std::size_t tamanho, bool corta) {
@@ -81,6 +95,14 @@ std::string LimpaTexto(std::string_view texto, bool removeSimbolos) {
     out.reserve(texto.size());
     std::size_t i = 0;
     while (i < texto.size()) {
+        const auto byte = static_cast<unsigned char>(texto[i]);
+        if (byte < 0x80) {
+            if (!removeSimbolos || !kSimbolosAscii.eh[byte]) {
+                out += texto[i];
+            }
+            ++i;
+            continue;
+        }
         const std::size_t n =
             std::min(platform::text::utf8SequenceLength(static_cast<unsigned char>(texto[i])),
                      texto.size() - i);
