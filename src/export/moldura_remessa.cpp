@@ -353,7 +353,7 @@ ItensPorPedido::Faixa ItensPorPedido::abre(std::int64_t pedido) {
 }
 
 std::string CampoTexto(const platform::db::Query& consulta, const char* campo) {
-    return consulta.fieldByName(campo).toString();
+    return consulta.fieldText(campo);
 }
 
 std::string PontoParaVirgula(std::string texto) {

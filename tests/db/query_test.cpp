@@ -555,9 +555,16 @@ TEST_F(QueryTest, lazyRowsReadAsCachedRowsAndRefuseEdits) {
     EXPECT_THROW(lazy.value(-1, 0), std::out_of_range);
 
     std::vector<std::string> clientes;
-    for (lazy.first(); !lazy.eof(); lazy.next()) {
-        clientes.push_back(lazy.fieldByName("CLIENTE").toString());
+    for (lazy.first(), cacheada.first(); !lazy.eof(); lazy.next(), cacheada.next()) {
+        clientes.push_back(lazy.fieldText("CLIENTE"));
+        // the text form of every field, as fieldByName gives it
+        for (const auto& campo : cacheada.fields()) {
+            const std::string texto = cacheada.fieldByName(campo.name).toString();
+            EXPECT_EQ(lazy.fieldText(campo.name), texto) << campo.name;
+            EXPECT_EQ(cacheada.fieldText(campo.name), texto) << campo.name;
+        }
     }
+    EXPECT_THROW(lazy.fieldText("NAO_EXISTE"), std::invalid_argument);
     EXPECT_EQ(clientes, (std::vector<std::string>{"Mercado Sol", "Padaria Lua", "Mercado Sol"}));
     ASSERT_TRUE(lazy.locate("cliente", Value("Padaria Lua")));
     EXPECT_EQ(lazy.recNo(), 2);

@@ -572,6 +572,20 @@ Value Query::fieldByName(std::string_view name) const {
     return field(i);
 }
 
+std::string Query::fieldText(std::string_view name) const {
+    const int i = fieldIndex(name);
+    if (i < 0 || !lazy_ || editing_ || rows_.empty() ||
+        fields_[static_cast<size_t>(i)].type != FieldType::Text) {
+        return fieldByName(name).toString();
+    }
+    requireActive();
+    if (PQgetisnull(lazy_.get(), cur_, i)) {
+        return {};
+    }
+    return std::string(PQgetvalue(lazy_.get(), cur_, i),
+                       static_cast<size_t>(PQgetlength(lazy_.get(), cur_, i)));
+}
+
 Value Query::field(int index) const {
     requireActive();
     if (index < 0 || index >= fieldCount()) {

@@ -119,6 +119,9 @@ public:
     int fieldIndex(std::string_view name) const;  // -1 when absent (case-insensitive)
     bool hasField(std::string_view name) const { return fieldIndex(name) >= 0; }
     Value fieldByName(std::string_view name) const;  // throws for an unknown field
+    // fieldByName(name).toString(); a text field of lazy rows is copied
+    // straight from the server's result (a writer reads millions of them).
+    std::string fieldText(std::string_view name) const;
     Value field(int index) const;
     // Any row, without moving the cursor.
     Value value(int row, int column) const;
