@@ -7,6 +7,10 @@
 // its peak memory, beside the floor: the rows of the same files fetched by
 // plain SELECTs through libpq and written to a file as they come, with no
 // shaping. The floor runs in a child process so that each peak is its own.
+// Gerar's own peak is what the process held at most during the click beyond
+// what it held at the click (the window with its lists of 10,000 orders is
+// there before Gerar and after it): targets 1.25 for the time and 2 for the
+// memory against the floor's.
 #include <libpq-fe.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -225,16 +229,29 @@ inline int executa(const char* nome, int layout, int argc, char** argv) {
     prepara();
     const int marcados = janela->cxGridPendentes->visibleRowCount();
     const double memoriaAntes = bench::peakRssMiB();
+    double memoria = memoriaAntes;
 
     constexpr int kRodadas = 3;
     double melhor = 1e300;
+    double proprio = 0;  // Gerar's own peak, MiB
     bool certo = true;
     for (int r = 0; r < kRodadas; ++r) {
         if (r > 0) {
             prepara();
         }
+        memoria = std::max(memoria, bench::statusMiB("VmHWM"));
+        const double residente = bench::statusMiB("VmRSS");
+        if (!bench::resetPeakRss()) {
+            std::fprintf(stderr, "%s: the peak memory cannot be reset here\n", nome);
+            proprio = -1;
+        }
         const double ms = bench::bestMs(1, [&] { janela->B_Gerar->click(); });
         melhor = std::min(melhor, ms);
+        const double pico = bench::statusMiB("VmHWM");
+        memoria = std::max(memoria, pico);
+        if (proprio >= 0) {
+            proprio = std::max(proprio, pico - residente);
+        }
         platform::db::Query q(modulo->db());
         q.setSql("select count(*) as n from nimbo_ven.pedido_integracao");
         q.open();
@@ -249,7 +266,6 @@ inline int executa(const char* nome, int layout, int argc, char** argv) {
             certo = false;
         }
     }
-    const double memoria = bench::peakRssMiB();
     // ERP_BENCH_GUARDA=<folder>: the files of the last run are kept there, to
     // be compared byte for byte with those of another build.
     if (const char* guarda = std::getenv("ERP_BENCH_GUARDA")) {
@@ -264,14 +280,15 @@ inline int executa(const char* nome, int layout, int argc, char** argv) {
 
     ws.reset();
 
-    char figuras[400];
+    char figuras[500];
     std::snprintf(figuras, sizeof figuras,
                   "Gerar of %d ticked orders (%d items each)%s in %.1f ms, peak %.0f MiB "
-                  "(%.0f MiB before Gerar); floor (%d rows by plain SELECTs to a file) %.1f ms, "
-                  "peak %.0f MiB",
+                  "(%.0f MiB before Gerar), its own peak %.0f MiB; floor (%d rows by plain "
+                  "SELECTs to a file) %.1f ms, peak %.0f MiB",
                   marcados, kItens, certo ? "" : " [WRONG OUTPUT]", melhor, memoria, memoriaAntes,
-                  piso.linhas, piso.ms, piso.picoMiB);
-    return bench::report(nome, figuras, melhor, piso.ms, 2.0);
+                  proprio, piso.linhas, piso.ms, piso.picoMiB);
+    return bench::reportWithMemory(nome, figuras, melhor, piso.ms, 1.25, proprio, piso.picoMiB, 2.0,
+                                   certo);
 }
 
 }  // namespace bench::gerar

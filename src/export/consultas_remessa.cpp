@@ -376,6 +376,13 @@ ConsultasRemessa::ConsultasRemessa(platform::db::Connection& db)
     qryRemessaItensRemessa.setSql(SqlRemessaItensRemessa());
     qryRemessaProduto.setSql(SqlRemessaProduto());
     qryRemessaVeiculo.setSql(SqlRemessaVeiculo());
+    // Each is walked once, row by row, to write a file: its rows stay as the
+    // server sent them, which halves the memory of a run of many orders.
+    for (platform::db::Query* q :
+         {&qryRemessaCliente, &qryRemessaPedido, &qryRemessaItensPedido, &qryRemessaItensRemessa,
+          &qryRemessaProduto, &qryRemessaVeiculo}) {
+        q->setLazyRows(true);
+    }
 }
 
 }  // namespace integracao

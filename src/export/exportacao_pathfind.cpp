@@ -10,20 +10,22 @@ using platform::db::Query;
 
 namespace {
 
-std::string alfa(const Query& q, const char* campo, std::size_t tamanho) {
-    return AjustaCampo(CampoTexto(q, campo), 'A', tamanho);
+// The fields of the current row shaped onto the end of the line being built
+// (AjustaCampo): a file of many rows builds each line in one buffer.
+void alfa(std::string& linha, const Query& q, const char* campo, std::size_t tamanho) {
+    AcrescentaCampo(linha, CampoTexto(q, campo), 'A', tamanho);
 }
 
-std::string numerico(const Query& q, const char* campo, std::size_t tamanho) {
-    return AjustaCampo(CampoTexto(q, campo), 'N', tamanho);
+void numerico(std::string& linha, const Query& q, const char* campo, std::size_t tamanho) {
+    AcrescentaCampo(linha, CampoTexto(q, campo), 'N', tamanho);
 }
 
-std::string zeros(std::size_t n) {
-    return std::string(n, '0');
+void zeros(std::string& linha, std::size_t n) {
+    linha.append(n, '0');
 }
 
-std::string brancos(std::size_t n) {
-    return std::string(n, ' ');
+void brancos(std::string& linha, std::size_t n) {
+    linha.append(n, ' ');
 }
 
 }  // namespace
@@ -45,16 +47,21 @@ std::string GeraRemessaProdutosPathFind(AmbienteRemessa& ambiente, const std::st
             ArquivoRemessa& arquivo = *m.criaArquivos(pasta, {"REMESSA_PRODUTO"}).front();
             m.iniciaProgresso(qryProduto.recordCount());
             int escritas = 0;
+            std::string linha;
             for (qryProduto.first(); !qryProduto.eof(); qryProduto.next()) {
                 m.antesDaLinha(escritas);
-                arquivo.escreveLinha(alfa(qryProduto, "CODIGO_PRODUTO", 15) +
-                                         alfa(qryProduto, "SEQUENCIAL_LINHA", 10) +
-                                         alfa(qryProduto, "DESCRICAO", 60) + brancos(2) +
-                                         numerico(qryProduto, "QUANTIDADE_CAIXA", 5) +
-                                         numerico(qryProduto, "PESO_BRUTO", 15) +
-                                         numerico(qryProduto, "PESO_LIQUIDO", 15) + zeros(15) +
-                                         zeros(15) + alfa(qryProduto, "SITUACAO", 1),
-                                     "produto " + CampoTexto(qryProduto, "CODIGO_PRODUTO"));
+                linha.clear();
+                alfa(linha, qryProduto, "CODIGO_PRODUTO", 15);
+                alfa(linha, qryProduto, "SEQUENCIAL_LINHA", 10);
+                alfa(linha, qryProduto, "DESCRICAO", 60);
+                brancos(linha, 2);
+                numerico(linha, qryProduto, "QUANTIDADE_CAIXA", 5);
+                numerico(linha, qryProduto, "PESO_BRUTO", 15);
+                numerico(linha, qryProduto, "PESO_LIQUIDO", 15);
+                zeros(linha, 15);
+                zeros(linha, 15);
+                alfa(linha, qryProduto, "SITUACAO", 1);
+                arquivo.escreveLinha(linha, "produto " + CampoTexto(qryProduto, "CODIGO_PRODUTO"));
                 ++escritas;
                 m.depoisDaLinha();
             }
@@ -74,30 +81,40 @@ std::string GeraRemessaPedidosPathFind(AmbienteRemessa& ambiente, const std::str
             ItensPorPedido itensPorPedido(qryItensPedido, empresa);
             m.iniciaProgresso(qryPedido.recordCount());
             int escritas = 0;
+            std::string texto;
             for (qryPedido.first(); !qryPedido.eof(); qryPedido.next()) {
                 m.antesDaLinha(escritas);
                 const std::string pedido = CampoTexto(qryPedido, "SEQUENCIAL_PEDIDO");
                 const std::string registro = "pedido " + pedido;
-                arquivo.escreve(
-                    brancos(15) + brancos(1) + brancos(3) + alfa(qryPedido, "CODIGO_CLIENTE", 15) +
-                        alfa(qryPedido, "TIPO_ENTREGA", 1) + numerico(qryPedido, "ANO", 4) +
-                        numerico(qryPedido, "MES", 2) + numerico(qryPedido, "DIA", 2) +
-                        numerico(qryPedido, "SEQUENCIAL_PEDIDO", 15) + brancos(3) +
-                        numerico(qryPedido, "CODIGO_REPRESENTANTE", 8) +
-                        alfa(qryPedido, "NOME_REPRESENTANTE", 40) +
-                        numerico(qryPedido, "VALOR_TOTAL", 9),
-                    registro);
+                texto.clear();
+                brancos(texto, 15);
+                brancos(texto, 1);
+                brancos(texto, 3);
+                alfa(texto, qryPedido, "CODIGO_CLIENTE", 15);
+                alfa(texto, qryPedido, "TIPO_ENTREGA", 1);
+                numerico(texto, qryPedido, "ANO", 4);
+                numerico(texto, qryPedido, "MES", 2);
+                numerico(texto, qryPedido, "DIA", 2);
+                numerico(texto, qryPedido, "SEQUENCIAL_PEDIDO", 15);
+                brancos(texto, 3);
+                numerico(texto, qryPedido, "CODIGO_REPRESENTANTE", 8);
+                alfa(texto, qryPedido, "NOME_REPRESENTANTE", 40);
+                numerico(texto, qryPedido, "VALOR_TOTAL", 9);
+                arquivo.escreve(texto, registro);
 
                 const ItensPorPedido::Faixa faixa =
                     itensPorPedido.abre(qryPedido.fieldByName("SEQUENCIAL_PEDIDO").toInt());
                 for (int linha = faixa.inicio; linha < faixa.fim; ++linha) {
                     qryItensPedido.setRecNo(linha + 1);
-                    arquivo.escreve(alfa(qryItensPedido, "CODIGO_PRODUTO", 15) +
-                                        numerico(qryItensPedido, "PESO_BRUTO", 15) +
-                                        numerico(qryItensPedido, "VOLUME", 15) + zeros(16) +
-                                        numerico(qryItensPedido, "QUANTIDADE_CAIXA", 7),
-                                    "produto " + CampoTexto(qryItensPedido, "CODIGO_PRODUTO") +
-                                        " do " + registro);
+                    texto.clear();
+                    alfa(texto, qryItensPedido, "CODIGO_PRODUTO", 15);
+                    numerico(texto, qryItensPedido, "PESO_BRUTO", 15);
+                    numerico(texto, qryItensPedido, "VOLUME", 15);
+                    zeros(texto, 16);
+                    numerico(texto, qryItensPedido, "QUANTIDADE_CAIXA", 7);
+                    arquivo.escreve(texto, "produto " +
+                                               CampoTexto(qryItensPedido, "CODIGO_PRODUTO") +
+                                               " do " + registro);
                     if (linha + 1 == faixa.fim) {
                         arquivo.terminaLinha();
                     }
@@ -119,15 +136,21 @@ std::string GeraRemessaVeiculosPathFind(AmbienteRemessa& ambiente, const std::st
             ArquivoRemessa& arquivo = *m.criaArquivos(pasta, {"REMESSA_VEICULO"}).front();
             m.iniciaProgresso(qryVeiculo.recordCount());
             int escritas = 0;
+            std::string linha;
             for (qryVeiculo.first(); !qryVeiculo.eof(); qryVeiculo.next()) {
                 m.antesDaLinha(escritas);
-                arquivo.escreveLinha(
-                    alfa(qryVeiculo, "NUMERO_PLACA", 20) + numerico(qryVeiculo, "CODIGO", 15) +
-                        numerico(qryVeiculo, "SITUACAO", 3) +
-                        numerico(qryVeiculo, "CAPACIDADE_CARGA", 9) + zeros(4) + zeros(3) +
-                        zeros(7) + numerico(qryVeiculo, "CAPACIDADE_M3", 10),
-                    "veículo " + CampoTexto(qryVeiculo, "CODIGO") + " (placa " +
-                        CampoTexto(qryVeiculo, "NUMERO_PLACA") + ")");
+                linha.clear();
+                alfa(linha, qryVeiculo, "NUMERO_PLACA", 20);
+                numerico(linha, qryVeiculo, "CODIGO", 15);
+                numerico(linha, qryVeiculo, "SITUACAO", 3);
+                numerico(linha, qryVeiculo, "CAPACIDADE_CARGA", 9);
+                zeros(linha, 4);
+                zeros(linha, 3);
+                zeros(linha, 7);
+                numerico(linha, qryVeiculo, "CAPACIDADE_M3", 10);
+                arquivo.escreveLinha(linha, "veículo " + CampoTexto(qryVeiculo, "CODIGO") +
+                                                " (placa " +
+                                                CampoTexto(qryVeiculo, "NUMERO_PLACA") + ")");
                 ++escritas;
                 m.depoisDaLinha();
             }

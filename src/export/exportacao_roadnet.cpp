@@ -1,5 +1,10 @@
 #include "export/exportacao_roadnet.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include "export/texto_remessa.h"
 #include "platform/db/query.h"
 #include "platform/text/numberformat.h"
@@ -20,10 +25,39 @@ std::string limpo(const Query& q, const char* campo, std::size_t tamanho) {
 }
 
 // A weight read as a number (null as 0): host group separator every three
-// digits, host decimal separator, three decimals.
-std::string pesoFormatado(const Query& q, const char* campo) {
-    return platform::text::formatFloat(",0.000", q.fieldByName(campo).toDouble());
+// digits, host decimal separator, three decimals. formatFloat reads its mask
+// anew on every call, and most rows of a file carry no weight of controlled
+// products: the texts of zero and of the last other weight are kept.
+// A field of the current row appended to the line being built, every full
+// stop turned into a comma (PontoParaVirgula).
+void comVirgula(std::string& linha, const Query& q, const char* campo) {
+    const std::size_t inicio = linha.size();
+    linha += CampoTexto(q, campo);
+    std::replace(linha.begin() + static_cast<std::ptrdiff_t>(inicio), linha.end(), '.', ',');
 }
+
+class PesoFormatado {
+public:
+    const std::string& operator()(const Query& q, const char* campo) {
+        const double peso = q.fieldByName(campo).toDouble();
+        if (peso == 0) {
+            if (!zero_) {
+                zero_ = platform::text::formatFloat(",0.000", peso);
+            }
+            return *zero_;
+        }
+        if (!texto_ || peso != peso_) {
+            texto_ = platform::text::formatFloat(",0.000", peso);
+            peso_ = peso;
+        }
+        return *texto_;
+    }
+
+private:
+    std::optional<std::string> zero_;
+    double peso_ = 0;
+    std::optional<std::string> texto_;
+};
 
 }  // namespace
 
@@ -85,30 +119,41 @@ std::string GeraRemessaPedidosRoadnet(AmbienteRemessa& ambiente, const std::stri
             m.iniciaProgresso(qryPedido.recordCount());
             int escritas = 0;
             int linhaItem = 0;
+            PesoFormatado pesoPedido;
+            PesoFormatado pesoItem;
+            // Each line is built in one reused buffer: a file of many rows
+            // would make a dozen temporary texts per line.
+            std::string linha;
+            std::string registro;
             for (qryPedido.first(); !qryPedido.eof(); qryPedido.next()) {
                 m.antesDaLinha(escritas);
                 const std::string pedido = CampoTexto(qryPedido, "SEQUENCIAL_PEDIDO");
-                pedidos.escreveLinha(pedido + ";" + CampoTexto(qryPedido, "CODIGO_CLIENTE") + ";" +
-                                         CampoTexto(qryPedido, "CODIGO_REPRESENTANTE") + ";" +
-                                         CampoTexto(qryPedido, "NOME_REPRESENTANTE") + ";" +
-                                         PontoParaVirgula(CampoTexto(qryPedido, "TOTAL_PESO")) +
-                                         ";" + pesoFormatado(qryPedido, "PESO_CCO") + ";" +
-                                         PontoParaVirgula(CampoTexto(qryPedido, "TOTAL_QTDE")),
-                                     "pedido " + pedido);
+                linha.assign(pedido).append(";");
+                linha.append(CampoTexto(qryPedido, "CODIGO_CLIENTE")).append(";");
+                linha.append(CampoTexto(qryPedido, "CODIGO_REPRESENTANTE")).append(";");
+                linha.append(CampoTexto(qryPedido, "NOME_REPRESENTANTE")).append(";");
+                comVirgula(linha, qryPedido, "TOTAL_PESO");
+                linha.append(";").append(pesoPedido(qryPedido, "PESO_CCO")).append(";");
+                comVirgula(linha, qryPedido, "TOTAL_QTDE");
+                pedidos.escreveLinha(linha, "pedido " + pedido);
 
                 const ItensPorPedido::Faixa faixa =
                     itensPorPedido.abre(qryPedido.fieldByName("SEQUENCIAL_PEDIDO").toInt());
-                for (int linha = faixa.inicio; linha < faixa.fim; ++linha) {
-                    qryItensPedido.setRecNo(linha + 1);
+                for (int item = faixa.inicio; item < faixa.fim; ++item) {
+                    qryItensPedido.setRecNo(item + 1);
                     ++linhaItem;
                     const std::string produto = CampoTexto(qryItensPedido, "CODIGO_PRODUTO");
-                    itens.escreveLinha(
-                        CampoTexto(qryItensPedido, "SEQUENCIAL_PEDIDO") + ";" + produto + ";" +
-                            PontoParaVirgula(CampoTexto(qryItensPedido, "PESO_BRUTO")) + ";" +
-                            pesoFormatado(qryItensPedido, "PESO_CCO") + ";" +
-                            PontoParaVirgula(CampoTexto(qryItensPedido, "QUANTIDADE_CAIXA")) + ";" +
-                            std::to_string(linhaItem),
-                        "produto " + produto + " do pedido " + pedido);
+                    linha.assign(CampoTexto(qryItensPedido, "SEQUENCIAL_PEDIDO")).append(";");
+                    linha.append(produto).append(";");
+                    comVirgula(linha, qryItensPedido, "PESO_BRUTO");
+                    linha.append(";").append(pesoItem(qryItensPedido, "PESO_CCO")).append(";");
+                    comVirgula(linha, qryItensPedido, "QUANTIDADE_CAIXA");
+                    linha.append(";").append(std::to_string(linhaItem));
+                    registro.assign("produto ")
+                        .append(produto)
+                        .append(" do pedido ")
+                        .append(pedido);
+                    itens.escreveLinha(linha, registro);
                 }
                 ++escritas;
                 m.depoisDaLinha();

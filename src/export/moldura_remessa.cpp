@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -95,6 +97,8 @@ ArquivoRemessa::ArquivoRemessa(std::string caminho, const platform::text::CodePa
             erro(QT_TRANSLATE_NOOP("Remessa", "Não foi possível criar o arquivo \"%1\": %2"),
                  {caminho_, platform::textoErroSistemaUtf8(codigo)}));
     }
+    // A file of many megabytes goes to the system in large pieces.
+    std::setvbuf(arquivo_, nullptr, _IOFBF, std::size_t{1} << 16);
 }
 
 ArquivoRemessa::~ArquivoRemessa() {
@@ -115,11 +119,51 @@ void ArquivoRemessa::grava(std::string_view bytes) {
 }
 
 void ArquivoRemessa::escreve(std::string_view texto, std::string_view registro) {
+    // ASCII needs no conversion in most code pages: written as it is.
+    if (pagina_.keepsAscii() && platform::text::isAscii(texto)) {
+        grava(texto);
+        coluna_ += texto.size();
+        return;
+    }
+    grava(codifica(texto, registro));
+    coluna_ += platform::text::codePointCount(texto);
+}
+
+std::string ArquivoRemessa::codifica(std::string_view texto, std::string_view registro) const {
     std::string bytes;
+    // Where the stretch being converted starts: the error's column counts
+    // from the start of the text.
+    std::size_t inicio = 0;
     try {
-        bytes = pagina_.encode(texto);
+        if (!pagina_.keepsAscii()) {
+            return pagina_.encode(texto);
+        }
+        // A line holds a few accented letters among plain ones: only the
+        // stretches without ASCII go through the converter. (No character
+        // of two or more bytes holds an ASCII byte, so none is cut.)
+        const auto ascii = [&texto](std::size_t i) {
+            return static_cast<unsigned char>(texto[i]) < 0x80;
+        };
+        bytes.reserve(texto.size());
+        std::size_t i = 0;
+        while (i < texto.size()) {
+            std::size_t fim = i;
+            while (fim < texto.size() && ascii(fim)) {
+                ++fim;
+            }
+            bytes.append(texto.substr(i, fim - i));
+            inicio = fim;
+            while (fim < texto.size() && !ascii(fim)) {
+                ++fim;
+            }
+            if (fim > inicio) {
+                bytes += pagina_.encode(texto.substr(inicio, fim - inicio));
+            }
+            i = fim;
+        }
     } catch (const platform::text::CodePageError& e) {
-        const std::string coluna = std::to_string(coluna_ + e.position());
+        const std::string coluna = std::to_string(
+            coluna_ + platform::text::codePointCount(texto.substr(0, inicio)) + e.position());
         if (platform::text::isValidUtf8(e.character())) {
             throw ErroPaginaCodigo(
                 erro(QT_TRANSLATE_NOOP("Remessa",
@@ -132,8 +176,7 @@ void ArquivoRemessa::escreve(std::string_view texto, std::string_view registro) 
             erro(QT_TRANSLATE_NOOP("Remessa", "Texto com codificação inválida (%1, coluna %2)."),
                  {std::string(registro), coluna}));
     }
-    grava(bytes);
-    coluna_ += platform::text::codePointCount(texto);
+    return bytes;
 }
 
 void ArquivoRemessa::terminaLinha() {
@@ -312,7 +355,7 @@ ItensPorPedido::Faixa ItensPorPedido::abre(std::int64_t pedido) {
 }
 
 std::string CampoTexto(const platform::db::Query& consulta, const char* campo) {
-    return consulta.fieldByName(campo).toString();
+    return consulta.fieldText(campo);
 }
 
 std::string PontoParaVirgula(std::string texto) {

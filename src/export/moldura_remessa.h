@@ -119,6 +119,8 @@ public:
 
 private:
     void grava(std::string_view bytes);
+    // The text in the file's code page; throws ErroPaginaCodigo.
+    std::string codifica(std::string_view texto, std::string_view registro) const;
 
     std::string caminho_;
     const platform::text::CodePage& pagina_;

@@ -30,7 +30,13 @@ public:
     static constexpr std::chrono::milliseconds kIntervalo{40};
 
 private:
+    // Gives the bar the last position it was told.
+    void mostra();
+
     platform::ui::ProgressPanel& painel_;
+    int maximo_ = 0;
+    int posicao_ = 0;   // the last position told
+    int mostrada_ = 0;  // the bar's
     bool rotuloNovo_ = true;
     std::chrono::steady_clock::time_point ultima_{};
 };

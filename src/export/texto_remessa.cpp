@@ -54,26 +54,54 @@ bool ehSimbolo(char32_t c) {
     return false;
 }
 
+// The symbols below 0x80, by byte: most of a text is ASCII, which no
+// replacement touches, and a file of many rows looks each character up.
+struct SimbolosAscii {
+    bool eh[0x80] = {};
+    constexpr SimbolosAscii() {
+        for (char32_t s : kSimbolos) {
+            if (s < 0x80) {
+                eh[s] = true;
+            }
+        }
+    }
+};
+constexpr SimbolosAscii kSimbolosAscii;
+
 }  // namespace
 
-std::string AjustaCampo(std::string_view texto, char tipo, std::size_t tamanho, bool corta) {
+namespace {
+
+// The field shaped onto the end of `linha` (AjustaCampo).
+void acrescenta(std::string& linha, std::string_view texto, char tipo, std::size_t tamanho,
+                bool corta) {
     if (tipo != 'A' && tipo != 'N') {
         throw std::invalid_argument(std::string("Tipo de campo inválido: ") + tipo);
     }
     const std::string_view valor = apara(texto);
     const std::size_t largura = platform::text::codePointCount(valor);
-    std::string out;
     if (largura >= tamanho) {
-        out = valor;
+        // Padding adds nothing; cutting keeps the first characters.
+        linha.append(corta ? platform::text::leftCodePoints(valor, tamanho) : valor);
     } else if (tipo == 'A') {
-        out = std::string(valor) + std::string(tamanho - largura, ' ');
+        linha.append(valor);
+        linha.append(tamanho - largura, ' ');
     } else {
-        out = std::string(tamanho - largura, '0') + std::string(valor);
+        linha.append(tamanho - largura, '0');
+        linha.append(valor);
     }
-    if (corta) {
-        out = std::string(platform::text::leftCodePoints(out, tamanho));
-    }
+}
+
+}  // namespace
+
+std::string AjustaCampo(std::string_view texto, char tipo, std::size_t tamanho, bool corta) {
+    std::string out;
+    acrescenta(out, texto, tipo, tamanho, corta);
     return out;
+}
+
+void AcrescentaCampo(std::string& linha, std::string_view texto, char tipo, std::size_t tamanho) {
+    acrescenta(linha, texto, tipo, tamanho, true);
 }
 
 std::string LimpaTexto(std::string_view texto, bool removeSimbolos) {
@@ -81,6 +109,14 @@ std::string LimpaTexto(std::string_view texto, bool removeSimbolos) {
     out.reserve(texto.size());
     std::size_t i = 0;
     while (i < texto.size()) {
+        const auto byte = static_cast<unsigned char>(texto[i]);
+        if (byte < 0x80) {
+            if (!removeSimbolos || !kSimbolosAscii.eh[byte]) {
+                out += texto[i];
+            }
+            ++i;
+            continue;
+        }
         const std::size_t n =
             std::min(platform::text::utf8SequenceLength(static_cast<unsigned char>(texto[i])),
                      texto.size() - i);

@@ -14,6 +14,9 @@ namespace integracao {
 // zeros. Texts are UTF-8 and widths count characters. Any other kind throws
 // std::invalid_argument.
 std::string AjustaCampo(std::string_view texto, char tipo, std::size_t tamanho, bool corta = true);
+// The same field (with `corta`) appended to a line being built, so that a
+// file of many rows builds each line in one buffer.
+void AcrescentaCampo(std::string& linha, std::string_view texto, char tipo, std::size_t tamanho);
 
 // Replaces the accented letters that the route planners cannot read (á à ã â ä,
 // é è, í ì, ó ò ö õ ô, ú ù ü, ç, ñ and their capitals) by their plain letters

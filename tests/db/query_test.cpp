@@ -549,3 +549,62 @@ TEST_F(QueryTest, heldStatementsWaitOnTheClientAndLeaveInOrder) {
     ve.open();
     EXPECT_EQ(ve.fieldByName("n").toInt(), 1);
 }
+
+// Lazy rows give, field by field and row by row, what cached rows give, for
+// every kind of column and for nulls; they move, count and locate the same,
+// and refuse the cached edits.
+TEST_F(QueryTest, lazyRowsReadAsCachedRowsAndRefuseEdits) {
+    const char* sql =
+        "select id, cliente, peso, data, id::int4 as inteiro, peso::float8 as real, "
+        "decode('00ff', 'hex') as bytes, id = 2 as logico, null::text as nulo "
+        "from pedido_t order by id";
+    Query cacheada(conn_);
+    cacheada.setSql(sql);
+    cacheada.open();
+    Query lazy(conn_);
+    lazy.setSql(sql);
+    lazy.setLazyRows(true);
+    lazy.open();
+    ASSERT_TRUE(lazy.lazyRows());
+    ASSERT_EQ(lazy.recordCount(), 3);
+    ASSERT_EQ(lazy.fieldCount(), cacheada.fieldCount());
+    for (int linha = 0; linha < cacheada.recordCount(); ++linha) {
+        for (int coluna = 0; coluna < cacheada.fieldCount(); ++coluna) {
+            EXPECT_EQ(lazy.value(linha, coluna), cacheada.value(linha, coluna))
+                << linha << " " << cacheada.fields()[static_cast<size_t>(coluna)].name;
+        }
+    }
+    EXPECT_THROW(lazy.value(3, 0), std::out_of_range);
+    EXPECT_THROW(lazy.value(0, 9), std::out_of_range);
+    EXPECT_THROW(lazy.value(-1, 0), std::out_of_range);
+
+    std::vector<std::string> clientes;
+    for (lazy.first(), cacheada.first(); !lazy.eof(); lazy.next(), cacheada.next()) {
+        clientes.push_back(lazy.fieldText("CLIENTE"));
+        // the text form of every field, as fieldByName gives it
+        for (const auto& campo : cacheada.fields()) {
+            const std::string texto = cacheada.fieldByName(campo.name).toString();
+            EXPECT_EQ(lazy.fieldText(campo.name), texto) << campo.name;
+            EXPECT_EQ(cacheada.fieldText(campo.name), texto) << campo.name;
+        }
+    }
+    EXPECT_THROW(lazy.fieldText("NAO_EXISTE"), std::invalid_argument);
+    EXPECT_EQ(clientes, (std::vector<std::string>{"Mercado Sol", "Padaria Lua", "Mercado Sol"}));
+    ASSERT_TRUE(lazy.locate("cliente", Value("Padaria Lua")));
+    EXPECT_EQ(lazy.recNo(), 2);
+    EXPECT_EQ(lazy.fieldByName("PESO").toDouble(), 0.25);
+
+    EXPECT_THROW(lazy.edit(), std::logic_error);
+    EXPECT_THROW(lazy.setValue(0, 1, Value("outro")), std::logic_error);
+    EXPECT_THROW(lazy.appendRow(std::vector<Value>(9)), std::logic_error);
+    EXPECT_EQ(lazy.value(0, 1), Value("Mercado Sol"));
+
+    // Closed and opened again, as the writers do, and cached once more when
+    // the mode is left.
+    lazy.close();
+    EXPECT_FALSE(lazy.active());
+    lazy.setLazyRows(false);
+    lazy.open();
+    lazy.setValue(0, 1, Value("outro"));
+    EXPECT_EQ(lazy.value(0, 1), Value("outro"));
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
+#include <QSignalSpy>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -217,6 +220,35 @@ TEST_F(MolduraTest, progressoPainel_drivesTheProgressPanel) {
     EXPECT_FALSE(painel.isHidden());
     GeraRemessaProdutosPathFind(ambiente, pasta_, 1, false, consultas_.qryRemessaProduto);
     EXPECT_TRUE(painel.isHidden());
+}
+
+// Between paints the bar is not told every row: a new value costs it a
+// measure of its text. It takes the position told when the panel paints and
+// at the last row.
+TEST(ProgressoPainelTest, theBarTakesThePositionWhenItPaintsAndAtTheLastRow) {
+    platform::ui::ProgressPanel painel;
+    painel.start(QString(), 0);
+    ProgressoPainel progresso(painel);
+    auto* barra = painel.findChild<QProgressBar*>();
+    ASSERT_NE(barra, nullptr);
+    QSignalSpy valores(barra, &QProgressBar::valueChanged);
+    progresso.maximo(10000);
+    for (int linha = 0; linha < 9998; ++linha) {
+        progresso.posicao(linha);
+    }
+    EXPECT_EQ(valores.count(), 0);
+    EXPECT_EQ(painel.position(), 0);
+    // a new caption paints at once
+    progresso.rotulo(QStringLiteral("Gerando arquivo"));
+    progresso.atualiza();
+    EXPECT_EQ(painel.position(), 9997);
+    progresso.posicao(9998);
+    progresso.posicao(9999);
+    EXPECT_EQ(painel.position(), 9999);
+    EXPECT_EQ(valores.count(), 2);
+    // a bar sent back (the next file) follows at once
+    progresso.posicao(0);
+    EXPECT_EQ(painel.position(), 0);
 }
 
 }  // namespace

@@ -129,6 +129,22 @@ TEST(CodePage, otherPages_areASetting) {
     EXPECT_THROW(toCodePage("€", "ISO-8859-1"), CodePageError);
 }
 
+// Whether ASCII text may go to a file unconverted: in the Windows, DOS and
+// ISO-8859 pages it is its own encoding, in EBCDIC it is not ("A" is 0xC1).
+TEST(CodePage, keepsAscii_onlyWhereAsciiIsItsOwnEncoding) {
+    const struct {
+        const char* pagina;
+        bool guarda;
+    } casos[] = {{"WINDOWS-1252", true}, {"CP850", true}, {"ISO-8859-1", true}, {"IBM037", false}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(CodePage(c.pagina).keepsAscii(), c.guarda) << c.pagina;
+    }
+    EXPECT_EQ(toCodePage("A", "IBM037"), bytes({0xC1}));
+    EXPECT_TRUE(platform::text::isAscii("Rua 1, n. 2 ~"));
+    EXPECT_FALSE(platform::text::isAscii("S\xC3\xA3o"));
+    EXPECT_FALSE(platform::text::isAscii("\x80"));
+}
+
 TEST(CodePage, converter_staysUsableAfterAFailure) {
     const CodePage page;
     EXPECT_EQ(page.name(), "WINDOWS-1252");

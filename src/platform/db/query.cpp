@@ -24,11 +24,6 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
 // PostgreSQL type oids (pg_type.h).
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
               kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
@@ -105,34 +100,36 @@ double decimal(const char* text, int len) {
     return v;
 }
 
-// Appends the value of one cell, built in its place: a large result has
-// hundreds of thousands of them.
-void appendDecoded(std::vector<Value>& cells, FieldType type, const char* text, int len) {
+// The value of one cell, handed to `put` as the arguments of its
+// constructor, so that a cached row builds it in its place: a large result
+// has hundreds of thousands of them.
+template <class Put>
+void decodeWith(Put&& put, FieldType type, const char* text, int len) {
     switch (type) {
         case FieldType::Text:
-            cells.emplace_back(text, static_cast<size_t>(len));
+            put(text, static_cast<size_t>(len));
             return;
         case FieldType::Boolean:
-            cells.emplace_back(text[0] == 't' ? 1 : 0);
+            put(text[0] == 't' ? 1 : 0);
             return;
         case FieldType::Integer: {
             long long v = 0;
             auto [p, ec] = std::from_chars(text, text + len, v);
             if (ec == std::errc() && p == text + len) {
-                cells.emplace_back(v);
+                put(v);
             } else {
-                cells.emplace_back(std::strtod(text, nullptr));
+                put(std::strtod(text, nullptr));
             }
             return;
         }
         case FieldType::Double:
-            cells.emplace_back(decimal(text, len));
+            put(decimal(text, len));
             return;
         case FieldType::DateTime: {
             if (auto d = DateTime::fromIso(text, static_cast<size_t>(len))) {
-                cells.emplace_back(*d);
+                put(*d);
             } else {
-                cells.emplace_back(text, static_cast<size_t>(len));
+                put(text, static_cast<size_t>(len));
             }
             return;
         }
@@ -141,11 +138,23 @@ void appendDecoded(std::vector<Value>& cells, FieldType type, const char* text, 
             unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
             Bytes b(raw, raw + n);
             PQfreemem(raw);
-            cells.emplace_back(std::move(b));
+            put(std::move(b));
             return;
         }
     }
-    cells.emplace_back();
+    put();
+}
+
+void appendDecoded(std::vector<Value>& cells, FieldType type, const char* text, int len) {
+    decodeWith([&cells](auto&&... a) { cells.emplace_back(std::forward<decltype(a)>(a)...); }, type,
+               text, len);
+}
+
+// One cell read from lazy rows.
+Value decode(FieldType type, const char* text, int len) {
+    Value v;
+    decodeWith([&v](auto&&... a) { v = Value(std::forward<decltype(a)>(a)...); }, type, text, len);
+    return v;
 }
 
 bool sameValue(const Value& a, const Value& b) {
@@ -406,7 +415,7 @@ void Query::open() {
     Result r(connection().execParams(parsed_.text, static_cast<int>(b.values.size()),
                                      b.types.data(), b.values.data(), b.lengths.data(),
                                      b.formats.data(), plannedEachRun_));
-    fill(r.get());
+    fill(r);
 }
 
 void Query::openTogether(const std::vector<Query*>& queries) {
@@ -440,7 +449,7 @@ void Query::openTogether(const std::vector<Query*>& queries) {
     std::exception_ptr first;
     for (std::size_t i = 0; i < queries.size(); ++i) {
         try {
-            queries[i]->fill(results[i].get());
+            queries[i]->fill(results[i]);
         } catch (...) {
             if (!first) {
                 first = std::current_exception();
@@ -452,7 +461,8 @@ void Query::openTogether(const std::vector<Query*>& queries) {
     }
 }
 
-void Query::fill(PGresult* r) {
+void Query::fill(Result& result) {
+    PGresult* r = result.get();
     const auto st = PQresultStatus(r);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
         throwResultError(connection().handle(), r, name_);
@@ -465,16 +475,20 @@ void Query::fill(PGresult* r) {
         fields_.push_back({PQfname(r, f), fieldTypeOf(PQftype(r, f), PQfmod(r, f))});
     }
     rows_.clear();
-    rows_.cells.reserve(static_cast<size_t>(nr) * static_cast<size_t>(nf));
-    for (int row = 0; row < nr; ++row) {
-        for (int f = 0; f < nf; ++f) {
-            // Only an empty value can be NULL: most cells skip that call.
-            const int len = PQgetlength(r, row, f);
-            if (len == 0 && PQgetisnull(r, row, f)) {
-                rows_.cells.emplace_back();
-            } else {
-                appendDecoded(rows_.cells, fields_[static_cast<size_t>(f)].type,
-                              PQgetvalue(r, row, f), len);
+    if (lazyRows_) {
+        lazy_ = std::move(result);
+    } else {
+        rows_.cells.reserve(static_cast<size_t>(nr) * static_cast<size_t>(nf));
+        for (int row = 0; row < nr; ++row) {
+            for (int f = 0; f < nf; ++f) {
+                // Only an empty value can be NULL: most cells skip that call.
+                const int len = PQgetlength(r, row, f);
+                if (len == 0 && PQgetisnull(r, row, f)) {
+                    rows_.cells.emplace_back();
+                } else {
+                    appendDecoded(rows_.cells, fields_[static_cast<size_t>(f)].type,
+                                  PQgetvalue(r, row, f), len);
+                }
             }
         }
     }
@@ -497,6 +511,7 @@ void Query::close() {
     active_ = false;
     editing_ = false;
     rows_.clear();
+    lazy_.reset();
     fields_.clear();
     cur_ = 0;
     eof_ = bof_ = true;
@@ -625,6 +640,20 @@ Value Query::fieldByName(std::string_view name) const {
     return field(i);
 }
 
+std::string Query::fieldText(std::string_view name) const {
+    const int i = fieldIndex(name);
+    if (i < 0 || !lazy_ || editing_ || rows_.empty() ||
+        fields_[static_cast<size_t>(i)].type != FieldType::Text) {
+        return fieldByName(name).toString();
+    }
+    requireActive();
+    if (PQgetisnull(lazy_.get(), cur_, i)) {
+        return {};
+    }
+    return std::string(PQgetvalue(lazy_.get(), cur_, i),
+                       static_cast<size_t>(PQgetlength(lazy_.get(), cur_, i)));
+}
+
 Value Query::field(int index) const {
     requireActive();
     if (index < 0 || index >= fieldCount()) {
@@ -636,11 +665,33 @@ Value Query::field(int index) const {
     if (editing_) {
         return editBuffer_[static_cast<size_t>(index)];
     }
-    return rows_.row(static_cast<size_t>(cur_))[index];
+    return cell(static_cast<size_t>(cur_), static_cast<size_t>(index));
 }
 
 Value Query::value(int row, int column) const {
-    return rows_.at(static_cast<size_t>(row), static_cast<size_t>(column));
+    return cell(static_cast<size_t>(row), static_cast<size_t>(column));
+}
+
+Value Query::cell(size_t row, size_t column) const {
+    if (!lazy_) {
+        return rows_.at(row, column);
+    }
+    if (row >= rows_.count || column >= rows_.width) {
+        throw std::out_of_range("row or column out of range");
+    }
+    const int r = static_cast<int>(row);
+    const int c = static_cast<int>(column);
+    if (PQgetisnull(lazy_.get(), r, c)) {
+        return Value();
+    }
+    return decode(fields_[column].type, PQgetvalue(lazy_.get(), r, c),
+                  PQgetlength(lazy_.get(), r, c));
+}
+
+void Query::requireCachedRows() const {
+    if (lazy_) {
+        throw std::logic_error("Query " + name_ + ": lazy rows cannot be edited");
+    }
 }
 
 bool Query::locate(std::string_view field, const Value& v) {
@@ -663,7 +714,7 @@ bool Query::locate(const std::vector<std::string>& fields, const std::vector<Val
     for (int row = 0; row < recordCount(); ++row) {
         bool all = true;
         for (size_t k = 0; k < idx.size() && all; ++k) {
-            all = sameValue(rows_.row(static_cast<size_t>(row))[idx[k]], values[k]);
+            all = sameValue(cell(static_cast<size_t>(row), static_cast<size_t>(idx[k])), values[k]);
         }
         if (all) {
             if (editing_) {
@@ -680,6 +731,7 @@ bool Query::locate(const std::vector<std::string>& fields, const std::vector<Val
 
 void Query::edit() {
     requireActive();
+    requireCachedRows();
     if (rows_.empty()) {
         throw std::logic_error("Query " + name_ + ": cannot edit an empty dataset");
     }
@@ -720,6 +772,7 @@ void Query::cancel() {
 
 void Query::setValue(int row, int column, const Value& v) {
     requireActive();
+    requireCachedRows();
     rows_.at(static_cast<size_t>(row), static_cast<size_t>(column)) = v;
     if (editing_ && row == cur_) {
         editBuffer_.at(static_cast<size_t>(column)) = v;
@@ -731,6 +784,7 @@ void Query::setValue(int row, int column, const Value& v) {
 
 void Query::appendRow(std::vector<Value> values) {
     requireActive();
+    requireCachedRows();
     if (values.size() != fields_.size()) {
         throw std::invalid_argument("appendRow: " + std::to_string(values.size()) + " values for " +
                                     std::to_string(fields_.size()) + " fields");

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,6 +85,13 @@ public:
     // run instead of running it prepared (Connection::execParams): for a
     // statement whose best plan depends on its values.
     void setPlannedEachRun(bool each) { plannedEachRun_ = each; }
+    // From the next open, the rows stay as the server sent them and each
+    // field is converted when read (field, value, locate) instead of every
+    // field at once: a large result that is walked once takes half the
+    // memory. Such rows cannot be edited: edit, setValue and appendRow throw
+    // std::logic_error.
+    void setLazyRows(bool lazy) { lazyRows_ = lazy; }
+    bool lazyRows() const { return lazyRows_; }
     // Opens queries of one connection in one round trip, each as open()
     // would, in their order. After all were read, the first failure is
     // raised; the queries that ran are open.
@@ -115,6 +123,9 @@ public:
     int fieldIndex(std::string_view name) const;  // -1 when absent (case-insensitive)
     bool hasField(std::string_view name) const { return fieldIndex(name) >= 0; }
     Value fieldByName(std::string_view name) const;  // throws for an unknown field
+    // fieldByName(name).toString(); a text field of lazy rows is copied
+    // straight from the server's result (a writer reads millions of them).
+    std::string fieldText(std::string_view name) const;
     Value field(int index) const;
     // Any row, without moving the cursor.
     Value value(int row, int column) const;
@@ -153,10 +164,19 @@ signals:
     void currentChanged(int row);  // the cursor moved
 
 private:
+    struct ResultDeleter {
+        void operator()(PGresult* r) const { PQclear(r); }
+    };
+    using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
     void requireActive() const;
+    void requireCachedRows() const;
     void moved();
-    // Caches the rows of a statement's result (open()'s second half).
-    void fill(PGresult* r);
+    // Caches the rows of a statement's result (open()'s second half); keeps
+    // the result itself for lazy rows.
+    void fill(Result& r);
+    // A cell of the rows (cached or lazy), range-checked.
+    Value cell(size_t row, size_t column) const;
 
     friend class Connection;
     Connection* conn_;  // null once the connection is destroyed
@@ -195,6 +215,9 @@ private:
         }
     };
     Rows rows_;
+    // The server's result of lazy rows (rows_ then holds only their count).
+    Result lazy_;
+    bool lazyRows_ = false;
     int cur_ = 0;
     bool active_ = false;
     bool eof_ = true;

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,11 +72,23 @@ CodePage::CodePage(std::string_view name) : name_(name), toPage_(nullptr), fromP
     }
     toPage_ = to;
     fromPage_ = from;
+    std::string ascii(0x80, '\0');
+    for (std::size_t c = 0; c < ascii.size(); ++c) {
+        ascii[c] = static_cast<char>(c);
+    }
+    std::string encoded;
+    std::size_t failedAt = 0;
+    keepsAscii_ = convert(to, ascii, encoded, failedAt) && encoded == ascii;
 }
 
 CodePage::~CodePage() {
     iconv_close(static_cast<iconv_t>(toPage_));
     iconv_close(static_cast<iconv_t>(fromPage_));
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::string CodePage::encode(std::string_view utf8) const {

@@ -48,6 +48,9 @@ public:
     CodePage& operator=(const CodePage&) = delete;
 
     const std::string& name() const { return name_; }
+    // ASCII text is its own encoding in this code page (as in the Windows and
+    // ISO-8859 pages, unlike EBCDIC), so a writer may pass it on unconverted.
+    bool keepsAscii() const { return keepsAscii_; }
     // UTF-8 text to the code page's bytes. Throws CodePageError for invalid
     // UTF-8 and for a character that the code page cannot represent.
     std::string encode(std::string_view utf8) const;
@@ -59,7 +62,11 @@ private:
     std::string name_;
     void* toPage_;
     void* fromPage_;
+    bool keepsAscii_ = false;
 };
+
+// Every byte of the text is ASCII (below 0x80).
+bool isAscii(std::string_view text);
 
 std::string toCodePage(std::string_view utf8, std::string_view codePage = kDefaultCodePage);
 std::string fromCodePage(std::string_view bytes, std::string_view codePage = kDefaultCodePage);
