@@ -136,6 +136,10 @@ ConfiguracaoModulo ConfiguracaoModulo::carrega() {
     if (!aplicacao.isEmpty()) {
         c.codigoAplicacaoTrafegus = aplicacao.toStdString();
     }
+    const int pedidos = s.value("Ravex/PedidosSimultaneos").toInt(&ok);
+    if (ok && pedidos > 0) {
+        c.pedidosSimultaneosRavex = pedidos;
+    }
     return c;
 }
 

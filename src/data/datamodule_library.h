@@ -47,6 +47,9 @@ struct ConfiguracaoModulo {
     // The application code the trip-monitoring window sends to Trafegus
     // (header X-App-Trafegus).
     std::string codigoAplicacaoTrafegus = "101";
+    // "Enviar" to Ravex: orders whose registrations, order and items travel
+    // together, each kind waiting for its replies at once.
+    int pedidosSimultaneosRavex = 4;
     static ConfiguracaoModulo carrega();
     // An HTTP client that trusts the certificates of the settings besides the
     // system's.

@@ -23,6 +23,7 @@ void mostraMonitoramentoEmpresa(MonitoramentoViagens& monitoramento,
                                 const ConfiguracaoModulo& config, std::int64_t empresa) {
     monitoramento.defineCadeias(cadeiasPadrao(monitoramento));
     monitoramento.defineCodigoAplicacaoTrafegus(config.codigoAplicacaoTrafegus);
+    monitoramento.pedidosSimultaneos = config.pedidosSimultaneosRavex;
     monitoramento.vCodigoEmpresa = empresa;
     monitoramento.FormShow();
 }

@@ -687,6 +687,7 @@ void TF_IntegracaoPedidosRoteirizacao::executaMonitoramento(
     TF_IntegracaoMonitoramentoViagens janela(modulo_.db(), modulo_.http(), modulo_.dialogs(), this);
     MonitoramentoViagens& m = janela.monitoramento();
     m.defineCodigoAplicacaoTrafegus(modulo_.dataModule().configuracao().codigoAplicacaoTrafegus);
+    m.pedidosSimultaneos = modulo_.dataModule().configuracao().pedidosSimultaneosRavex;
     const platform::Value empresa = cmbEmpresa->keyValue();
     m.vCodigoEmpresa = empresa.isNull() ? 0 : empresa.toInt();
     janela.pnlRomaneio->hide();

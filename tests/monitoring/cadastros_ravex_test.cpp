@@ -51,8 +51,13 @@ protected:
     std::unique_ptr<MonitoramentoViagens> ravex() {
         auto m = abre(3, 0);
         m->defineCadeias(integracao::cadeiasPadrao(*m));
+        m->pedidosSimultaneos = pedidosSimultaneos;
         return m;
     }
+
+    // Orders sent together; 1: one after the other, each order's calls in
+    // the chain's order.
+    int pedidosSimultaneos = 4;
 
     std::unique_ptr<MonitoramentoViagens> enviaPedidos() {
         auto m = ravex();
@@ -118,6 +123,7 @@ protected:
 
 TEST_F(CadastrosRavexTest,
        firstRun_registersEverythingOnceAndMarksTheOrders_secondRunSendsNothing) {
+    pedidosSimultaneos = 1;
     marca({30021, 30022, 30023});
     auto m = enviaPedidos();
     EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty()) << linhas(*m, Cor::Vermelho).front();
@@ -216,7 +222,11 @@ TEST_F(CadastrosRavexTest,
                "from nimbo_ven.pedido_integracao"),
         "30021FEAPI 30022FEAPI 30023FEAPI");
     EXPECT_EQ(linhas(*m, Cor::Verde).back(), "Pedido 30023 integrado com sucesso...");
-    EXPECT_EQ(m->linhasLog().back().texto, std::string(36, '.'));
+    ASSERT_GE(m->linhasLog().size(), 2u);
+    EXPECT_EQ(m->linhasLog()[m->linhasLog().size() - 2].texto, std::string(36, '.'));
+    EXPECT_EQ(m->linhasLog().back().texto,
+              "Envio encerrado: 3 pedido(s) enviado(s), 0 já integrado(s), 0 com falha, 0 não "
+              "processado(s).");
 
     // One log row per successful call, none for the lookups' misses.
     const std::vector<LinhaLogBanco> l = logsSemToken();
@@ -252,6 +262,7 @@ TEST_F(CadastrosRavexTest, clientWithoutTypeAndAProductListedTwice_eachSentOnce)
 }
 
 TEST_F(CadastrosRavexTest, failedProduct_stopsTheRunKeepingWhatWasStored_andTheNextRunResumes) {
+    pedidosSimultaneos = 1;
     marca({30021, 30022});
     ravex_->queueReply("POST", "/api/produto",
                        sim::Reply::json(200, R"({"success":true,"data":7001})"));
@@ -295,6 +306,7 @@ TEST_F(CadastrosRavexTest, failedProduct_stopsTheRunKeepingWhatWasStored_andTheN
 // green; the run stops without marking the order, and the next run sends the
 // missing item alone before going on.
 TEST_F(CadastrosRavexTest, itemRefused_theOtherItemKeepsItsId_andTheNextRunSendsTheMissingOne) {
+    pedidosSimultaneos = 1;
     marca({30021, 30022});
     ravex_->queueReply("POST", "/api/pedido/:id/item",
                        sim::Reply::json(500, R"({"success":false,"message":"item recusado"})"));
@@ -357,6 +369,7 @@ TEST_F(CadastrosRavexTest, refusedWriteOfAnItemsId_failsThatItemOnly_andTheNextR
         {"idLongoDemais", false, "value too long for type character varying(40)"},
         {"gatilhoRecusa", true, "id recusado pelo ERP"},
     };
+    pedidosSimultaneos = 1;
     // The bodies of the two items of 30021 differ by their quantity.
     const std::map<std::string, std::string> quantidade = {{"300211", "4"}, {"300212", "3,5"}};
     bool primeiro = true;
