@@ -12,6 +12,7 @@
 #include "dialogos_terminal.h"
 #include "export/progresso_remessa.h"
 #include "monitoring/monitoramento_viagens.h"
+#include "platform/core/andamento.h"
 #include "workspace/gerar_core.h"
 #include "workspace/layout_exportacao.h"
 #include "workspace/sql_pedidos.h"
@@ -62,6 +63,12 @@ int informa(const integracao::ResultadoGerar& r, integracao::CodigoLayout layout
             return 1;
         }
         std::fprintf(stderr, "pedidos registrados como enviados: %zu\n", r.pedidosEnviados.size());
+        if (r.interrompido) {
+            std::fprintf(stderr,
+                         "envio interrompido (Ctrl-C): %zu pedidos para a próxima execução\n",
+                         r.pedidosNaoEnviados.size());
+            return kSaidaInterrompida;
+        }
         return r.falhou() ? 1 : 0;
     }
     for (const integracao::LinhaConsultaSefaz& l : r.consultaSefaz.linhas) {
@@ -155,7 +162,12 @@ int gerar(Connection& db, const Gerar& g) {
     integracao::ServicosGerar servicos{
         db, dialogos, progresso, *http,
         [&db, &config, &g](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
-            executaMonitoramentoEmpresa(db, config, g.empresa, opera);
+            executaMonitoramentoEmpresa(db, config, g.empresa,
+                                        [&opera](integracao::MonitoramentoViagens& m) {
+                                            // Ctrl-C stops the send after the orders under way
+                                            const platform::CancelaNoSigint sigint(m.andamento());
+                                            opera(m);
+                                        });
         }};
     return informa(integracao::executaGerar(std::move(servicos), entrada), layout, marcados);
 }

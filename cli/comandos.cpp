@@ -23,7 +23,9 @@ const std::map<std::string, Command>& commands() {
           "(os pedidos de clientes bloqueados não são exportados); @ARQUIVO lê os pedidos de um "
           "arquivo (números separados por vírgulas, espaços ou linhas); no layout 4 envia os "
           "pedidos marcados ao serviço do roteirizador (Enviar) e mostra o log do envio na "
-          "saída padrão, uma linha \"[cor] texto\" cada",
+          "saída padrão, uma linha \"[cor] texto\" cada; Ctrl-C para o envio depois dos pedidos "
+          "em andamento, com o resumo no log (saída 130; a próxima execução continua dos "
+          "restantes)",
           {{"--empresa", true, true},
            {"--de", true, true},
            {"--ate", true, true},

@@ -30,6 +30,10 @@ using Execucao = std::function<int(Connection&)>;
 // from bad arguments (2), and run the command again.
 constexpr int kSaidaConexaoPerdida = 4;
 
+// The exit status of a run the planner stopped with Ctrl-C before its end
+// (the shell's for SIGINT): what passed is kept and the next run resumes.
+constexpr int kSaidaInterrompida = 130;
+
 // The command was cut by the loss of its database connection: one message
 // that says so and names the command.
 int saidaConexaoPerdida(const std::string& comando);

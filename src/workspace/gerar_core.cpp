@@ -39,6 +39,7 @@ void enviaRavex(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
             if (r.falhaEnvio.empty() && m.erroUltimaOperacao()) {
                 r.falhaEnvio = *m.erroUltimaOperacao();
             }
+            r.interrompido = m.cancelado();
         });
         platform::db::Query q(s.db);
         q.setSql(kSqlPedidosEnviados);
@@ -47,6 +48,8 @@ void enviaRavex(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
             (q.fieldByName("ENVIADO").toInt() != 0 ? r.pedidosEnviados : r.pedidosNaoEnviados)
                 .push_back(q.fieldByName("PEDIDO").toInt());
         }
+        // a stop asked once every order was sent stopped nothing
+        r.interrompido = r.interrompido && !r.pedidosNaoEnviados.empty();
     } catch (...) {
         r.erro = std::current_exception();
     }

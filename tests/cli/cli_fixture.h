@@ -91,6 +91,24 @@ protected:
 
     Execucao cli(const QStringList& argumentos) {
         QProcess p;
+        preparaCli(p, argumentos);
+        p.start();
+        Execucao r;
+        if (!p.waitForStarted() || !p.waitForFinished(10 * 60 * 1000)) {
+            ADD_FAILURE() << "cli did not run to its end: " << argumentos.join(' ').toStdString();
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << argumentos.join(' ').toStdString();
+        r.status = p.exitCode();
+        r.saida = QString::fromUtf8(p.readAllStandardOutput());
+        r.erros = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    // The command line with its arguments and settings, not started.
+    void preparaCli(QProcess& p, const QStringList& argumentos) {
         // Settings of the module: a short wait for the NF-e middleware.
         const QString ini = base_.path() + QStringLiteral("/integracao_roteirizacao.ini");
         if (!QFile::exists(ini)) {
@@ -105,19 +123,6 @@ protected:
         p.setArguments(
             QStringList{QStringLiteral("--db"), QString::fromStdString(db_->conninfo())} +
             argumentos);
-        p.start();
-        Execucao r;
-        if (!p.waitForStarted() || !p.waitForFinished(10 * 60 * 1000)) {
-            ADD_FAILURE() << "cli did not run to its end: " << argumentos.join(' ').toStdString();
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << argumentos.join(' ').toStdString();
-        r.status = p.exitCode();
-        r.saida = QString::fromUtf8(p.readAllStandardOutput());
-        r.erros = QString::fromUtf8(p.readAllStandardError());
-        return r;
     }
 
     // The first column of the first row of a query on the test's connection
