@@ -87,7 +87,7 @@ analyze;
 
 // The planner's account and URL on its API row, and its resources from the
 // simulator's own list.
-void registraApi(platform::db::Connection& db, const std::string& url) {
+inline void registraApi(platform::db::Connection& db, const std::string& url) {
     Query api(db);
     api.setSql(
         "update nimbo_mat.integracao_api set usuario = :usuario, senha = :senha, url = :url "
@@ -112,7 +112,7 @@ void registraApi(platform::db::Connection& db, const std::string& url) {
     }
 }
 
-long long escalar(platform::db::Connection& db, const char* sql) {
+inline long long escalar(platform::db::Connection& db, const char* sql) {
     Query q(db);
     q.setSql(sql);
     q.open();
@@ -133,7 +133,7 @@ inline std::string semente() {
     return sql;
 }
 
-platform::net::HttpMethod metodo(const std::string& nome) {
+inline platform::net::HttpMethod metodo(const std::string& nome) {
     using platform::net::HttpMethod;
     if (nome == "POST") {
         return HttpMethod::Post;
@@ -149,9 +149,9 @@ platform::net::HttpMethod metodo(const std::string& nome) {
 
 // The run's requests as bare requests: the recorded method, path, query,
 // body and content type, the bearer token on all but the token's.
-std::vector<platform::net::HttpRequest> comoPiso(const std::vector<sim::Request>& gravadas,
-                                                 const std::string& base,
-                                                 const std::string& token) {
+inline std::vector<platform::net::HttpRequest> comoPiso(const std::vector<sim::Request>& gravadas,
+                                                        const std::string& base,
+                                                        const std::string& token) {
     std::vector<platform::net::HttpRequest> out;
     out.reserve(gravadas.size());
     for (const sim::Request& g : gravadas) {

@@ -816,6 +816,7 @@ bool EnvioPedidos::buscaLocais(Leva& leva, bool estado) {
         }
     }
     std::vector<ChamadaRecurso> chamadas;
+    chamadas.reserve(porLocal.size());
     for (const auto& [onde, grupo] : porLocal) {
         chamadas.push_back(estado ? ObterEstado(grupo, "obterEstado")
                                   : ObterCidade(grupo, "obterCidade"));

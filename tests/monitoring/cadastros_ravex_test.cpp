@@ -133,6 +133,7 @@ protected:
         std::vector<std::vector<std::string>> linhas;
         for (q.first(); !q.eof(); q.next()) {
             std::vector<std::string> l;
+            l.reserve(static_cast<std::size_t>(q.fieldCount()));
             for (int c = 0; c < q.fieldCount(); ++c) {
                 l.push_back(q.field(c).isNull() ? "<null>" : q.field(c).toString());
             }
