@@ -488,17 +488,31 @@ struct PedidoDaLeva {
     int itensSemId = 0;
     // Some request of the run was this order's own.
     bool enviouAlgo = false;
+    // Marked sent by the run.
+    bool concluido = false;
     std::vector<LinhaLog> log;
     std::unique_ptr<Trava> trava;
 };
 
+// What a run did with the orders it took: integrated by it, found
+// integrated already, not completed.
+struct Contagem {
+    int enviados = 0;
+    int jaIntegrados = 0;
+    int falhos = 0;
+};
+
 // The orders of a run sent together. Once it is done, whatever ended it,
-// the lines of each order are shown, order after order.
+// the lines of each order are shown, order after order, and its orders
+// counted.
 struct Leva {
-    explicit Leva(MotorIntegracao& m) : m_(m) {}
+    Leva(MotorIntegracao& m, Contagem& contagem) : m_(m), contagem_(contagem) {}
     ~Leva() {
         for (const auto& p : pedidos) {
             m_.publicaLog(p->log);
+            ++(!p->concluido   ? contagem_.falhos
+               : p->enviouAlgo ? contagem_.enviados
+                               : contagem_.jaIntegrados);
         }
     }
     Leva(const Leva&) = delete;
@@ -511,6 +525,7 @@ struct Leva {
 
 private:
     MotorIntegracao& m_;
+    Contagem& contagem_;
 };
 
 // The row whose state and city the lookups fill: the order's delivery place
@@ -587,11 +602,7 @@ private:
     std::vector<double> pedidos_;
     std::size_t simultaneos_;
     std::size_t proximo_ = 0;
-    // The summary: orders integrated by the run, found integrated already,
-    // taken and not completed.
-    int enviados_ = 0;
-    int jaIntegrados_ = 0;
-    int falhos_ = 0;
+    Contagem contagem_;
 };
 
 void EnvioPedidos::escreve(PedidoDaLeva& p, const std::string& texto, Cor cor) {
@@ -643,7 +654,7 @@ void EnvioPedidos::executaEnvio() {
                 if (m_.db().heldCount() > kMaxRetidas) {
                     m_.enviaEscritasRetidas();
                 }
-                Leva leva(m_);
+                Leva leva(m_, contagem_);
                 segue = formaLeva(leva);
                 segue = enviaLeva(leva) && segue;
                 andamento.avanca(static_cast<int>(leva.pedidos.size()));
@@ -671,7 +682,9 @@ void EnvioPedidos::executaEnvio() {
 }
 
 void EnvioPedidos::resumo() {
-    const int restantes = static_cast<int>(pedidos_.size()) - enviados_ - jaIntegrados_ - falhos_;
+    const Contagem& c = contagem_;
+    const int restantes =
+        static_cast<int>(pedidos_.size()) - c.enviados - c.jaIntegrados - c.falhos;
     const bool parado = m_.cancelado() && restantes > 0;
     const char* texto =
         parado ? QT_TRANSLATE_NOOP("CadastrosRavex",
@@ -682,9 +695,9 @@ void EnvioPedidos::resumo() {
                                    "Envio encerrado: %1 pedido(s) enviado(s), %2 já "
                                    "integrado(s), %3 com falha, %4 não processado(s).");
     m_.exibirLog(QCoreApplication::translate("CadastrosRavex", texto)
-                     .arg(enviados_)
-                     .arg(jaIntegrados_)
-                     .arg(falhos_)
+                     .arg(c.enviados)
+                     .arg(c.jaIntegrados)
+                     .arg(c.falhos)
                      .arg(restantes)
                      .toStdString(),
                  parado ? Cor::Destaque : Cor::Preto);
@@ -733,7 +746,6 @@ bool EnvioPedidos::formaLeva(Leva& leva) {
                         .arg(m_.vCodigoEmpresa)
                         .toStdString(),
                     Cor::Vermelho);
-            ++falhos_;
             leva.pedidos.push_back(std::move(p));
             return false;
         }
@@ -760,7 +772,6 @@ bool EnvioPedidos::enviaLeva(Leva& leva) {
                                buscaLocais(leva, false) && enviaClientes(leva) &&
                                enviaProdutos(leva) && enviaPedidos(leva);
     if (!antesDosItens) {
-        falhos_ += static_cast<int>(leva.pedidos.size());
         return false;
     }
     const bool itens = enviaItens(leva);
@@ -884,16 +895,16 @@ bool EnvioPedidos::enviaProdutos(Leva& leva) {
             }
         }
     }
+    // Each product read again under its lock.
     std::vector<std::unique_ptr<Trava>> travas;
-    std::vector<std::unique_ptr<Query>> registrados;
     std::vector<ChamadaRecurso> chamadas;
     for (const auto& [produto, onde] : semId) {
-        auto registrado = std::make_unique<Query>(m_.db(), "Q_ProdutoRegistrado");
-        registrado->setSql(kSqlProdutoRegistrado);
-        prepara(*registrado, "sequencial_produto", produto);
+        Query registrado(m_.db(), "Q_ProdutoRegistrado");
+        registrado.setSql(kSqlProdutoRegistrado);
+        prepara(registrado, "sequencial_produto", produto);
         travas.push_back(std::make_unique<Trava>(m_, Cadastro::Produto, produto,
-                                                 std::vector<Query*>{registrado.get()}));
-        const std::string id = texto(*registrado, "id_integracao_ravex");
+                                                 std::vector<Query*>{&registrado}));
+        const std::string id = texto(registrado, "id_integracao_ravex");
         if (id.empty()) {
             onde.first->Q_ItemPedido.setRecNo(onde.second);
             m_.vSequencialProduto = produto;
@@ -901,7 +912,6 @@ bool EnvioPedidos::enviaProdutos(Leva& leva) {
         } else {
             leva.idsProdutos[produto] = id;
         }
-        registrados.push_back(std::move(registrado));
     }
     return m_.chamaRecursosJuntos(chamadas, static_cast<int>(simultaneos_));
 }
@@ -944,7 +954,6 @@ bool EnvioPedidos::marcaConcluidos(Leva& leva) {
     bool todos = true;
     for (const auto& p : leva.pedidos) {
         if (p->itensSemId > 0 || p->idPedidoRavex.empty()) {
-            ++falhos_;
             todos = false;
             continue;
         }
@@ -952,7 +961,7 @@ bool EnvioPedidos::marcaConcluidos(Leva& leva) {
         marca.setSql(kSqlMarcaIntegrado);
         marca.setParam("sequencial_pedido", valorChave(p->sequencial));
         marca.execSql();
-        ++(p->enviouAlgo ? enviados_ : jaIntegrados_);
+        p->concluido = true;
         escreve(*p,
                 QCoreApplication::translate("CadastrosRavex", "Pedido %1 integrado com sucesso...")
                     .arg(QString::fromStdString(p->numero))

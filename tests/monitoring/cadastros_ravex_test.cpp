@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -1020,11 +1021,30 @@ TEST_F(CadastrosRavexTest, networkFaults_nothingLostTheFailureNamed_andAHealthyR
             EXPECT_EQ(vermelhas[0].find(ravex_->baseUrl()) != std::string::npos, caso.endereco)
                 << vermelhas[0];
             EXPECT_NE(vermelhas[0].find(caso.motivo), std::string::npos) << vermelhas[0];
-            // the summary, before the button's "Operation aborted" of an abort
+            // The summary (before the button's "Operation aborted" of an
+            // abort): the orders marked, and the one failed among the others.
             const auto& log = m->linhasLog();
-            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const integracao::LinhaLog& l) {
-                return l.texto.rfind("Envio encerrado: ", 0) == 0;
-            }));
+            const auto resumo =
+                std::find_if(log.begin(), log.end(), [](const integracao::LinhaLog& l) {
+                    return l.texto.rfind("Envio encerrado: ", 0) == 0;
+                });
+            ASSERT_NE(resumo, log.end());
+            int enviados = -1;
+            int ja = -1;
+            int falhos = -1;
+            int restantes = -1;
+            ASSERT_EQ(std::sscanf(resumo->texto.c_str(),
+                                  "Envio encerrado: %d pedido(s) enviado(s), %d já integrado(s), "
+                                  "%d com falha, %d",
+                                  &enviados, &ja, &falhos, &restantes),
+                      4)
+                << resumo->texto;
+            EXPECT_EQ(std::to_string(enviados),
+                      scalar("select count(*) from nimbo_ven.pedido_integracao where "
+                             "sequencial_pedido between 30101 and 30108"));
+            EXPECT_EQ(ja, 0);
+            EXPECT_GE(falhos, 1);
+            EXPECT_EQ(enviados + falhos + restantes, 8);
         }
         confereConsistencia();
         const std::string semId = scalar(
