@@ -514,11 +514,17 @@ struct Leva {
                : p->enviouAlgo ? contagem_.enviados
                                : contagem_.jaIntegrados);
         }
+        if (naoEncontrado) {
+            m_.publicaLog(naoEncontrado->log);
+            ++contagem_.falhos;
+        }
     }
     Leva(const Leva&) = delete;
     Leva& operator=(const Leva&) = delete;
 
     std::vector<std::unique_ptr<PedidoDaLeva>> pedidos;
+    // An order not found ends the leva and the run; it sends nothing.
+    std::unique_ptr<PedidoDaLeva> naoEncontrado;
     // The products registered during it (an order listing one product that
     // another order of the leva registered sends it once).
     std::map<double, std::string> idsProdutos;
@@ -654,10 +660,15 @@ void EnvioPedidos::executaEnvio() {
                 if (m_.db().heldCount() > kMaxRetidas) {
                     m_.enviaEscritasRetidas();
                 }
-                Leva leva(m_, contagem_);
-                segue = formaLeva(leva);
-                segue = enviaLeva(leva) && segue;
-                andamento.avanca(static_cast<int>(leva.pedidos.size()));
+                int feitos = 0;
+                {
+                    Leva leva(m_, contagem_);
+                    segue = formaLeva(leva);
+                    segue = enviaLeva(leva) && segue;
+                    feitos = static_cast<int>(leva.pedidos.size()) + (leva.naoEncontrado ? 1 : 0);
+                }
+                // counted once the leva's lines are shown
+                andamento.avanca(feitos);
             }
             adiadas.concluir();
         } catch (const RegistroEmUso& e) {
@@ -746,7 +757,7 @@ bool EnvioPedidos::formaLeva(Leva& leva) {
                         .arg(m_.vCodigoEmpresa)
                         .toStdString(),
                     Cor::Vermelho);
-            leva.pedidos.push_back(std::move(p));
+            leva.naoEncontrado = std::move(p);
             return false;
         }
         leva.pedidos.push_back(std::move(p));
@@ -755,14 +766,6 @@ bool EnvioPedidos::formaLeva(Leva& leva) {
 }
 
 bool EnvioPedidos::enviaLeva(Leva& leva) {
-    // An order not found is the leva's last and sends nothing.
-    if (!leva.pedidos.empty() && leva.pedidos.back()->Q_Pedido.isEmpty()) {
-        std::unique_ptr<PedidoDaLeva> naoAchado = std::move(leva.pedidos.back());
-        leva.pedidos.pop_back();
-        const bool segue = enviaLeva(leva);
-        leva.pedidos.push_back(std::move(naoAchado));
-        return segue;
-    }
     if (leva.pedidos.empty()) {
         return true;
     }

@@ -549,7 +549,11 @@ TEST_F(Janela, enviaPedidos_theProgressStripShowsAndCountsTheOrdersWhileTheyGo) 
         EXPECT_TRUE(v->first) << v->second.toStdString();
         contagens.insert(v->second.left(v->second.indexOf(QStringLiteral(" · "))));
     }
-    EXPECT_EQ(contagens, (std::set<QString>{QStringLiteral("0 de 4"), QStringLiteral("2 de 4")}));
+    // two orders at a time: 0, then 2 (and 4 as the run closes)
+    EXPECT_EQ(contagens.count(QStringLiteral("0 de 4")), 1u);
+    EXPECT_EQ(contagens.count(QStringLiteral("2 de 4")), 1u);
+    contagens.erase(QStringLiteral("4 de 4"));
+    EXPECT_EQ(contagens.size(), 2u);
     EXPECT_FALSE(j->pnlAndamento->isVisible());
 }
 
