@@ -1078,6 +1078,76 @@ TEST_F(CadastrosRavexTest, networkFaults_nothingLostTheFailureNamed_andAHealthyR
     }
 }
 
+// Two planners send the same eight orders at once, four at a time each, on
+// sessions of their own: each waits for the rows the other holds and reads
+// what it registered, so every order, item, client, type and product goes
+// to the service once, and every order ends marked once.
+TEST_F(CadastrosRavexTest, twoConnections_twoPlannersSendTheSameOrdersAtOnce_eachGoesOnce) {
+    const std::vector<long long> pedidos = pedidosDeUmClienteNovo(8);
+    marca(pedidos);
+    std::vector<std::string> vermelhasDoOutro;
+    std::string resumoDoOutro;
+    std::thread outro([&] {
+        platform::db::Connection c;
+        c.setParams({"SERVER NAME=" + banco_->conninfo()});
+        c.open();
+        for (long long p : pedidos) {
+            Query q(c);
+            q.setSql("insert into nimbo.clausula_in (chave, numero) values (1, :p)");
+            q.setParam("p", Value(p));
+            q.execSql();
+        }
+        platform::net::HttpClient http;
+        platform::ui::ScriptedDialogs dialogos;
+        {
+            MonitoramentoViagens m(c, http, dialogos, relogio_);
+            m.vCodigoEmpresa = 3;
+            m.FormShow();
+            m.defineCadeias(integracao::cadeiasPadrao(m));
+            m.executaBotao(Operacao::EnviaPedido);
+            vermelhasDoOutro = linhas(m, Cor::Vermelho);
+            resumoDoOutro = m.linhasLog().empty() ? std::string() : m.linhasLog().back().texto;
+        }
+        c.close();
+    });
+    auto m = enviaPedidos();
+    outro.join();
+
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty()) << linhas(*m, Cor::Vermelho).front();
+    EXPECT_TRUE(vermelhasDoOutro.empty()) << vermelhasDoOutro.front();
+    EXPECT_EQ(ravex_->requestsTo("/api/grupo-referencia", "POST").size(), 1u);
+    EXPECT_EQ(ravex_->requestsTo("/api/ponto-referencia", "POST").size(), 1u);
+    EXPECT_EQ(ravex_->requestsTo("/api/produto", "POST").size(), 2u);
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 8u);
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido/:id/item", "POST").size(), 16u);
+    EXPECT_EQ(scalar("select count(*) || '/' || count(distinct sequencial_pedido) from "
+                     "nimbo_ven.pedido_integracao where situacao_integracao = 'E' and "
+                     "sequencial_pedido between 30101 and 30108"),
+              "8/8");
+    confereConsistencia();
+    EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"), "0");
+    // Each order sent by one planner and found integrated by the other.
+    int enviados = 0;
+    int ja = 0;
+    for (const std::string& resumo : {m->linhasLog().back().texto, resumoDoOutro}) {
+        int e = -1;
+        int j = -1;
+        int f = -1;
+        int r = -1;
+        ASSERT_EQ(std::sscanf(resumo.c_str(),
+                              "Envio encerrado: %d pedido(s) enviado(s), %d já integrado(s), %d "
+                              "com falha, %d",
+                              &e, &j, &f, &r),
+                  4)
+            << resumo;
+        EXPECT_EQ(f + r, 0) << resumo;
+        enviados += e;
+        ja += j;
+    }
+    EXPECT_EQ(enviados, 8);
+    EXPECT_EQ(ja, 8);
+}
+
 // ---------------------------------------------------------- vehicles --
 
 TEST_F(CadastrosRavexTest, vehicle_sendsTypeLooksUpCarrierAndSendsTheVehicleWithTheCarrierFound) {
