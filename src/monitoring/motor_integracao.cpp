@@ -773,7 +773,6 @@ bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& cha
     if (falha == Julgamento::Recusa) {
         return false;
     }
-    const LogDesviado desvioDaFalha(*this, chamadas[*primeiraFalha].linhas);
     return encerraComFalha(chamadas[*primeiraFalha], erroFalha);
 }
 
