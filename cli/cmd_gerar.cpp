@@ -63,6 +63,12 @@ int informa(const integracao::ResultadoGerar& r, integracao::CodigoLayout layout
             return 1;
         }
         std::fprintf(stderr, "pedidos registrados como enviados: %zu\n", r.pedidosEnviados.size());
+        if (r.interrompido) {
+            std::fprintf(stderr,
+                         "envio interrompido (Ctrl-C): %zu pedidos para a próxima execução\n",
+                         r.pedidosNaoEnviados.size());
+            return kSaidaInterrompida;
+        }
         return r.falhou() ? 1 : 0;
     }
     for (const integracao::LinhaConsultaSefaz& l : r.consultaSefaz.linhas) {
@@ -175,7 +181,12 @@ int gerar(Connection& db, const Gerar& g) {
         progresso,
         *http,
         [&db, &config, &g](const std::function<void(integracao::MonitoramentoViagens&)>& opera) {
-            executaMonitoramentoEmpresa(db, config, g.empresa, opera);
+            executaMonitoramentoEmpresa(db, config, g.empresa,
+                                        [&opera](integracao::MonitoramentoViagens& m) {
+                                            // Ctrl-C stops the send after the orders under way
+                                            const platform::CancelaNoSigint sigint(m.andamento());
+                                            opera(m);
+                                        });
         },
         [&db, &http](platform::db::Query& l, const integracao::OpcoesConsultaSefaz& opcoes) {
             platform::Andamento andamento;

@@ -24,7 +24,9 @@ const std::map<std::string, Command>& commands() {
           "arquivo (números separados por vírgulas, espaços ou linhas); no layout 4 envia os "
           "pedidos marcados ao serviço do roteirizador (Enviar) e mostra o log do envio na "
           "saída padrão, uma linha \"[cor] texto\" cada; Ctrl-C durante a consulta à SEFAZ a "
-          "interrompe depois das respostas já recebidas e encerra sem exportar (saída 130)",
+          "interrompe depois das respostas já recebidas e encerra sem exportar (saída 130); "
+          "Ctrl-C no envio ao Ravex o para depois dos pedidos em andamento, com o resumo no log "
+          "(saída 130; a próxima execução continua dos restantes)",
           {{"--empresa", true, true},
            {"--de", true, true},
            {"--ate", true, true},

@@ -90,6 +90,29 @@ int RavexSimulator::addVehicle(const std::string& plate) {
     return vehicles_.back().second;
 }
 
+std::vector<int> RavexSimulator::orderItems(const std::string& numero) const {
+    std::lock_guard lock(dataMutex_);
+    for (const auto& o : orders_) {
+        if (util::keyOf(o.numero) == numero) {
+            return o.items;
+        }
+    }
+    return {};
+}
+
+int RavexSimulator::registrationId(const std::string& kind, const std::string& key) const {
+    std::lock_guard lock(dataMutex_);
+    const std::map<std::string, int>* table = kind == "grupo-referencia"   ? &groups_
+                                              : kind == "ponto-referencia" ? &points_
+                                              : kind == "produto"          ? &products_
+                                                                           : nullptr;
+    if (table == nullptr) {
+        return 0;
+    }
+    const auto it = table->find(key);
+    return it == table->end() ? 0 : it->second;
+}
+
 int RavexSimulator::orderId(const std::string& numero) const {
     std::lock_guard lock(dataMutex_);
     for (const auto& o : orders_) {

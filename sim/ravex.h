@@ -114,6 +114,11 @@ public:
     std::size_t routeCount() const;
     // The last body received for the order (an empty object when unknown).
     nlohmann::ordered_json orderBody(const std::string& numero) const;
+    // The items the service holds for the order, in arrival order.
+    std::vector<int> orderItems(const std::string& numero) const;
+    // The id of a registration by its natural key, 0 when unknown: "grupo-referencia"
+    // by nome, "ponto-referencia" and "produto" by codigo.
+    int registrationId(const std::string& kind, const std::string& key) const;
 
     // The invoiced trips with that identificador (or id, for one taken as
     // sent before), oldest first.

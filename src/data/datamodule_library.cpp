@@ -160,6 +160,10 @@ ConfiguracaoModulo ConfiguracaoModulo::carrega() {
     if (ok && tempoBlocos > 0) {
         c.tempoLimiteBlocosMs = tempoBlocos;
     }
+    const int pedidos = s.value("Ravex/PedidosSimultaneos").toInt(&ok);
+    if (ok && pedidos > 0) {
+        c.pedidosSimultaneosRavex = pedidos;
+    }
     return c;
 }
 

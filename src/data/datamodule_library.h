@@ -57,6 +57,9 @@ struct ConfiguracaoModulo {
     std::string atribuicaoMapa;
     std::int64_t cacheBlocosBytes = std::int64_t{50} << 20;
     int tempoLimiteBlocosMs = 5000;
+    // "Enviar" to Ravex: orders whose registrations, order and items travel
+    // together, each kind waiting for its replies at once.
+    int pedidosSimultaneosRavex = 4;
     static ConfiguracaoModulo carrega();
     // An HTTP client that trusts the certificates of the settings besides the
     // system's.

@@ -249,9 +249,7 @@ class Trava {
 public:
     Trava(MonitoramentoViagens& m, Cadastro cadastro, double chave,
           const std::vector<Query*>& leituras = {})
-        : m_(m) {
-        classe_ = Value(static_cast<long long>(kClasseTravas + static_cast<int>(cadastro)));
-        chave_ = valorChave(chave);
+        : Trava(m, cadastro, chave, nullptr) {
         if (!trava(true, leituras)) {
             m_.enviaEscritasRetidas();
             try {
@@ -264,7 +262,20 @@ public:
             }
         }
     }
+    // The lock only when it is free now: none when another session holds it.
+    static std::unique_ptr<Trava> tenta(MonitoramentoViagens& m, Cadastro cadastro, double chave,
+                                        const std::vector<Query*>& leituras) {
+        std::unique_ptr<Trava> t(new Trava(m, cadastro, chave, nullptr));
+        if (!t->trava(true, leituras)) {
+            t->tomada_ = false;
+            return nullptr;
+        }
+        return t;
+    }
     ~Trava() {
+        if (!tomada_) {
+            return;
+        }
         try {
             Query q(m_.db(), "Q_Destrava");
             q.setSql(kSqlDestrava);
@@ -296,6 +307,11 @@ public:
     Trava& operator=(const Trava&) = delete;
 
 private:
+    Trava(MonitoramentoViagens& m, Cadastro cadastro, double chave, std::nullptr_t)
+        : m_(m),
+          classe_(static_cast<long long>(kClasseTravas + static_cast<int>(cadastro))),
+          chave_(valorChave(chave)) {}
+
     static constexpr const char* kSqlDestrava =
         "select pg_advisory_unlock(:classe::integer, (:chave::bigint % 2147483647)::integer)";
 
@@ -350,6 +366,7 @@ private:
     MonitoramentoViagens& m_;
     Value classe_;
     Value chave_;
+    bool tomada_ = true;
 };
 
 std::string traduz(const char* texto) {
@@ -397,236 +414,7 @@ void executa(MotorIntegracao& m, const std::string& sql,
     m.atualizaErp(sql, p);
 }
 
-}  // namespace
-
-CadastrosRavex::CadastrosRavex(MonitoramentoViagens& monitoramento)
-    : Q_Pedido(monitoramento.db(), "Q_Pedido"),
-      Q_ValidaClienteRavex(monitoramento.db(), "Q_ValidaClienteRavex"),
-      Q_ItemPedido(monitoramento.db(), "Q_ItemPedido"),
-      Q_Peso(monitoramento.db(), "Q_Peso"),
-      Q_TipoVeiculo(monitoramento.db(), "Q_TipoVeiculo"),
-      Q_Veiculo(monitoramento.db(), "Q_Veiculo"),
-      m_(monitoramento) {
-    Q_Pedido.setSql(kSqlPedido);
-    Q_ValidaClienteRavex.setSql(kSqlValidaClienteRavex);
-    Q_ItemPedido.setSql(kSqlItemPedido);
-    Q_Peso.setSql(kSqlPeso);
-    Q_TipoVeiculo.setSql(kSqlTipoVeiculo);
-    Q_Veiculo.setSql(kSqlVeiculo);
-}
-
-CadastrosRavex::~CadastrosRavex() = default;
-
-void CadastrosRavex::preparaDoPedido(Query& q) {
-    q.close();
-    q.setParam("codigo_empresa", Value(static_cast<long long>(m_.vCodigoEmpresa)));
-    q.setParam("sequencial_pedido", valorChave(m_.vSequencialPedido));
-}
-
-void CadastrosRavex::abreDoPedido(Query& q) {
-    preparaDoPedido(q);
-    q.open();
-}
-
-void CadastrosRavex::abre(Query& q, const char* parametro, double valor) {
-    q.close();
-    q.setParam(parametro, valorChave(valor));
-    q.open();
-}
-
-void CadastrosRavex::openQuerys(const std::string& nome) {
-    if (nome != "EnviaPedidoRavex" || m_.layoutIntegracao() != "X") {
-        return;
-    }
-    abreDoPedido(Q_Pedido);
-    abreCliente();
-}
-
-std::vector<Query*> CadastrosRavex::leiturasDoPedido() {
-    std::vector<Query*> leituras{&Q_Pedido, &Q_ItemPedido, &Q_Peso};
-    for (Query* q : leituras) {
-        preparaDoPedido(*q);
-    }
-    if (m_.layoutIntegracao() != "X") {
-        return {};
-    }
-    return leituras;
-}
-
-void CadastrosRavex::abreCliente() {
-    abre(Q_ValidaClienteRavex, "codigo_cliente",
-         Q_Pedido.isEmpty() ? 0 : Q_Pedido.fieldByName("codigo_cliente").toDouble());
-    m_.vCodigoCliente = Q_ValidaClienteRavex.isEmpty()
-                            ? 0
-                            : Q_ValidaClienteRavex.fieldByName("codigo_cliente").toDouble();
-    m_.vSequencialTipoCliente =
-        vazio(Q_ValidaClienteRavex, "sequencial_tipo_cliente")
-            ? 0
-            : Q_ValidaClienteRavex.fieldByName("sequencial_tipo_cliente").toDouble();
-}
-
-// ------------------------------------------------------------ orders --
-
-void CadastrosRavex::OperacaoEnviaPedido(const std::string& /*AIntegracao*/, std::int64_t AIdAPI) {
-    // The run calls the same few resources for every order.
-    const MotorIntegracao::ReusoRegistro reuso(m_);
-    Query pedidos(m_.db(), "Q_PedidosSelecao");
-    pedidos.setSql(kSqlPedidosDaSelecao);
-    pedidos.open();
-    std::vector<double> lista;
-    for (pedidos.first(); !pedidos.eof(); pedidos.next()) {
-        lista.push_back(pedidos.fieldByName("sequencial_pedido").toDouble());
-    }
-    pedidos.close();
-    // The ids and log rows are written while the next request travels; an
-    // order is marked sent only once every write before it went through.
-    MotorIntegracao::EscritasAdiadas adiadas(m_);
-    try {
-        for (double pedido : lista) {
-            if (!enviaPedido(pedido, AIdAPI)) {
-                break;
-            }
-        }
-        adiadas.concluir();
-    } catch (const RegistroEmUso& e) {
-        // Another planner keeps a row this run must register: the run stops
-        // there, red, with what it stored so far kept for the next run.
-        m_.exibirLog(e.what(), Cor::Vermelho);
-        adiadas.concluir();
-    } catch (const platform::db::DbError& e) {
-        // An id the database refused, found by whichever statement came
-        // next: the failure of the call that got it.
-        if (!m_.escritaRecusada(e)) {
-            throw;
-        }
-        m_.encerraComEscritaRecusada(e, adiadas);
-    }
-}
-
-bool CadastrosRavex::enviaPedido(double pedido, std::int64_t AIdAPI) {
-    m_.vSequencialPedido = pedido;
-    if (m_.db().heldCount() > kMaxRetidas) {
-        m_.enviaEscritasRetidas();
-    }
-    const std::string numero = textoNumero(pedido);
-    m_.exibirLog(QCoreApplication::translate("CadastrosRavex", "Integrando Pedido %1...")
-                     .arg(QString::fromStdString(numero))
-                     .toStdString(),
-                 Cor::Preto);
-    // The order, its items and their weights are read with the order's lock
-    // (one round trip), then its client.
-    const Trava travaPedido(m_, Cadastro::Pedido, pedido, leiturasDoPedido());
-    if (Q_Pedido.active()) {
-        abreCliente();
-    }
-    if (Q_Pedido.isEmpty()) {
-        // an order of another company, or one deleted since it was ticked
-        m_.exibirLog(QCoreApplication::translate("CadastrosRavex",
-                                                 "Atenção! Pedido %1 não encontrado na empresa %2")
-                         .arg(QString::fromStdString(numero))
-                         .arg(m_.vCodigoEmpresa)
-                         .toStdString(),
-                     Cor::Vermelho);
-        return false;
-    }
-    // The order is read once; each id a step stores is also put into the
-    // rows read (guardaLido), where the steps after it take it from.
-
-    // The client's type, unless the client has none.
-    if (m_.vSequencialTipoCliente != 0 &&
-        vazio(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex")) {
-        const Trava trava(m_, Cadastro::TipoCliente, m_.vSequencialTipoCliente);
-        openQuerys("EnviaPedidoRavex");
-        if (vazio(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex") &&
-            !enviarGrupoReferencia("enviarGrupoReferencia", AIdAPI)) {
-            return false;
-        }
-    }
-
-    // State and city: the city lookup takes the state id that the state
-    // lookup has just stored.
-    if (vazio(Q_Pedido, "id_cidade_ravex")) {
-        if (vazio(Q_Pedido, "id_uf_ravex") && !ObterEstado("obterEstado", AIdAPI)) {
-            return false;
-        }
-        if (!ObterCidade("obterCidade", AIdAPI)) {
-            return false;
-        }
-    } else {
-        m_.exibirLog(
-            traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Cidade e Estado já parametrizados...")),
-            Cor::Preto);
-    }
-
-    // The client as a reference point: read again under its lock, since
-    // another planner may have registered it meanwhile.
-    if (vazio(Q_ValidaClienteRavex, "cliente_integracao_ravex")) {
-        const Trava trava(m_, Cadastro::Cliente, m_.vCodigoCliente);
-        abre(Q_ValidaClienteRavex, "codigo_cliente", m_.vCodigoCliente);
-        if (vazio(Q_ValidaClienteRavex, "cliente_integracao_ravex")) {
-            if (!enviarPontoReferencia("enviarPontoReferencia", AIdAPI)) {
-                return false;
-            }
-        } else {
-            guardaLido(Q_Pedido, "pontoreferenciaid",
-                       texto(Q_ValidaClienteRavex, "cliente_integracao_ravex"));
-        }
-    }
-
-    // The products of the items.
-    idsProdutos_.clear();
-    if (!Q_ItemPedido.active()) {
-        abreDoPedido(Q_ItemPedido);
-    }
-    for (Q_ItemPedido.first(); !Q_ItemPedido.eof(); Q_ItemPedido.next()) {
-        m_.vSequencialProduto = Q_ItemPedido.fieldByName("sequencial_produto").toDouble();
-        if (!vazio(Q_ItemPedido, "prod_integracao_ravex") ||
-            idsProdutos_.count(m_.vSequencialProduto) > 0) {
-            continue;
-        }
-        const Trava trava(m_, Cadastro::Produto, m_.vSequencialProduto);
-        Query registrado(m_.db(), "Q_ProdutoRegistrado");
-        registrado.setSql(kSqlProdutoRegistrado);
-        registrado.setParam("sequencial_produto", valorChave(m_.vSequencialProduto));
-        registrado.open();
-        if (vazio(registrado, "id_integracao_ravex")) {
-            if (!enviarProdutos("enviarProdutos", AIdAPI)) {
-                return false;
-            }
-        } else {
-            idsProdutos_[m_.vSequencialProduto] = texto(registrado, "id_integracao_ravex");
-        }
-    }
-
-    // The order itself.
-    idPedidoRavex_ = texto(Q_Pedido, "ped_integracao_ravex");
-    if (idPedidoRavex_.empty() && !enviarPedido("enviarPedido", AIdAPI)) {
-        return false;
-    }
-
-    // Its items, with the product and order ids stored meanwhile (the
-    // item rows read before say which items still lack their own).
-    if (!enviarItensPedido("enviarItensPedido", AIdAPI)) {
-        return false;
-    }
-    // Marked and announced only once every write of the order went
-    // through: one the database refused raises here instead.
-    m_.confirmaEscritas();
-    Query marca(m_.db(), "Q_MarcaIntegrado");
-    marca.setSql(kSqlMarcaIntegrado);
-    marca.setParam("sequencial_pedido", valorChave(pedido));
-    marca.execSql();
-    m_.exibirLog(QCoreApplication::translate("CadastrosRavex", "Pedido %1 integrado com sucesso...")
-                     .arg(QString::fromStdString(numero))
-                     .toStdString(),
-                 Cor::Verde);
-    m_.exibirLog(std::string(36, '.'), Cor::Preto);
-    return true;
-}
-
 // ----------------------------------------------------------- members --
-
-namespace {
 
 // The failure of a member: its pending description, the red message's
 // beginning (the reply and the suffix follow) and how the run ends.
@@ -648,37 +436,6 @@ ChamadaRecurso chamada(const char* membro, const std::string& ARecurso, std::int
     return c;
 }
 
-}  // namespace
-
-bool CadastrosRavex::enviarGrupoReferencia(const std::string& ARecurso, std::int64_t AIdAPI) {
-    ChamadaRecurso c = chamada("enviarGrupoReferencia", ARecurso, AIdAPI);
-    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Tipo de Cliente..."));
-    // The type's own name: every type is registered under its description.
-    c.corpo = Json{{"nome", texto(Q_ValidaClienteRavex, "descricao_tipo_cliente")}}.dump();
-    std::string idAnterior = texto(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex");
-    c.aoSucesso = [this](const RespostaRecurso& r) {
-        executa(m_,
-                "update nimbo_fin.tipo_cliente set id_integracao_ravex = :id_integracao_ravex "
-                "where sequencial_tipo_cliente = :sequencial_tipo_cliente",
-                {{"id_integracao_ravex", Value(r.campo("data"))},
-                 {"sequencial_tipo_cliente", valorChave(m_.vSequencialTipoCliente)}});
-        guardaLido(Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex", r.campo("data"));
-        guardaLido(Q_Pedido, "gruporeferenciaid", r.campo("data"));
-        m_.exibirLog(
-            traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Tipo de Cliente enviado com sucesso...")),
-            Cor::Verde);
-    };
-    c.descricaoLog = "Confirmação de Envio do Grupo de Referência Concluído";
-    c.chaveLog = [idAnterior](const RespostaRecurso&) { return idAnterior; };
-    falhaComo(
-        c, "Envio de Grupo de Referência Pendente",
-        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Grupo de Referência - "),
-        ModoFalha::Aborta);
-    return m_.chamaRecurso(c);
-}
-
-namespace {
-
 // The state and city lookups: a reply that finds nothing is a notice and the
 // run goes on; only an error stops it (flag).
 void comoBusca(ChamadaRecurso& c, const char* naoEncontrada, MotorIntegracao& m) {
@@ -694,70 +451,637 @@ void comoBusca(ChamadaRecurso& c, const char* naoEncontrada, MotorIntegracao& m)
     };
 }
 
-}  // namespace
+// ------------------------------------------------------------ orders --
 
-void CadastrosRavex::guardaLocalizacao(ChamadaRecurso& c, const char* coluna,
-                                       const char* mensagem) {
-    // The delivery place when the order's state comes from it, else the client.
-    const bool doLocal = texto(Q_Pedido, "identificauf") == "localEntrega" &&
-                         !vazio(Q_Pedido, "sequencial_local_entrega");
-    const std::string sql = doLocal ? std::string("update nimbo_fin.local_entrega set ") + coluna +
-                                          " = :id where sequencial_local_entrega = :chave"
-                                    : std::string("update nimbo_fin.cliente set ") + coluna +
-                                          " = :id where codigo_cliente = :chave";
-    const Value chave =
-        doLocal ? Q_Pedido.fieldByName("sequencial_local_entrega") : valorChave(m_.vCodigoCliente);
-    c.aoSucesso = [this, sql, chave, coluna, mensagem](const RespostaRecurso& r) {
-        executa(m_, sql, {{"id", Value(r.campo("id"))}, {"chave", chave}});
-        // the order's row takes its state and city from the same place
-        guardaLido(Q_Pedido, coluna, r.campo("id"));
-        m_.exibirLog(traduz(mensagem), Cor::Verde);
-    };
-    std::string numero = textoNumero(m_.vSequencialPedido);
-    c.chaveLog = [numero](const RespostaRecurso&) { return numero; };
+// One order of a leva: its own reads (taken with its lock), the lines of its
+// log, gathered and shown together once the leva is done, and its lock.
+struct PedidoDaLeva {
+    PedidoDaLeva(MonitoramentoViagens& m, double pedido)
+        : Q_Pedido(m.db(), "Q_Pedido"),
+          Q_ValidaClienteRavex(m.db(), "Q_ValidaClienteRavex"),
+          Q_ItemPedido(m.db(), "Q_ItemPedido"),
+          Q_Peso(m.db(), "Q_Peso"),
+          sequencial(pedido),
+          numero(textoNumero(pedido)) {
+        Q_Pedido.setSql(kSqlPedido);
+        Q_ValidaClienteRavex.setSql(kSqlValidaClienteRavex);
+        Q_ItemPedido.setSql(kSqlItemPedido);
+        Q_Peso.setSql(kSqlPeso);
+    }
+
+    // (codigo_empresa, sequencial_pedido): the order with its client (or the
+    // client it ships to), delivery place and the ids already registered.
+    Query Q_Pedido;
+    // (codigo_cliente): the client's type and both Ravex ids.
+    Query Q_ValidaClienteRavex;
+    // (codigo_empresa, sequencial_pedido): the order's items and products.
+    Query Q_ItemPedido;
+    // (codigo_empresa, sequencial_pedido): weights per product of the order.
+    Query Q_Peso;
+
+    double sequencial;
+    std::string numero;
+    double codigoCliente = 0;
+    double tipoCliente = 0;
+    std::string idPedidoRavex;
+    // Items still without their id once the items went.
+    int itensSemId = 0;
+    // Some request of the run was this order's own.
+    bool enviouAlgo = false;
+    // Marked sent by the run.
+    bool concluido = false;
+    std::vector<LinhaLog> log;
+    std::unique_ptr<Trava> trava;
+};
+
+// What a run did with the orders it took: integrated by it, found
+// integrated already, not completed.
+struct Contagem {
+    int enviados = 0;
+    int jaIntegrados = 0;
+    int falhos = 0;
+};
+
+// The orders of a run sent together. Once it is done, whatever ended it,
+// the lines of each order are shown, order after order, and its orders
+// counted.
+struct Leva {
+    Leva(MotorIntegracao& m, Contagem& contagem) : m_(m), contagem_(contagem) {}
+    ~Leva() {
+        for (const auto& p : pedidos) {
+            m_.publicaLog(p->log);
+            ++(!p->concluido   ? contagem_.falhos
+               : p->enviouAlgo ? contagem_.enviados
+                               : contagem_.jaIntegrados);
+        }
+        if (naoEncontrado) {
+            m_.publicaLog(naoEncontrado->log);
+            ++contagem_.falhos;
+        }
+    }
+    Leva(const Leva&) = delete;
+    Leva& operator=(const Leva&) = delete;
+
+    std::vector<std::unique_ptr<PedidoDaLeva>> pedidos;
+    // An order not found ends the leva and the run; it sends nothing.
+    std::unique_ptr<PedidoDaLeva> naoEncontrado;
+    // The products registered during it (an order listing one product that
+    // another order of the leva registered sends it once).
+    std::map<double, std::string> idsProdutos;
+
+private:
+    MotorIntegracao& m_;
+    Contagem& contagem_;
+};
+
+// The row whose state and city the lookups fill: the order's delivery place
+// when the order's state comes from it, else its client.
+struct Local {
+    bool doLocal = false;
+    double chave = 0;
+    bool operator<(const Local& o) const {
+        return doLocal != o.doLocal ? doLocal < o.doLocal : chave < o.chave;
+    }
+};
+
+// "Envia Pedido" over the orders of the selection, in levas of
+// pedidosSimultaneos orders. Orders depend on one another only through what
+// they register on the way (the client's type, state, city and the client,
+// the products): in a leva each of those is sent once, for the first order
+// that needs it, and the others take its id. Each kind goes for the whole
+// leva at once (chamaRecursosJuntos): the types, the states, the cities, the
+// clients, the products, the orders, then their items. Every reply is judged
+// and its id stored with its log row as one order alone would.
+//
+// A failure ends the run after its leva: what the leva stored stays, its
+// orders whose items all went are marked, and the next run resumes the
+// others. A stop asked between levas ends the run there.
+class EnvioPedidos {
+public:
+    EnvioPedidos(MonitoramentoViagens& m, std::int64_t idApi, std::vector<double> pedidos)
+        : m_(m),
+          idApi_(idApi),
+          pedidos_(std::move(pedidos)),
+          simultaneos_(static_cast<std::size_t>(std::max(1, m.pedidosSimultaneos))) {}
+
+    void executaEnvio();
+
+private:
+    // The next orders, each read with its lock; false when the run ends with
+    // this leva (an order not found).
+    bool formaLeva(Leva& leva);
+    bool enviaLeva(Leva& leva);
+    bool enviaTipos(Leva& leva);
+    bool buscaLocais(Leva& leva, bool estado);
+    bool enviaClientes(Leva& leva);
+    bool enviaProdutos(Leva& leva);
+    bool enviaPedidos(Leva& leva);
+    bool enviaItens(Leva& leva);
+    // Marks the orders whose items all went; true when all of them were.
+    bool marcaConcluidos(Leva& leva);
+    void resumo();
+
+    // The resource calls of the orders, each for the first order of the
+    // group that shares it.
+    ChamadaRecurso enviarGrupoReferencia(const std::vector<PedidoDaLeva*>& grupo,
+                                         const std::string& ARecurso);
+    ChamadaRecurso ObterEstado(const std::vector<PedidoDaLeva*>& grupo,
+                               const std::string& ARecurso);
+    ChamadaRecurso ObterCidade(const std::vector<PedidoDaLeva*>& grupo,
+                               const std::string& ARecurso);
+    ChamadaRecurso enviarPontoReferencia(const std::vector<PedidoDaLeva*>& grupo,
+                                         const std::string& ARecurso);
+    ChamadaRecurso enviarProdutos(PedidoDaLeva& p, Leva& leva, const std::string& ARecurso);
+    ChamadaRecurso enviarPedido(PedidoDaLeva& p, const std::string& ARecurso);
+    ChamadaRecurso enviarItensPedido(PedidoDaLeva& p, Leva& leva, const std::string& ARecurso);
+
+    void guardaLocalizacao(ChamadaRecurso& c, const std::vector<PedidoDaLeva*>& grupo,
+                           const char* coluna, const char* mensagem);
+    Local local(const PedidoDaLeva& p) const;
+    void escreve(PedidoDaLeva& p, const std::string& texto, Cor cor);
+    void prepara(Query& q, PedidoDaLeva& p);
+    void abreCliente(PedidoDaLeva& p);
+    static void prepara(Query& q, const char* parametro, double valor);
+
+    MonitoramentoViagens& m_;
+    std::int64_t idApi_;
+    std::vector<double> pedidos_;
+    std::size_t simultaneos_;
+    std::size_t proximo_ = 0;
+    Contagem contagem_;
+};
+
+void EnvioPedidos::escreve(PedidoDaLeva& p, const std::string& texto, Cor cor) {
+    const MotorIntegracao::LogDesviado desvio(m_, &p.log);
+    m_.exibirLog(texto, cor);
 }
 
-bool CadastrosRavex::ObterEstado(const std::string& ARecurso, std::int64_t AIdAPI) {
-    ChamadaRecurso c = chamada("ObterEstado", ARecurso, AIdAPI);
+void EnvioPedidos::prepara(Query& q, PedidoDaLeva& p) {
+    q.close();
+    q.setParam("codigo_empresa", Value(static_cast<long long>(m_.vCodigoEmpresa)));
+    q.setParam("sequencial_pedido", valorChave(p.sequencial));
+}
+
+void EnvioPedidos::prepara(Query& q, const char* parametro, double valor) {
+    q.close();
+    q.setParam(parametro, valorChave(valor));
+}
+
+void EnvioPedidos::abreCliente(PedidoDaLeva& p) {
+    prepara(p.Q_ValidaClienteRavex, "codigo_cliente",
+            p.Q_Pedido.isEmpty() ? 0 : p.Q_Pedido.fieldByName("codigo_cliente").toDouble());
+    p.Q_ValidaClienteRavex.open();
+    const Query& c = p.Q_ValidaClienteRavex;
+    p.codigoCliente = c.isEmpty() ? 0 : c.fieldByName("codigo_cliente").toDouble();
+    p.tipoCliente = vazio(c, "sequencial_tipo_cliente")
+                        ? 0
+                        : c.fieldByName("sequencial_tipo_cliente").toDouble();
+}
+
+Local EnvioPedidos::local(const PedidoDaLeva& p) const {
+    const Query& q = p.Q_Pedido;
+    if (texto(q, "identificauf") == "localEntrega" && !vazio(q, "sequencial_local_entrega")) {
+        return {true, q.fieldByName("sequencial_local_entrega").toDouble()};
+    }
+    return {false, p.codigoCliente};
+}
+
+void EnvioPedidos::executaEnvio() {
+    // The run calls the same few resources for every order.
+    const MotorIntegracao::ReusoRegistro reuso(m_);
+    MotorIntegracao::AndamentoEmCurso andamento(m_, static_cast<int>(pedidos_.size()));
+    // The ids and log rows are written while the next requests travel; an
+    // order is marked sent only once every write before it went through.
+    MotorIntegracao::EscritasAdiadas adiadas(m_);
+    try {
+        try {
+            bool segue = true;
+            while (segue && proximo_ < pedidos_.size() && !m_.cancelado()) {
+                if (m_.db().heldCount() > kMaxRetidas) {
+                    m_.enviaEscritasRetidas();
+                }
+                int feitos = 0;
+                {
+                    Leva leva(m_, contagem_);
+                    segue = formaLeva(leva);
+                    segue = enviaLeva(leva) && segue;
+                    feitos = static_cast<int>(leva.pedidos.size()) + (leva.naoEncontrado ? 1 : 0);
+                }
+                // counted once the leva's lines are shown
+                andamento.avanca(feitos);
+            }
+            adiadas.concluir();
+        } catch (const RegistroEmUso& e) {
+            // Another planner keeps a row this run must register: the run
+            // stops there, red, with what it stored so far kept for the next
+            // run.
+            m_.exibirLog(e.what(), Cor::Vermelho);
+            adiadas.concluir();
+        } catch (const platform::db::DbError& e) {
+            // An id the database refused, found by whichever statement came
+            // next: the failure of the call that got it.
+            if (!m_.escritaRecusada(e)) {
+                throw;
+            }
+            m_.encerraComEscritaRecusada(e, adiadas);
+        }
+    } catch (...) {
+        resumo();
+        throw;
+    }
+    resumo();
+}
+
+void EnvioPedidos::resumo() {
+    const Contagem& c = contagem_;
+    const int restantes =
+        static_cast<int>(pedidos_.size()) - c.enviados - c.jaIntegrados - c.falhos;
+    const bool parado = m_.cancelado() && restantes > 0;
+    const char* texto =
+        parado ? QT_TRANSLATE_NOOP("CadastrosRavex",
+                                   "Envio interrompido pelo usuário: %1 pedido(s) enviado(s), %2 "
+                                   "já integrado(s), %3 com falha, %4 não processado(s); a "
+                                   "próxima execução continua deles.")
+               : QT_TRANSLATE_NOOP("CadastrosRavex",
+                                   "Envio encerrado: %1 pedido(s) enviado(s), %2 já "
+                                   "integrado(s), %3 com falha, %4 não processado(s).");
+    m_.exibirLog(QCoreApplication::translate("CadastrosRavex", texto)
+                     .arg(c.enviados)
+                     .arg(c.jaIntegrados)
+                     .arg(c.falhos)
+                     .arg(restantes)
+                     .toStdString(),
+                 parado ? Cor::Destaque : Cor::Preto);
+}
+
+bool EnvioPedidos::formaLeva(Leva& leva) {
+    while (proximo_ < pedidos_.size() && leva.pedidos.size() < simultaneos_) {
+        auto p = std::make_unique<PedidoDaLeva>(m_, pedidos_[proximo_]);
+        m_.vSequencialPedido = p->sequencial;
+        escreve(*p,
+                QCoreApplication::translate("CadastrosRavex", "Integrando Pedido %1...")
+                    .arg(QString::fromStdString(p->numero))
+                    .toStdString(),
+                Cor::Preto);
+        // The order, its items and their weights are read with the order's
+        // lock (one round trip), then its client.
+        std::vector<Query*> leituras;
+        if (m_.layoutIntegracao() == "X") {
+            leituras = {&p->Q_Pedido, &p->Q_ItemPedido, &p->Q_Peso};
+            for (Query* q : leituras) {
+                prepara(*q, *p);
+            }
+        }
+        if (leva.pedidos.empty()) {
+            p->trava = std::make_unique<Trava>(m_, Cadastro::Pedido, p->sequencial, leituras);
+        } else {
+            // An order another planner holds starts the next leva, which
+            // waits for it holding nothing: that planner may be waiting for
+            // an order of this leva.
+            p->trava = Trava::tenta(m_, Cadastro::Pedido, p->sequencial, leituras);
+            if (!p->trava) {
+                return true;
+            }
+        }
+        ++proximo_;
+        if (p->Q_Pedido.active()) {
+            abreCliente(*p);
+        }
+        const bool achado = !p->Q_Pedido.isEmpty();
+        if (!achado) {
+            // an order of another company, or one deleted since it was ticked
+            escreve(*p,
+                    QCoreApplication::translate("CadastrosRavex",
+                                                "Atenção! Pedido %1 não encontrado na empresa %2")
+                        .arg(QString::fromStdString(p->numero))
+                        .arg(m_.vCodigoEmpresa)
+                        .toStdString(),
+                    Cor::Vermelho);
+            leva.naoEncontrado = std::move(p);
+            return false;
+        }
+        leva.pedidos.push_back(std::move(p));
+    }
+    return true;
+}
+
+bool EnvioPedidos::enviaLeva(Leva& leva) {
+    if (leva.pedidos.empty()) {
+        return true;
+    }
+    // Each kind needs the ids the kinds before it stored; the items' failure
+    // still lets the orders whose items all went be marked.
+    const bool antesDosItens = enviaTipos(leva) && buscaLocais(leva, true) &&
+                               buscaLocais(leva, false) && enviaClientes(leva) &&
+                               enviaProdutos(leva) && enviaPedidos(leva);
+    if (!antesDosItens) {
+        return false;
+    }
+    const bool itens = enviaItens(leva);
+    return marcaConcluidos(leva) && itens;
+}
+
+bool EnvioPedidos::enviaTipos(Leva& leva) {
+    // The client types without their id, each with the orders of its clients.
+    std::map<double, std::vector<PedidoDaLeva*>> porTipo;
+    for (const auto& p : leva.pedidos) {
+        if (p->tipoCliente != 0 &&
+            vazio(p->Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex")) {
+            porTipo[p->tipoCliente].push_back(p.get());
+        }
+    }
+    // Each type read again under its lock, since another planner may have
+    // registered it meanwhile (locks taken in the keys' order).
+    std::vector<std::unique_ptr<Trava>> travas;
+    std::vector<ChamadaRecurso> chamadas;
+    for (const auto& [tipo, grupo] : porTipo) {
+        PedidoDaLeva& primeiro = *grupo.front();
+        prepara(primeiro.Q_ValidaClienteRavex, "codigo_cliente", primeiro.codigoCliente);
+        travas.push_back(std::make_unique<Trava>(
+            m_, Cadastro::TipoCliente, tipo, std::vector<Query*>{&primeiro.Q_ValidaClienteRavex}));
+        const std::string id =
+            texto(primeiro.Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex");
+        if (id.empty()) {
+            chamadas.push_back(enviarGrupoReferencia(grupo, "enviarGrupoReferencia"));
+        }
+        for (PedidoDaLeva* p : grupo) {
+            if (!id.empty()) {
+                guardaLido(p->Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex", id);
+                guardaLido(p->Q_Pedido, "gruporeferenciaid", id);
+            }
+        }
+    }
+    return m_.chamaRecursosJuntos(chamadas, static_cast<int>(simultaneos_));
+}
+
+bool EnvioPedidos::buscaLocais(Leva& leva, bool estado) {
+    // The rows still without the state (or the city), each with its orders.
+    std::map<Local, std::vector<PedidoDaLeva*>> porLocal;
+    for (const auto& p : leva.pedidos) {
+        const bool semCidade = vazio(p->Q_Pedido, "id_cidade_ravex");
+        if (estado && !semCidade) {
+            escreve(
+                *p,
+                traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Cidade e Estado já parametrizados...")),
+                Cor::Preto);
+        }
+        if (semCidade && (!estado || vazio(p->Q_Pedido, "id_uf_ravex"))) {
+            porLocal[local(*p)].push_back(p.get());
+        }
+    }
+    std::vector<ChamadaRecurso> chamadas;
+    chamadas.reserve(porLocal.size());
+    for (const auto& [onde, grupo] : porLocal) {
+        chamadas.push_back(estado ? ObterEstado(grupo, "obterEstado")
+                                  : ObterCidade(grupo, "obterCidade"));
+    }
+    if (!m_.chamaRecursosJuntos(chamadas, static_cast<int>(simultaneos_))) {
+        return false;
+    }
+    // The other orders of a row found by the first one's lookup.
+    if (!estado) {
+        for (const auto& [onde, grupo] : porLocal) {
+            for (std::size_t i = 1; i < grupo.size(); ++i) {
+                if (!vazio(grupo[i]->Q_Pedido, "id_cidade_ravex")) {
+                    escreve(*grupo[i],
+                            traduz(QT_TRANSLATE_NOOP("CadastrosRavex",
+                                                     "Cidade e Estado já parametrizados...")),
+                            Cor::Preto);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool EnvioPedidos::enviaClientes(Leva& leva) {
+    std::map<double, std::vector<PedidoDaLeva*>> porCliente;
+    for (const auto& p : leva.pedidos) {
+        if (vazio(p->Q_ValidaClienteRavex, "cliente_integracao_ravex")) {
+            porCliente[p->codigoCliente].push_back(p.get());
+        }
+    }
+    // The client as a reference point: read again under its lock, since
+    // another planner may have registered it meanwhile.
+    std::vector<std::unique_ptr<Trava>> travas;
+    std::vector<ChamadaRecurso> chamadas;
+    for (const auto& [cliente, grupo] : porCliente) {
+        PedidoDaLeva& primeiro = *grupo.front();
+        prepara(primeiro.Q_ValidaClienteRavex, "codigo_cliente", cliente);
+        travas.push_back(std::make_unique<Trava>(
+            m_, Cadastro::Cliente, cliente, std::vector<Query*>{&primeiro.Q_ValidaClienteRavex}));
+        const std::string id = texto(primeiro.Q_ValidaClienteRavex, "cliente_integracao_ravex");
+        if (id.empty()) {
+            chamadas.push_back(enviarPontoReferencia(grupo, "enviarPontoReferencia"));
+        } else {
+            for (PedidoDaLeva* p : grupo) {
+                guardaLido(p->Q_Pedido, "pontoreferenciaid", id);
+            }
+        }
+    }
+    return m_.chamaRecursosJuntos(chamadas, static_cast<int>(simultaneos_));
+}
+
+bool EnvioPedidos::enviaProdutos(Leva& leva) {
+    // The products without their id, each for the first order that lists it.
+    std::map<double, std::pair<PedidoDaLeva*, int>> semId;
+    for (const auto& p : leva.pedidos) {
+        Query& i = p->Q_ItemPedido;
+        if (!i.active()) {
+            prepara(i, *p);
+            i.open();
+        }
+        for (i.first(); !i.eof(); i.next()) {
+            if (vazio(i, "prod_integracao_ravex")) {
+                semId.emplace(i.fieldByName("sequencial_produto").toDouble(),
+                              std::make_pair(p.get(), i.recNo()));
+            }
+        }
+    }
+    // Each product read again under its lock.
+    std::vector<std::unique_ptr<Trava>> travas;
+    std::vector<ChamadaRecurso> chamadas;
+    for (const auto& [produto, onde] : semId) {
+        Query registrado(m_.db(), "Q_ProdutoRegistrado");
+        registrado.setSql(kSqlProdutoRegistrado);
+        prepara(registrado, "sequencial_produto", produto);
+        travas.push_back(std::make_unique<Trava>(m_, Cadastro::Produto, produto,
+                                                 std::vector<Query*>{&registrado}));
+        const std::string id = texto(registrado, "id_integracao_ravex");
+        if (id.empty()) {
+            onde.first->Q_ItemPedido.setRecNo(onde.second);
+            m_.vSequencialProduto = produto;
+            chamadas.push_back(enviarProdutos(*onde.first, leva, "enviarProdutos"));
+        } else {
+            leva.idsProdutos[produto] = id;
+        }
+    }
+    return m_.chamaRecursosJuntos(chamadas, static_cast<int>(simultaneos_));
+}
+
+bool EnvioPedidos::enviaPedidos(Leva& leva) {
+    if (!m_.Q_Parametros.active()) {
+        m_.abreParametros();
+    }
+    std::vector<ChamadaRecurso> chamadas;
+    for (const auto& p : leva.pedidos) {
+        p->idPedidoRavex = texto(p->Q_Pedido, "ped_integracao_ravex");
+        if (p->idPedidoRavex.empty()) {
+            m_.vSequencialPedido = p->sequencial;
+            chamadas.push_back(enviarPedido(*p, "enviarPedido"));
+        }
+    }
+    return m_.chamaRecursosJuntos(chamadas, static_cast<int>(simultaneos_));
+}
+
+bool EnvioPedidos::enviaItens(Leva& leva) {
+    std::vector<ChamadaRecurso> chamadas;
+    for (const auto& p : leva.pedidos) {
+        for (p->Q_ItemPedido.first(); !p->Q_ItemPedido.eof(); p->Q_ItemPedido.next()) {
+            if (vazio(p->Q_ItemPedido, "item_integracao_ravex")) {
+                ++p->itensSemId;
+                chamadas.push_back(enviarItensPedido(*p, leva, "enviarItensPedido"));
+            }
+        }
+    }
+    // The items do not depend on one another: they travel together, and
+    // every id that came back is stored, each with its own statement, also
+    // those of the items after one that failed.
+    return m_.chamaRecursosJuntos(chamadas, static_cast<int>(simultaneos_) * kItensEmVoo);
+}
+
+bool EnvioPedidos::marcaConcluidos(Leva& leva) {
+    // Marked and announced only once every write of the leva went through:
+    // one the database refused raises here instead.
+    m_.confirmaEscritas();
+    bool todos = true;
+    for (const auto& p : leva.pedidos) {
+        if (p->itensSemId > 0 || p->idPedidoRavex.empty()) {
+            todos = false;
+            continue;
+        }
+        Query marca(m_.db(), "Q_MarcaIntegrado");
+        marca.setSql(kSqlMarcaIntegrado);
+        marca.setParam("sequencial_pedido", valorChave(p->sequencial));
+        marca.execSql();
+        p->concluido = true;
+        escreve(*p,
+                QCoreApplication::translate("CadastrosRavex", "Pedido %1 integrado com sucesso...")
+                    .arg(QString::fromStdString(p->numero))
+                    .toStdString(),
+                Cor::Verde);
+        escreve(*p, std::string(36, '.'), Cor::Preto);
+    }
+    return todos;
+}
+
+ChamadaRecurso EnvioPedidos::enviarGrupoReferencia(const std::vector<PedidoDaLeva*>& grupo,
+                                                   const std::string& ARecurso) {
+    PedidoDaLeva& p = *grupo.front();
+    p.enviouAlgo = true;
+    ChamadaRecurso c = chamada("enviarGrupoReferencia", ARecurso, idApi_);
+    c.linhas = &p.log;
+    c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Tipo de Cliente..."));
+    // The type's own name: every type is registered under its description.
+    c.corpo = Json{{"nome", texto(p.Q_ValidaClienteRavex, "descricao_tipo_cliente")}}.dump();
+    std::string idAnterior = texto(p.Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex");
+    c.aoSucesso = [this, grupo, tipo = p.tipoCliente](const RespostaRecurso& r) {
+        executa(m_,
+                "update nimbo_fin.tipo_cliente set id_integracao_ravex = :id_integracao_ravex "
+                "where sequencial_tipo_cliente = :sequencial_tipo_cliente",
+                {{"id_integracao_ravex", Value(r.campo("data"))},
+                 {"sequencial_tipo_cliente", valorChave(tipo)}});
+        for (PedidoDaLeva* q : grupo) {
+            guardaLido(q->Q_ValidaClienteRavex, "tipo_cliente_integracao_ravex", r.campo("data"));
+            guardaLido(q->Q_Pedido, "gruporeferenciaid", r.campo("data"));
+        }
+        m_.exibirLog(
+            traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Tipo de Cliente enviado com sucesso...")),
+            Cor::Verde);
+    };
+    c.descricaoLog = "Confirmação de Envio do Grupo de Referência Concluído";
+    c.chaveLog = [idAnterior](const RespostaRecurso&) { return idAnterior; };
+    falhaComo(
+        c, "Envio de Grupo de Referência Pendente",
+        QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Grupo de Referência - "),
+        ModoFalha::Aborta);
+    return c;
+}
+
+void EnvioPedidos::guardaLocalizacao(ChamadaRecurso& c, const std::vector<PedidoDaLeva*>& grupo,
+                                     const char* coluna, const char* mensagem) {
+    const Local onde = local(*grupo.front());
+    const std::string sql = onde.doLocal
+                                ? std::string("update nimbo_fin.local_entrega set ") + coluna +
+                                      " = :id where sequencial_local_entrega = :chave"
+                                : std::string("update nimbo_fin.cliente set ") + coluna +
+                                      " = :id where codigo_cliente = :chave";
+    c.aoSucesso = [this, sql, chave = valorChave(onde.chave), grupo, coluna,
+                   mensagem](const RespostaRecurso& r) {
+        executa(m_, sql, {{"id", Value(r.campo("id"))}, {"chave", chave}});
+        // the orders' rows take their state and city from the same place
+        for (PedidoDaLeva* q : grupo) {
+            guardaLido(q->Q_Pedido, coluna, r.campo("id"));
+        }
+        m_.exibirLog(traduz(mensagem), Cor::Verde);
+    };
+    c.chaveLog = [numero = grupo.front()->numero](const RespostaRecurso&) { return numero; };
+}
+
+ChamadaRecurso EnvioPedidos::ObterEstado(const std::vector<PedidoDaLeva*>& grupo,
+                                         const std::string& ARecurso) {
+    PedidoDaLeva& p = *grupo.front();
+    p.enviouAlgo = true;
+    ChamadaRecurso c = chamada("ObterEstado", ARecurso, idApi_);
+    c.linhas = &p.log;
     comoBusca(c, QT_TRANSLATE_NOOP("CadastrosRavex", "Estado não encontrada"), m_);
     c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Buscando Estado..."));
-    const std::string uf = texto(Q_Pedido, "uf");
+    const std::string uf = texto(p.Q_Pedido, "uf");
     c.url = [uf](const std::string& recurso) {
         return substituiMarcadores(recurso, {{":sigla", naUrl(uf)}, {":pais", naUrl("Brasil")}});
     };
-    guardaLocalizacao(c, "id_uf_ravex",
+    guardaLocalizacao(c, grupo, "id_uf_ravex",
                       QT_TRANSLATE_NOOP("CadastrosRavex", "Estado encontrado com sucesso..."));
     c.descricaoLog = "ObterEstado";
     c.descricaoFalha = "Localiza ObterEstado Pendente";
     c.falhaPrefixo =
         traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no ObterEstado - "));
-    return m_.chamaRecurso(c);
+    return c;
 }
 
-bool CadastrosRavex::ObterCidade(const std::string& ARecurso, std::int64_t AIdAPI) {
-    ChamadaRecurso c = chamada("ObterCidade", ARecurso, AIdAPI);
+ChamadaRecurso EnvioPedidos::ObterCidade(const std::vector<PedidoDaLeva*>& grupo,
+                                         const std::string& ARecurso) {
+    PedidoDaLeva& p = *grupo.front();
+    p.enviouAlgo = true;
+    ChamadaRecurso c = chamada("ObterCidade", ARecurso, idApi_);
+    c.linhas = &p.log;
     comoBusca(c, QT_TRANSLATE_NOOP("CadastrosRavex", "Cidade não encontrada"), m_);
     c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Buscando Cidade..."));
-    const std::string estado = texto(Q_Pedido, "id_uf_ravex");
-    const std::string cidade = texto(Q_Pedido, "cidade");
+    // the state id the state lookup has just stored
+    const std::string estado = texto(p.Q_Pedido, "id_uf_ravex");
+    const std::string cidade = texto(p.Q_Pedido, "cidade");
     c.url = [estado, cidade](const std::string& recurso) {
         return substituiMarcadores(recurso,
                                    {{":estadoId", naUrl(estado)}, {":nome", naUrl(cidade)}});
     };
-    guardaLocalizacao(c, "id_cidade_ravex",
+    guardaLocalizacao(c, grupo, "id_cidade_ravex",
                       QT_TRANSLATE_NOOP("CadastrosRavex", "Cidade encontrado com sucesso..."));
     c.descricaoLog = "ObterCidade";
     c.descricaoFalha = "Localiza Entrega Pendente";
     c.falhaPrefixo =
         traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Localiza Entrega - "));
-    return m_.chamaRecurso(c);
+    return c;
 }
 
-bool CadastrosRavex::enviarPontoReferencia(const std::string& ARecurso, std::int64_t AIdAPI) {
-    ChamadaRecurso c = chamada("enviarPontoReferencia", ARecurso, AIdAPI);
+ChamadaRecurso EnvioPedidos::enviarPontoReferencia(const std::vector<PedidoDaLeva*>& grupo,
+                                                   const std::string& ARecurso) {
+    PedidoDaLeva& primeiro = *grupo.front();
+    primeiro.enviouAlgo = true;
+    ChamadaRecurso c = chamada("enviarPontoReferencia", ARecurso, idApi_);
+    c.linhas = &primeiro.log;
     c.mensagemInicio =
         traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Ponto de Referencia..."));
-    const Query& p = Q_Pedido;
+    const Query& p = primeiro.Q_Pedido;
     c.corpo = Json{{"codigo", texto(p, "codigo_cliente")},
                    {"tipoPessoa", "F"},
                    {"cnPjCpf", texto(p, "cgc")},
@@ -775,14 +1099,15 @@ bool CadastrosRavex::enviarPontoReferencia(const std::string& ARecurso, std::int
                    {"grupoReferenciaId", texto(p, "gruporeferenciaid")},
                    {"cidadeId", texto(p, "id_cidade_ravex")}}
                   .dump();
-    c.aoSucesso = [this](const RespostaRecurso& r) {
+    c.aoSucesso = [this, grupo, cliente = primeiro.codigoCliente](const RespostaRecurso& r) {
         executa(m_,
                 "update nimbo_fin.cliente set id_integracao_ravex = :id_integracao_ravex "
                 "where codigo_cliente = :codigo_cliente",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
-                 {"codigo_cliente", valorChave(m_.vCodigoCliente)}});
-        guardaLido(Q_ValidaClienteRavex, "cliente_integracao_ravex", r.campo("data"));
-        guardaLido(Q_Pedido, "pontoreferenciaid", r.campo("data"));
+                 {"codigo_cliente", valorChave(cliente)}});
+        for (PedidoDaLeva* q : grupo) {
+            guardaLido(q->Q_Pedido, "pontoreferenciaid", r.campo("data"));
+        }
         m_.exibirLog(traduz(QT_TRANSLATE_NOOP("CadastrosRavex",
                                               "Ponto de Referência enviado com sucesso...")),
                      Cor::Verde);
@@ -793,29 +1118,33 @@ bool CadastrosRavex::enviarPontoReferencia(const std::string& ARecurso, std::int
         c, "Envio de Ponto de Referência Pendente",
         QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Ponto de Referência - "),
         ModoFalha::Aborta);
-    return m_.chamaRecurso(c);
+    return c;
 }
 
-bool CadastrosRavex::enviarProdutos(const std::string& ARecurso, std::int64_t AIdAPI) {
-    ChamadaRecurso c = chamada("enviarProdutos", ARecurso, AIdAPI);
-    std::string produto = textoNumero(m_.vSequencialProduto);
+ChamadaRecurso EnvioPedidos::enviarProdutos(PedidoDaLeva& p, Leva& leva,
+                                            const std::string& ARecurso) {
+    p.enviouAlgo = true;
+    ChamadaRecurso c = chamada("enviarProdutos", ARecurso, idApi_);
+    c.linhas = &p.log;
+    const double sequencial = m_.vSequencialProduto;
+    std::string produto = textoNumero(sequencial);
     c.mensagemInicio = QCoreApplication::translate("CadastrosRavex", "Enviando Produto: %1")
                            .arg(QString::fromStdString(produto))
                            .toStdString();
-    const Query& i = Q_ItemPedido;
+    const Query& i = p.Q_ItemPedido;
     c.corpo = Json{{"codigo", texto(i, "codigo_produto")},
                    {"descricao", texto(i, "descricao")},
                    {"unidade", texto(i, "unidade_medida_indea")},
                    {"pesoLiquido", texto(i, "peso_liquido")},
                    {"pesoBruto", texto(i, "peso_bruto")}}
                   .dump();
-    c.aoSucesso = [this, produto](const RespostaRecurso& r) {
+    c.aoSucesso = [this, produto, sequencial, &leva](const RespostaRecurso& r) {
         executa(m_,
                 "update nimbo_ven.produto set id_integracao_ravex = :id_integracao_ravex "
                 "where sequencial_produto = :sequencial_produto",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
-                 {"sequencial_produto", valorChave(m_.vSequencialProduto)}});
-        idsProdutos_[m_.vSequencialProduto] = r.campo("data");
+                 {"sequencial_produto", valorChave(sequencial)}});
+        leva.idsProdutos[sequencial] = r.campo("data");
         m_.exibirLog(
             QCoreApplication::translate("CadastrosRavex", "Produto: %1 enviado com sucesso!")
                 .arg(QString::fromStdString(produto))
@@ -827,21 +1156,21 @@ bool CadastrosRavex::enviarProdutos(const std::string& ARecurso, std::int64_t AI
     falhaComo(c, "Envio de Produto Pendente",
               QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio do Produto - "),
               ModoFalha::Para);
-    return m_.chamaRecurso(c);
+    return c;
 }
 
-bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdAPI) {
-    ChamadaRecurso c = chamada("enviarPedido", ARecurso, AIdAPI);
+ChamadaRecurso EnvioPedidos::enviarPedido(PedidoDaLeva& pedido, const std::string& ARecurso) {
+    pedido.enviouAlgo = true;
+    ChamadaRecurso c = chamada("enviarPedido", ARecurso, idApi_);
+    c.linhas = &pedido.log;
     c.mensagemInicio = traduz(QT_TRANSLATE_NOOP("CadastrosRavex", "Enviando Pedido"));
-    if (!Q_Peso.active()) {
-        abreDoPedido(Q_Peso);
+    if (!pedido.Q_Peso.active()) {
+        prepara(pedido.Q_Peso, pedido);
+        pedido.Q_Peso.open();
     }
     // The whole order's weight (the same on every row of the weights).
-    const std::string peso = ponto(Q_Peso, "peso_bruto_pedido");
-    if (!m_.Q_Parametros.active()) {
-        m_.abreParametros();
-    }
-    const Query& p = Q_Pedido;
+    const std::string peso = ponto(pedido.Q_Peso, "peso_bruto_pedido");
+    const Query& p = pedido.Q_Pedido;
     c.corpo =
         Json{{"numero", texto(p, "sequencial_pedido")},
              {"estimativaEntrega",
@@ -854,13 +1183,13 @@ bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdA
              {"unidadeId", texto(m_.Q_Parametros, "id_empresa_ravex")},
              {"pontoReferenciaId", texto(p, "pontoreferenciaid")}}
             .dump();
-    c.aoSucesso = [this](const RespostaRecurso& r) {
+    c.aoSucesso = [this, &pedido](const RespostaRecurso& r) {
         executa(m_,
                 "update nimbo_ven.pedido set id_integracao_ravex = :id_integracao_ravex "
                 "where sequencial_pedido = :sequencial_pedido",
                 {{"id_integracao_ravex", Value(r.campo("data"))},
-                 {"sequencial_pedido", valorChave(m_.vSequencialPedido)}});
-        idPedidoRavex_ = r.campo("data");
+                 {"sequencial_pedido", valorChave(pedido.sequencial)}});
+        pedido.idPedidoRavex = r.campo("data");
     };
     c.descricaoLog = "Confirmação de Envio do Pedido Concluído";
     c.chaveLog = [](const RespostaRecurso& r) { return r.campo("data"); };
@@ -869,61 +1198,84 @@ bool CadastrosRavex::enviarPedido(const std::string& ARecurso, std::int64_t AIdA
               ModoFalha::Para);
     c.falhaSufixo =
         traduz(QT_TRANSLATE_NOOP("CadastrosRavex", ", verique no console de integração"));
-    return m_.chamaRecurso(c);
+    return c;
 }
 
-bool CadastrosRavex::enviarItensPedido(const std::string& ARecurso, std::int64_t AIdAPI) {
-    const Query& i = Q_ItemPedido;
+ChamadaRecurso EnvioPedidos::enviarItensPedido(PedidoDaLeva& p, Leva& leva,
+                                               const std::string& ARecurso) {
+    p.enviouAlgo = true;
+    const Query& i = p.Q_ItemPedido;
     const std::string idPedido =
-        idPedidoRavex_.empty() ? texto(i, "ped_integracao_ravex") : idPedidoRavex_;
-    std::vector<ChamadaRecurso> chamadas;
-    for (Q_ItemPedido.first(); !Q_ItemPedido.eof(); Q_ItemPedido.next()) {
-        if (!vazio(i, "item_integracao_ravex")) {
-            continue;
-        }
-        const double sequencial = i.fieldByName("sequencial_item_pedido").toDouble();
-        m_.vSequencialItemPedido = sequencial;
-        ChamadaRecurso c = chamada("enviarItensPedido", ARecurso, AIdAPI);
-        std::string item = textoNumero(sequencial);
-        c.mensagemInicio = QCoreApplication::translate("CadastrosRavex", "Enviando Item: %1")
-                               .arg(QString::fromStdString(item))
-                               .toStdString();
-        std::string produtoId = texto(i, "prod_integracao_ravex");
-        if (produtoId.empty()) {
-            const auto it = idsProdutos_.find(i.fieldByName("sequencial_produto").toDouble());
-            produtoId = it == idsProdutos_.end() ? std::string() : it->second;
-        }
-        c.url = [idPedido](const std::string& recurso) {
-            return substituiMarcadores(recurso, {{":id_pedido", naUrl(idPedido)}});
-        };
-        c.corpo = Json{{"quantidade", texto(i, "quantidade")},
-                       {"valorUnitario", ponto(i, "valor_unitario")},
-                       {"produtoId", produtoId}}
-                      .dump();
-        c.aoSucesso = [this, item, sequencial](const RespostaRecurso& r) {
-            executa(m_,
-                    "update nimbo_ven.item_pedido set id_integracao_ravex = :id_integracao_ravex "
-                    "where sequencial_item_pedido = :sequencial_item_pedido",
-                    {{"id_integracao_ravex", Value(r.campo("data"))},
-                     {"sequencial_item_pedido", valorChave(sequencial)}});
-            m_.exibirLog(QCoreApplication::translate("CadastrosRavex",
-                                                     "Itens do Pedido: %1 enviado com sucesso...")
-                             .arg(QString::fromStdString(item))
-                             .toStdString(),
-                         Cor::Verde);
-        };
-        c.descricaoLog = "Confirmação de Envio de Itens do Pedido Concluído";
-        c.chaveLog = [item](const RespostaRecurso&) { return item; };
-        falhaComo(
-            c, "Envio de Itens do Pedido Pendente",
-            QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio de Itens do Pedido - "),
-            ModoFalha::Para);
-        chamadas.push_back(std::move(c));
+        p.idPedidoRavex.empty() ? texto(i, "ped_integracao_ravex") : p.idPedidoRavex;
+    const double sequencial = i.fieldByName("sequencial_item_pedido").toDouble();
+    m_.vSequencialItemPedido = sequencial;
+    ChamadaRecurso c = chamada("enviarItensPedido", ARecurso, idApi_);
+    c.linhas = &p.log;
+    std::string item = textoNumero(sequencial);
+    c.mensagemInicio = QCoreApplication::translate("CadastrosRavex", "Enviando Item: %1")
+                           .arg(QString::fromStdString(item))
+                           .toStdString();
+    std::string produtoId = texto(i, "prod_integracao_ravex");
+    if (produtoId.empty()) {
+        const auto it = leva.idsProdutos.find(i.fieldByName("sequencial_produto").toDouble());
+        produtoId = it == leva.idsProdutos.end() ? std::string() : it->second;
     }
-    // The items of an order do not depend on one another: they travel
-    // together, and every id that came back is stored, each with its own
-    // statement, also those of the items after one that failed.
-    return m_.chamaRecursosJuntos(chamadas, kItensEmVoo);
+    c.url = [idPedido](const std::string& recurso) {
+        return substituiMarcadores(recurso, {{":id_pedido", naUrl(idPedido)}});
+    };
+    c.corpo = Json{{"quantidade", texto(i, "quantidade")},
+                   {"valorUnitario", ponto(i, "valor_unitario")},
+                   {"produtoId", produtoId}}
+                  .dump();
+    c.aoSucesso = [this, item, sequencial, &p](const RespostaRecurso& r) {
+        executa(m_,
+                "update nimbo_ven.item_pedido set id_integracao_ravex = :id_integracao_ravex "
+                "where sequencial_item_pedido = :sequencial_item_pedido",
+                {{"id_integracao_ravex", Value(r.campo("data"))},
+                 {"sequencial_item_pedido", valorChave(sequencial)}});
+        --p.itensSemId;
+        m_.exibirLog(QCoreApplication::translate("CadastrosRavex",
+                                                 "Itens do Pedido: %1 enviado com sucesso...")
+                         .arg(QString::fromStdString(item))
+                         .toStdString(),
+                     Cor::Verde);
+    };
+    c.descricaoLog = "Confirmação de Envio de Itens do Pedido Concluído";
+    c.chaveLog = [item](const RespostaRecurso&) { return item; };
+    falhaComo(c, "Envio de Itens do Pedido Pendente",
+              QT_TRANSLATE_NOOP("CadastrosRavex", "Atenção! Falha no Envio de Itens do Pedido - "),
+              ModoFalha::Para);
+    return c;
+}
+
+}  // namespace
+
+CadastrosRavex::CadastrosRavex(MonitoramentoViagens& monitoramento)
+    : Q_TipoVeiculo(monitoramento.db(), "Q_TipoVeiculo"),
+      Q_Veiculo(monitoramento.db(), "Q_Veiculo"),
+      m_(monitoramento) {
+    Q_TipoVeiculo.setSql(kSqlTipoVeiculo);
+    Q_Veiculo.setSql(kSqlVeiculo);
+}
+
+CadastrosRavex::~CadastrosRavex() = default;
+
+void CadastrosRavex::abre(Query& q, const char* parametro, double valor) {
+    q.close();
+    q.setParam(parametro, valorChave(valor));
+    q.open();
+}
+
+void CadastrosRavex::OperacaoEnviaPedido(const std::string& /*AIntegracao*/, std::int64_t AIdAPI) {
+    Query pedidos(m_.db(), "Q_PedidosSelecao");
+    pedidos.setSql(kSqlPedidosDaSelecao);
+    pedidos.open();
+    std::vector<double> lista;
+    for (pedidos.first(); !pedidos.eof(); pedidos.next()) {
+        lista.push_back(pedidos.fieldByName("sequencial_pedido").toDouble());
+    }
+    pedidos.close();
+    EnvioPedidos(m_, AIdAPI, std::move(lista)).executaEnvio();
 }
 
 // ---------------------------------------------------------- vehicles --

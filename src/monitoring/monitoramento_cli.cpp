@@ -30,6 +30,7 @@ void mostraMonitoramentoEmpresa(MonitoramentoViagens& monitoramento,
     monitoramento.defineCadeias(cadeiasPadrao(monitoramento));
     monitoramento.defineCodigoAplicacaoTrafegus(config.codigoAplicacaoTrafegus);
     monitoramento.rotasSimultaneas = config.rotasRavexSimultaneas;
+    monitoramento.pedidosSimultaneos = config.pedidosSimultaneosRavex;
     monitoramento.vCodigoEmpresa = empresa;
     monitoramento.FormShow();
 }

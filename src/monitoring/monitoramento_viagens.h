@@ -68,6 +68,10 @@ public:
     // the code's own constants only).
     const char* esperaTrava = platform::db::kDefaultLockTimeout;
 
+    // "Envia Pedido": orders sent together (their registrations, the orders
+    // and their items each kind at once); 1 sends them one after the other.
+    int pedidosSimultaneos = 4;
+
     // One row per order of the load, with its vehicle and driver; every step
     // reads the first row.
     platform::db::Query Q_Romaneio;

@@ -350,9 +350,22 @@ void MotorIntegracao::registraFalha(int status, const std::string& recurso,
 
 void MotorIntegracao::exibirLog(const std::string& t, Cor cor) {
     LinhaLog linha{protegeSegredos(t), cor};
+    if (desvioLog_ != nullptr) {
+        desvioLog_->push_back(std::move(linha));
+        return;
+    }
     linhas_.push_back(linha);
     if (saida_) {
         saida_(linha);
+    }
+}
+
+void MotorIntegracao::publicaLog(const std::vector<LinhaLog>& linhas) {
+    for (const LinhaLog& linha : linhas) {
+        linhas_.push_back(linha);
+        if (saida_) {
+            saida_(linha);
+        }
     }
 }
 
@@ -630,6 +643,7 @@ void MotorIntegracao::executaRequisicoes(const std::vector<std::string>& urls, H
 }
 
 bool MotorIntegracao::chamaRecurso(const ChamadaRecurso& c) {
+    const LogDesviado desvio(*this, c.linhas);
     if (!c.inicioAposChecagem && !c.mensagemInicio.empty()) {
         exibirLog(c.mensagemInicio, Cor::Preto);
     }
@@ -749,6 +763,8 @@ bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& cha
         }
     }
     // One resource: its registry check holds for all the calls.
+    std::optional<LogDesviado> desvio;
+    desvio.emplace(*this, primeira.linhas);
     if (!primeira.inicioAposChecagem && !primeira.mensagemInicio.empty()) {
         exibirLog(primeira.mensagemInicio, Cor::Preto);
     }
@@ -757,6 +773,8 @@ bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& cha
     if (!reg) {
         return false;
     }
+
+    desvio.reset();
 
     std::vector<HttpRequest> pedidos;
     pedidos.reserve(chamadas.size());
@@ -775,6 +793,7 @@ bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& cha
     std::exception_ptr erroFalha;
     for (std::size_t i = 0; i < chamadas.size(); ++i) {
         const ChamadaRecurso& c = chamadas[i];
+        const LogDesviado desvioDaChamada(*this, c.linhas);
         if (i > 0 && !c.inicioAposChecagem && !c.mensagemInicio.empty()) {
             exibirLog(c.mensagemInicio, Cor::Preto);
         }

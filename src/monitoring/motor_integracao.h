@@ -131,6 +131,11 @@ struct ChamadaRecurso {
     std::string falhaSufixo = ", verifique no console de integração";
     std::function<std::string(const std::string& retorno)> mensagemFalha;
     ModoFalha modoFalha = ModoFalha::Aborta;
+
+    // Where the call's on-screen lines go instead of the screen (the lines
+    // of one order of a run that sends several orders' calls together, shown
+    // together once its turn comes); none: the screen at once.
+    std::vector<LinhaLog>* linhas = nullptr;
 };
 
 // The fault of a reply that was not a success (its status), as the planner
@@ -273,8 +278,29 @@ public:
                             const std::string& jsonRetorno, const std::string& jsonEnvio,
                             const std::string& chave, int statusCode, std::int64_t idApi);
 
-    // Appends one line to the on-screen log.
+    // Appends one line to the on-screen log (or to the lines a LogDesviado
+    // gathers).
     void exibirLog(const std::string& texto, Cor cor);
+    // Lines gathered before, appended to the on-screen log in their order.
+    void publicaLog(const std::vector<LinhaLog>& linhas);
+    // While one lives, exibirLog gathers the lines in `destino` (none: the
+    // screen as usual); the previous destination comes back when it goes.
+    class LogDesviado {
+    public:
+        LogDesviado(MotorIntegracao& m, std::vector<LinhaLog>* destino)
+            : m_(m), anterior_(m.desvioLog_) {
+            if (destino != nullptr) {
+                m_.desvioLog_ = destino;
+            }
+        }
+        ~LogDesviado() { m_.desvioLog_ = anterior_; }
+        LogDesviado(const LogDesviado&) = delete;
+        LogDesviado& operator=(const LogDesviado&) = delete;
+
+    private:
+        MotorIntegracao& m_;
+        std::vector<LinhaLog>* anterior_;
+    };
 
     // ---- services and what the engine remembers ----
     platform::db::Connection& db() { return db_; }
@@ -430,6 +456,7 @@ private:
     platform::VistaAndamento* vista_ = nullptr;
     SaidaLog saida_;
     std::vector<LinhaLog> linhas_;
+    std::vector<LinhaLog>* desvioLog_ = nullptr;
     std::vector<std::string> segredos_;
     int statusUltimaResposta_ = 0;
     std::string textoUltimaResposta_;

@@ -65,6 +65,7 @@ void enviaRavex(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
             if (r.falhaEnvio.empty() && m.erroUltimaOperacao()) {
                 r.falhaEnvio = *m.erroUltimaOperacao();
             }
+            r.interrompido = m.cancelado();
         });
         std::set<std::int64_t> integrados;
         for (const auto& [pedido, enviado] : antes) {
@@ -78,6 +79,8 @@ void enviaRavex(ServicosGerar& s, const EntradaGerar& e, ResultadoGerar& r) {
                                           : r.pedidosNaoEnviados)
                 .push_back(pedido);
         }
+        // a stop asked once every order was sent stopped nothing
+        r.interrompido = r.interrompido && !r.pedidosNaoEnviados.empty();
     } catch (...) {
         r.erro = std::current_exception();
     }

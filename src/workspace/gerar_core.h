@@ -87,6 +87,9 @@ struct ResultadoGerar {
     // What ended the send: its first red line, or the error the operation
     // stopped on (logged in black); empty when it went through.
     std::string falhaEnvio;
+    // The planner stopped the send (Cancelar, Ctrl-C) with ticked orders not
+    // sent yet: the next run sends them.
+    bool interrompido = false;
 
     // Every message the run showed, in order.
     std::vector<platform::ui::DialogCall> mensagens;

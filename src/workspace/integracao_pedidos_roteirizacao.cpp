@@ -697,6 +697,7 @@ void TF_IntegracaoPedidosRoteirizacao::executaMonitoramento(
     MonitoramentoViagens& m = janela.monitoramento();
     m.defineCodigoAplicacaoTrafegus(modulo_.dataModule().configuracao().codigoAplicacaoTrafegus);
     m.rotasSimultaneas = modulo_.dataModule().configuracao().rotasRavexSimultaneas;
+    m.pedidosSimultaneos = modulo_.dataModule().configuracao().pedidosSimultaneosRavex;
     const platform::Value empresa = cmbEmpresa->keyValue();
     m.vCodigoEmpresa = empresa.isNull() ? 0 : empresa.toInt();
     janela.pnlRomaneio->hide();

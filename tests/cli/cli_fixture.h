@@ -96,20 +96,7 @@ protected:
     Execucao cli(const QStringList& argumentos,
                  const std::function<void(qint64 pid)>& enquantoRoda = {}) {
         QProcess p;
-        // Settings of the module: a short wait for the NF-e middleware.
-        const QString ini = base_.path() + QStringLiteral("/integracao_roteirizacao.ini");
-        if (!QFile::exists(ini)) {
-            QFile f(ini);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("[Sefaz]\nTempoLimiteMs=1000\n");
-        }
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("INTEGRACAO_ROTEIRIZACAO_INI"), ini);
-        p.setProcessEnvironment(ambiente);
-        p.setProgram(QStringLiteral(CLI_PATH));
-        p.setArguments(
-            QStringList{QStringLiteral("--db"), QString::fromStdString(db_->conninfo())} +
-            argumentos);
+        preparaCli(p, argumentos);
         p.start();
         Execucao r;
         std::thread paralelo;
@@ -131,6 +118,24 @@ protected:
         r.saida = QString::fromUtf8(p.readAllStandardOutput());
         r.erros = QString::fromUtf8(p.readAllStandardError());
         return r;
+    }
+
+    // The command line with its arguments and settings, not started.
+    void preparaCli(QProcess& p, const QStringList& argumentos) {
+        // Settings of the module: a short wait for the NF-e middleware.
+        const QString ini = base_.path() + QStringLiteral("/integracao_roteirizacao.ini");
+        if (!QFile::exists(ini)) {
+            QFile f(ini);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[Sefaz]\nTempoLimiteMs=1000\n");
+        }
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("INTEGRACAO_ROTEIRIZACAO_INI"), ini);
+        p.setProcessEnvironment(ambiente);
+        p.setProgram(QStringLiteral(CLI_PATH));
+        p.setArguments(
+            QStringList{QStringLiteral("--db"), QString::fromStdString(db_->conninfo())} +
+            argumentos);
     }
 
     // The first column of the first row of a query on the test's connection

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -27,6 +29,7 @@
 #include "platform/core/datetime.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "sim/network.h"
 #include "sim/ravex.h"
 #include "testdb.h"
 #include "workspace/comando_gerar.h"
@@ -615,6 +618,82 @@ TEST_F(GerarCliTest, gerarOnTheRavexLayout_sendsTheOrdersPrintsTheLogAndResumesA
     r = cli(gerar(4, escolhidos));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.erros.contains(QStringLiteral("nenhum pedido marcado"))) << r.erros.toStdString();
+}
+
+// Layout 4: Ctrl-C while the orders go stops the send after the order
+// under way: those printed as integrated are marked, the others untouched,
+// the log ends with the summary and the exit status is 130; the next run
+// sends the rest.
+TEST_F(GerarCliTest, gerarOnTheRavexLayout_ctrlCStopsAfterTheOrdersUnderWay_exits130) {
+    ASSERT_EQ(layoutDe(4), 4);
+    sim::RavexSimulator ravex;
+    ravex.start();
+    usaRavex(ravex);
+    // slow enough for the signal to come while orders are still left
+    sim::NetworkProfile rede;
+    rede.latencyMs = 150;
+    ravex.setNetworkProfile(rede);
+    const std::vector<long long> antes = pendentes(4);
+    ASSERT_GE(antes.size(), 3u);
+    // one order at a time, as the settings may say
+    QFile ini(base_.path() + QStringLiteral("/integracao_roteirizacao.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Sefaz]\nTempoLimiteMs=1000\n[Ravex]\nPedidosSimultaneos=1\n");
+    ini.close();
+
+    QProcess p;
+    preparaCli(p, gerar(4, antes));
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray saida;
+    while (!saida.contains("[verde] Pedido ") && p.state() == QProcess::Running) {
+        p.waitForReadyRead(1000);
+        saida += p.readAllStandardOutput();
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGINT), 0);
+    ASSERT_TRUE(p.waitForFinished(5 * 60 * 1000));
+    saida += p.readAllStandardOutput();
+    const QString log = QString::fromUtf8(saida);
+    const QString erros = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 130) << erros.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[vermelho]"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[destaque] Envio interrompido pelo usuário: ")))
+        << log.toStdString();
+    EXPECT_TRUE(erros.contains(QStringLiteral("envio interrompido (Ctrl-C): ")))
+        << erros.toStdString();
+    // Marked: exactly the orders the log calls integrated.
+    std::vector<long long> integrados;
+    std::vector<long long> faltam;
+    for (long long pedido : antes) {
+        const bool marcado =
+            valor(
+                "select count(*) from nimbo_ven.pedido_integracao where situacao_integracao = "
+                "'E' and sequencial_pedido = " +
+                std::to_string(pedido)) == "1";
+        EXPECT_EQ(
+            marcado,
+            log.contains(QStringLiteral("[verde] Pedido %1 integrado com sucesso...").arg(pedido)))
+            << pedido;
+        (marcado ? integrados : faltam).push_back(pedido);
+        if (!marcado) {
+            EXPECT_EQ(ravex.orderId(std::to_string(pedido)), 0) << pedido;
+        }
+    }
+    EXPECT_FALSE(integrados.empty());
+    ASSERT_FALSE(faltam.empty());
+
+    ravex.setNetworkProfile(sim::NetworkProfile());
+    const Execucao r = cli(gerar(4, faltam));
+    EXPECT_EQ(r.status, 0) << r.erros.toStdString() << r.saida.toStdString();
+    EXPECT_EQ(ravex.requestsTo("/api/pedido", "POST").size(), antes.size());
+    for (long long pedido : antes) {
+        EXPECT_EQ(valor("select count(*) from nimbo_ven.pedido_integracao where "
+                        "situacao_integracao = 'E' and sequencial_pedido = " +
+                        std::to_string(pedido)),
+                  "1")
+            << pedido;
+    }
 }
 
 // Layout 4: a send that ends on an error the service's log shows in black

@@ -4,7 +4,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include "fixture.h"
 #include "monitoring/cadastros_ravex.h"
 #include "monitoring/envio_veiculos.h"
+#include "platform/core/andamento.h"
 #include "sim/network.h"
 
 namespace montest {
@@ -40,6 +43,10 @@ protected:
         sql("update nimbo_fro.equipamento set id_integracao_ravex = null");
         sql("delete from nimbo_ven.pedido_integracao");
         sql("delete from nimbo.clausula_in");
+        // the orders and client of pedidosDeUmClienteNovo
+        sql("delete from nimbo_ven.item_pedido where sequencial_pedido between 30101 and 30199");
+        sql("delete from nimbo_ven.pedido where sequencial_pedido between 30101 and 30199");
+        sql("delete from nimbo_fin.cliente where codigo_cliente = 14");
     }
 
     void marca(const std::vector<long long>& pedidos) {
@@ -53,8 +60,13 @@ protected:
     std::unique_ptr<MonitoramentoViagens> ravex() {
         auto m = abre(3, 0);
         m->defineCadeias(integracao::cadeiasPadrao(*m));
+        m->pedidosSimultaneos = pedidosSimultaneos;
         return m;
     }
+
+    // Orders sent together; 1: one after the other, each order's calls in
+    // the chain's order.
+    int pedidosSimultaneos = 4;
 
     std::unique_ptr<MonitoramentoViagens> enviaPedidos() {
         auto m = ravex();
@@ -114,12 +126,104 @@ protected:
         return scalar("select " + coluna + " from " + tabela + " where " + chave + " = " +
                       std::to_string(valor));
     }
+
+    // Every row of a query, each column as text ("<null>" for NULL).
+    std::vector<std::vector<std::string>> consulta(const std::string& texto) {
+        Query q(conn_);
+        q.setSql(texto);
+        q.open();
+        std::vector<std::vector<std::string>> linhas;
+        for (q.first(); !q.eof(); q.next()) {
+            std::vector<std::string> l;
+            l.reserve(static_cast<std::size_t>(q.fieldCount()));
+            for (int c = 0; c < q.fieldCount(); ++c) {
+                l.push_back(q.field(c).isNull() ? "<null>" : q.field(c).toString());
+            }
+            linhas.push_back(std::move(l));
+        }
+        return linhas;
+    }
+
+    // Orders 30101.. of a new client (14, its type, state and city new), each
+    // with an item of products 1 and 3 (items <order>1 and <order>2).
+    std::vector<long long> pedidosDeUmClienteNovo(int quantos) {
+        sql("insert into nimbo_fin.cliente (codigo_cliente, razao_social, cgc, endereco, numero, "
+            "bairro, cidade, uf, cep, sequencial_tipo_cliente) values (14, 'Atacado Novo', "
+            "'44.555.666/0001-70', 'Rua Dois', '2', 'Centro', 'Sorocaba', 'SP', '18010-000', 1)");
+        std::vector<long long> pedidos;
+        for (int i = 1; i <= quantos; ++i) {
+            const std::string p = std::to_string(30100 + i);
+            sql("insert into nimbo_ven.pedido (sequencial_pedido, codigo_empresa, numero_pedido, "
+                "codigo_cliente, codigo_representante, sequencial_categoria_pedido, situacao, "
+                "data_emissao, data_entrega, valor) values (" +
+                p + ", 3, " + p + ", 14, 1, 1, 'L', '2026-03-30', '2026-04-01', 10)");
+            sql("insert into nimbo_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, "
+                "sequencial_produto, quantidade, tipo_unidade_medida, valor_unitario, expedido) "
+                "values (" +
+                p + "1, " + p + ", 1, 1, 'U', 25.9, 0), (" + p + "2, " + p +
+                ", 3, 2, 'U', 7.25, 0)");
+            pedidos.push_back(std::stoll(p));
+        }
+        return pedidos;
+    }
+
+    // What the ERP holds against what the service holds, after a run: every
+    // id stored is the one the service holds for the row, has its log row, and
+    // no order is marked sent without its own id and its items' ids.
+    void confereConsistencia() {
+        const sim::RavexSimulator& ravex = *ravex_;
+        const auto linhas = consulta(
+            "select 'grupo-referencia', descricao, id_integracao_ravex from nimbo_fin.tipo_cliente "
+            "where id_integracao_ravex is not null union all "
+            "select 'ponto-referencia', codigo_cliente::text, id_integracao_ravex "
+            "from nimbo_fin.cliente where id_integracao_ravex is not null union all "
+            "select 'produto', codigo_produto, id_integracao_ravex from nimbo_ven.produto "
+            "where id_integracao_ravex is not null");
+        for (const auto& l : linhas) {
+            EXPECT_EQ(l[2], std::to_string(ravex.registrationId(l[0], l[1])))
+                << l[0] << " " << l[1];
+        }
+        for (const auto& l :
+             consulta("select sequencial_pedido::text, id_integracao_ravex "
+                      "from nimbo_ven.pedido where id_integracao_ravex is not null")) {
+            EXPECT_EQ(l[1], std::to_string(ravex.orderId(l[0]))) << l[0];
+            const std::vector<int> itens = ravex.orderItems(l[0]);
+            for (const auto& i : consulta("select id_integracao_ravex from nimbo_ven.item_pedido "
+                                          "where id_integracao_ravex is not null and "
+                                          "sequencial_pedido = " +
+                                          l[0])) {
+                EXPECT_NE(std::find(itens.begin(), itens.end(), std::stoi(i[0])), itens.end())
+                    << l[0] << " item " << i[0];
+            }
+        }
+        // Each id stored came with its log row (the reply that handed it out).
+        EXPECT_EQ(
+            scalar("select count(*) from (select id_integracao_ravex id, 'ENVIARGRUPOREFERENCIA' r "
+                   "from nimbo_fin.tipo_cliente union all select id_integracao_ravex, "
+                   "'ENVIARPONTOREFERENCIA' from nimbo_fin.cliente union all select "
+                   "id_integracao_ravex, 'ENVIARPRODUTOS' from nimbo_ven.produto union all select "
+                   "id_integracao_ravex, 'ENVIARPEDIDO' from nimbo_ven.pedido union all select "
+                   "id_integracao_ravex, 'ENVIARITENSPEDIDO' from nimbo_ven.item_pedido) ids "
+                   "where ids.id is not null and not exists (select 1 from "
+                   "nimbo_mat.integracao_log l join nimbo_mat.integracao_recurso r on "
+                   "r.id_integracao_recurso = l.id_integracao_recurso where upper(r.nome_recurso) "
+                   "= ids.r and l.json_retorno ~ ('\"data\":\\s*\"?' || ids.id || '\\D'))"),
+            "0");
+        EXPECT_EQ(
+            scalar("select count(*) from nimbo_ven.pedido_integracao pi join nimbo_ven.pedido "
+                   "p on p.sequencial_pedido = pi.sequencial_pedido where "
+                   "pi.situacao_integracao = 'E' and (p.id_integracao_ravex is null or "
+                   "exists (select 1 from nimbo_ven.item_pedido i where i.sequencial_pedido "
+                   "= p.sequencial_pedido and i.id_integracao_ravex is null))"),
+            "0");
+    }
 };
 
 // ------------------------------------------------------------ orders --
 
 TEST_F(CadastrosRavexTest,
        firstRun_registersEverythingOnceAndMarksTheOrders_secondRunSendsNothing) {
+    pedidosSimultaneos = 1;
     marca({30021, 30022, 30023});
     auto m = enviaPedidos();
     EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty()) << linhas(*m, Cor::Vermelho).front();
@@ -218,7 +322,11 @@ TEST_F(CadastrosRavexTest,
                "from nimbo_ven.pedido_integracao"),
         "30021FEAPI 30022FEAPI 30023FEAPI");
     EXPECT_EQ(linhas(*m, Cor::Verde).back(), "Pedido 30023 integrado com sucesso...");
-    EXPECT_EQ(m->linhasLog().back().texto, std::string(36, '.'));
+    ASSERT_GE(m->linhasLog().size(), 2u);
+    EXPECT_EQ(m->linhasLog()[m->linhasLog().size() - 2].texto, std::string(36, '.'));
+    EXPECT_EQ(m->linhasLog().back().texto,
+              "Envio encerrado: 3 pedido(s) enviado(s), 0 já integrado(s), 0 com falha, 0 não "
+              "processado(s).");
 
     // One log row per successful call, none for the lookups' misses.
     const std::vector<LinhaLogBanco> l = logsSemToken();
@@ -254,6 +362,7 @@ TEST_F(CadastrosRavexTest, clientWithoutTypeAndAProductListedTwice_eachSentOnce)
 }
 
 TEST_F(CadastrosRavexTest, failedProduct_stopsTheRunKeepingWhatWasStored_andTheNextRunResumes) {
+    pedidosSimultaneos = 1;
     marca({30021, 30022});
     ravex_->queueReply("POST", "/api/produto",
                        sim::Reply::json(200, R"({"success":true,"data":7001})"));
@@ -297,6 +406,7 @@ TEST_F(CadastrosRavexTest, failedProduct_stopsTheRunKeepingWhatWasStored_andTheN
 // green; the run stops without marking the order, and the next run sends the
 // missing item alone before going on.
 TEST_F(CadastrosRavexTest, itemRefused_theOtherItemKeepsItsId_andTheNextRunSendsTheMissingOne) {
+    pedidosSimultaneos = 1;
     marca({30021, 30022});
     ravex_->queueReply("POST", "/api/pedido/:id/item",
                        sim::Reply::json(500, R"({"success":false,"message":"item recusado"})"));
@@ -359,6 +469,7 @@ TEST_F(CadastrosRavexTest, refusedWriteOfAnItemsId_failsThatItemOnly_andTheNextR
         {"idLongoDemais", false, "value too long for type character varying(40)"},
         {"gatilhoRecusa", true, "id recusado pelo ERP"},
     };
+    pedidosSimultaneos = 1;
     // The bodies of the two items of 30021 differ by their quantity.
     const std::map<std::string, std::string> quantidade = {{"300211", "4"}, {"300212", "3,5"}};
     bool primeiro = true;
@@ -729,6 +840,314 @@ TEST_F(CadastrosRavexTest, twoConnections_aRowHeldElsewhereLongerThanTheWait_sto
     EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao where sequencial_pedido = "
                      "30022 and situacao_integracao = 'E'"),
               "1");
+}
+
+// ------------------------------------------- several orders at once --
+
+// Four orders at once: the type, state, city, client and products they all
+// need go once, each kind of call for the four orders together (the four
+// orders before any of their items), and the log still reads order by order.
+TEST_F(CadastrosRavexTest,
+       ordersOfOneNewClientAtOnce_eachRegistrationGoesOnceAndKindsTravelTogether) {
+    const std::vector<long long> pedidos = pedidosDeUmClienteNovo(8);
+    marca(pedidos);
+    auto m = enviaPedidos();
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty()) << linhas(*m, Cor::Vermelho).front();
+
+    EXPECT_EQ(ravex_->requestsTo("/api/grupo-referencia", "POST").size(), 1u);
+    EXPECT_EQ(ravex_->requestsTo("/api/estado", "GET").size(), 1u);
+    EXPECT_EQ(ravex_->requestsTo("/api/cidade", "GET").size(), 1u);
+    EXPECT_EQ(ravex_->requestsTo("/api/ponto-referencia", "POST").size(), 1u);
+    EXPECT_EQ(ravex_->requestsTo("/api/produto", "POST").size(), 2u);
+    ASSERT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 8u);
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido/:id/item", "POST").size(), 16u);
+    const std::string cliente =
+        id("nimbo_fin.cliente", "id_integracao_ravex", "codigo_cliente", 14);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(corpo("/api/pedido", i).value("pontoReferenciaId", ""), cliente) << i;
+    }
+    // The first four orders went before any item.
+    const std::vector<std::string> c = chamadas();
+    const auto primeiroItem = std::find_if(c.begin(), c.end(), [](const std::string& s) {
+        return s.find("/item") != std::string::npos;
+    });
+    EXPECT_EQ(std::count(c.begin(), primeiroItem, std::string("POST /api/pedido")), 4);
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao where situacao_integracao "
+                     "= 'E' and sequencial_pedido between 30101 and 30108"),
+              "8");
+
+    // Each order's lines together: from its "Integrando" line to its dots,
+    // no line of another order.
+    const auto& log = m->linhasLog();
+    std::size_t i = 0;
+    for (long long p : pedidos) {
+        const std::string numero = std::to_string(p);
+        ASSERT_LT(i, log.size());
+        EXPECT_EQ(log[i].texto, "Integrando Pedido " + numero + "...");
+        for (++i; i < log.size() && log[i].texto != std::string(36, '.'); ++i) {
+            const std::string& t = log[i].texto;
+            const bool deOutro = t.find("Integrando") != std::string::npos ||
+                                 (t.find("Itens do Pedido: ") != std::string::npos &&
+                                  t.find("Itens do Pedido: " + numero) == std::string::npos);
+            EXPECT_FALSE(deOutro) << numero << ": " << t;
+        }
+        ASSERT_LT(i, log.size());
+        EXPECT_EQ(log[i - 1].texto, "Pedido " + numero + " integrado com sucesso...");
+        ++i;
+    }
+    ASSERT_EQ(i + 1, log.size());
+    EXPECT_EQ(log.back().texto,
+              "Envio encerrado: 8 pedido(s) enviado(s), 0 já integrado(s), 0 com falha, 0 não "
+              "processado(s).");
+}
+
+// What shows the run's counters: asks the stop once `apos` orders are done.
+class ParaApos : public platform::VistaAndamento {
+public:
+    explicit ParaApos(int apos) : apos_(apos) {}
+    void acompanha(platform::Andamento& andamento) override { andamento_ = &andamento; }
+    void atualiza() override {
+        vistos.push_back(andamento_->feitos());
+        if (andamento_->feitos() >= apos_) {
+            andamento_->pedeCancelamento();
+        }
+    }
+    void encerra() override {}
+    std::vector<int> vistos;
+
+private:
+    int apos_;
+    platform::Andamento* andamento_ = nullptr;
+};
+
+// A stop asked while the first four orders go: they are completed and
+// marked, the other four untouched, the summary says so; the next run sends
+// those four and nothing the first one registered.
+TEST_F(CadastrosRavexTest, stopAskedDuringTheRun_endsAfterTheOrdersUnderWay_andTheNextRunFinishes) {
+    const std::vector<long long> pedidos = pedidosDeUmClienteNovo(8);
+    marca(pedidos);
+    ParaApos vista(1);
+    {
+        auto m = ravex();
+        m->defineVistaAndamento(&vista);
+        m->executaBotao(Operacao::EnviaPedido);
+        EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty());
+        EXPECT_EQ(vista.vistos, std::vector<int>{4});
+        EXPECT_EQ(m->andamento().total(), 8);
+        EXPECT_EQ(m->linhasLog().back().texto,
+                  "Envio interrompido pelo usuário: 4 pedido(s) enviado(s), 0 já integrado(s), 0 "
+                  "com falha, 4 não processado(s); a próxima execução continua deles.");
+        EXPECT_EQ(m->linhasLog().back().cor, Cor::Destaque);
+    }
+    EXPECT_EQ(scalar("select string_agg(sequencial_pedido::text, ',' order by 1) "
+                     "from nimbo_ven.pedido_integracao where situacao_integracao = 'E'"),
+              "30101,30102,30103,30104");
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido p where p.sequencial_pedido between "
+                     "30105 and 30108 and (p.id_integracao_ravex is not null or exists (select 1 "
+                     "from nimbo_ven.item_pedido i where i.sequencial_pedido = "
+                     "p.sequencial_pedido and i.id_integracao_ravex is not null))"),
+              "0");
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 4u);
+
+    ravex_->clearRequests();
+    auto n = enviaPedidos();
+    EXPECT_TRUE(linhas(*n, Cor::Vermelho).empty());
+    EXPECT_EQ(chamadas().size(), 4u + 8u);  // the orders and their items only
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao where situacao_integracao "
+                     "= 'E' and sequencial_pedido between 30101 and 30108"),
+              "8");
+    EXPECT_EQ(n->linhasLog().back().texto,
+              "Envio encerrado: 4 pedido(s) enviado(s), 4 já integrado(s), 0 com falha, 0 não "
+              "processado(s).");
+}
+
+// The network between the run and the service fails in each of its ways
+// while eight orders go, four at once. Nothing is lost or misreported: the
+// ERP holds only ids the service holds, each with its log row, and no order
+// is marked without its ids; the red line names the call, the service's
+// address and what went wrong. A run with the network healthy finishes, and
+// sends only what the ERP still lacks.
+TEST_F(CadastrosRavexTest, networkFaults_nothingLostTheFailureNamed_andAHealthyRunFinishes) {
+    struct Caso {
+        const char* nome;
+        const char* campo;  // of the network profile
+        const char* regra;
+        sim::NetworkFault falha;
+        // On the red line: what went wrong, and whether the service's address
+        // is named (a 5xx is its error page, the reply text carried as the
+        // service sent it).
+        const char* motivo;
+        bool endereco;
+    };
+    const Caso casos[] = {
+        {"5xx", "falhas", "25%", sim::NetworkFault::Failure, "503 - Service Unavailable", false},
+        {"corte", "cortes", "@9", sim::NetworkFault::Reset,
+         "o servidor fechou a conexão antes de uma resposta completa", true},
+        {"sem-resposta", "sem-resposta", "@12", sim::NetworkFault::NoAnswer,
+         "no reply within 1000 ms", true},
+        {"sem-corpo", "sem-corpo", "@15", sim::NetworkFault::NoBody, "no reply within 1000 ms",
+         true},
+    };
+    bool primeiro = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (!primeiro) {
+            TearDown();
+            SetUp();
+        }
+        primeiro = false;
+        const std::vector<long long> pedidos = pedidosDeUmClienteNovo(8);
+        marca(pedidos);
+        sim::NetworkProfile rede;
+        rede.set(caso.campo, caso.regra);
+        rede.seed = 7;
+        ravex_->setNetworkProfile(rede);
+        {
+            auto m = ravex();
+            // a stall ends at the call's time-out, made short here
+            const bool retida = caso.falha == sim::NetworkFault::NoAnswer ||
+                                caso.falha == sim::NetworkFault::NoBody;
+            if (retida) {
+                m->defineTempoLimite(1000);
+            }
+            m->executaBotao(Operacao::EnviaPedido);
+            ravex_->setNetworkProfile(sim::NetworkProfile());
+            std::size_t atingidas = 0;
+            for (const auto& r : ravex_->requests()) {
+                atingidas += r.networkFault == caso.falha ? 1 : 0;
+            }
+            ASSERT_GT(atingidas, 0u);
+            const std::vector<std::string> vermelhas = linhas(*m, Cor::Vermelho);
+            ASSERT_FALSE(vermelhas.empty());
+            EXPECT_NE(vermelhas[0].find("Atenção! Falha n"), std::string::npos) << vermelhas[0];
+            EXPECT_EQ(vermelhas[0].find(ravex_->baseUrl()) != std::string::npos, caso.endereco)
+                << vermelhas[0];
+            EXPECT_NE(vermelhas[0].find(caso.motivo), std::string::npos) << vermelhas[0];
+            // The summary (before the button's "Operation aborted" of an
+            // abort): the orders marked, and the one failed among the others.
+            const auto& log = m->linhasLog();
+            const auto resumo =
+                std::find_if(log.begin(), log.end(), [](const integracao::LinhaLog& l) {
+                    return l.texto.rfind("Envio encerrado: ", 0) == 0;
+                });
+            ASSERT_NE(resumo, log.end());
+            int enviados = -1;
+            int ja = -1;
+            int falhos = -1;
+            int restantes = -1;
+            ASSERT_EQ(std::sscanf(resumo->texto.c_str(),
+                                  "Envio encerrado: %d pedido(s) enviado(s), %d já integrado(s), "
+                                  "%d com falha, %d",
+                                  &enviados, &ja, &falhos, &restantes),
+                      4)
+                << resumo->texto;
+            EXPECT_EQ(std::to_string(enviados),
+                      scalar("select count(*) from nimbo_ven.pedido_integracao where "
+                             "sequencial_pedido between 30101 and 30108"));
+            EXPECT_EQ(ja, 0);
+            EXPECT_GE(falhos, 1);
+            EXPECT_EQ(enviados + falhos + restantes, 8);
+        }
+        confereConsistencia();
+        const std::string semId = scalar(
+            "select count(*) from nimbo_ven.item_pedido where id_integracao_ravex is "
+            "null and sequencial_pedido between 30101 and 30108");
+        const std::string pedidosSemId = scalar(
+            "select count(*) from nimbo_ven.pedido where id_integracao_ravex is null "
+            "and sequencial_pedido between 30101 and 30108");
+
+        const std::string cadastrosSemId = scalar(
+            "select (select count(*) from nimbo_fin.tipo_cliente where sequencial_tipo_cliente = "
+            "1 and id_integracao_ravex is null) + (select count(*) from nimbo_fin.cliente where "
+            "codigo_cliente = 14 and id_integracao_ravex is null) + (select count(*) from "
+            "nimbo_ven.produto where sequencial_produto in (1, 3) and id_integracao_ravex is "
+            "null)");
+
+        ravex_->clearRequests();
+        auto n = enviaPedidos();
+        EXPECT_TRUE(linhas(*n, Cor::Vermelho).empty());
+        confereConsistencia();
+        EXPECT_EQ(std::to_string(ravex_->requestsTo("/api/grupo-referencia", "POST").size() +
+                                 ravex_->requestsTo("/api/ponto-referencia", "POST").size() +
+                                 ravex_->requestsTo("/api/produto", "POST").size()),
+                  cadastrosSemId);
+        EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao where "
+                         "situacao_integracao = 'E' and sequencial_pedido between 30101 and 30108"),
+                  "8");
+        // only what the ERP lacked went again
+        EXPECT_EQ(std::to_string(ravex_->requestsTo("/api/pedido/:id/item", "POST").size()), semId);
+        EXPECT_EQ(std::to_string(ravex_->requestsTo("/api/pedido", "POST").size()), pedidosSemId);
+    }
+}
+
+// Two planners send the same eight orders at once, four at a time each, on
+// sessions of their own: each waits for the rows the other holds and reads
+// what it registered, so every order, item, client, type and product goes
+// to the service once, and every order ends marked once.
+TEST_F(CadastrosRavexTest, twoConnections_twoPlannersSendTheSameOrdersAtOnce_eachGoesOnce) {
+    const std::vector<long long> pedidos = pedidosDeUmClienteNovo(8);
+    marca(pedidos);
+    std::vector<std::string> vermelhasDoOutro;
+    std::string resumoDoOutro;
+    std::thread outro([&] {
+        platform::db::Connection c;
+        c.setParams({"SERVER NAME=" + banco_->conninfo()});
+        c.open();
+        for (long long p : pedidos) {
+            Query q(c);
+            q.setSql("insert into nimbo.clausula_in (chave, numero) values (1, :p)");
+            q.setParam("p", Value(p));
+            q.execSql();
+        }
+        platform::net::HttpClient http;
+        platform::ui::ScriptedDialogs dialogos;
+        {
+            MonitoramentoViagens m(c, http, dialogos, relogio_);
+            m.vCodigoEmpresa = 3;
+            m.FormShow();
+            m.defineCadeias(integracao::cadeiasPadrao(m));
+            m.executaBotao(Operacao::EnviaPedido);
+            vermelhasDoOutro = linhas(m, Cor::Vermelho);
+            resumoDoOutro = m.linhasLog().empty() ? std::string() : m.linhasLog().back().texto;
+        }
+        c.close();
+    });
+    auto m = enviaPedidos();
+    outro.join();
+
+    EXPECT_TRUE(linhas(*m, Cor::Vermelho).empty()) << linhas(*m, Cor::Vermelho).front();
+    EXPECT_TRUE(vermelhasDoOutro.empty()) << vermelhasDoOutro.front();
+    EXPECT_EQ(ravex_->requestsTo("/api/grupo-referencia", "POST").size(), 1u);
+    EXPECT_EQ(ravex_->requestsTo("/api/ponto-referencia", "POST").size(), 1u);
+    EXPECT_EQ(ravex_->requestsTo("/api/produto", "POST").size(), 2u);
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido", "POST").size(), 8u);
+    EXPECT_EQ(ravex_->requestsTo("/api/pedido/:id/item", "POST").size(), 16u);
+    EXPECT_EQ(scalar("select count(*) || '/' || count(distinct sequencial_pedido) from "
+                     "nimbo_ven.pedido_integracao where situacao_integracao = 'E' and "
+                     "sequencial_pedido between 30101 and 30108"),
+              "8/8");
+    confereConsistencia();
+    EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"), "0");
+    // Each order sent by one planner and found integrated by the other.
+    int enviados = 0;
+    int ja = 0;
+    for (const std::string& resumo : {m->linhasLog().back().texto, resumoDoOutro}) {
+        int e = -1;
+        int j = -1;
+        int f = -1;
+        int r = -1;
+        ASSERT_EQ(std::sscanf(resumo.c_str(),
+                              "Envio encerrado: %d pedido(s) enviado(s), %d já integrado(s), %d "
+                              "com falha, %d",
+                              &e, &j, &f, &r),
+                  4)
+            << resumo;
+        EXPECT_EQ(f + r, 0) << resumo;
+        enviados += e;
+        ja += j;
+    }
+    EXPECT_EQ(enviados, 8);
+    EXPECT_EQ(ja, 8);
 }
 
 // ---------------------------------------------------------- vehicles --

@@ -8,12 +8,17 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "fixture.h"
 #include "monitoring/integracao_monitoramento_viagens.h"
 #include "monitoring/monitoramento_cli.h"
+#include "platform/ui/painel_andamento.h"
+#include "sim/network.h"
 
 namespace montest {
 namespace {
@@ -489,6 +494,60 @@ TEST_F(Cli, refusesWhatItCannotRun) {
     }
     EXPECT_EQ(pathfind_->requestCount() + trafegus_->requestCount(), 0u);
     EXPECT_TRUE(logs().empty());
+}
+
+// Enviar in the window against a service that answers slowly: while the
+// orders go, the progress strip shows and counts them (its clock also ticks
+// while a reply is awaited), and it hides once the run ends.
+TEST_F(Janela, enviaPedidos_theProgressStripShowsAndCountsTheOrdersWhileTheyGo) {
+    for (const char* limpa :
+         {"update nimbo_fin.tipo_cliente set id_integracao_ravex = null",
+          "update nimbo_fin.cliente set id_integracao_ravex = null, id_uf_ravex = null, "
+          "id_cidade_ravex = null",
+          "update nimbo_fin.local_entrega set id_uf_ravex = null, id_cidade_ravex = null",
+          "update nimbo_ven.produto set id_integracao_ravex = null",
+          "update nimbo_ven.pedido set id_integracao_ravex = null",
+          "update nimbo_ven.item_pedido set id_integracao_ravex = null",
+          "delete from nimbo_ven.pedido_integracao", "delete from nimbo.clausula_in",
+          "insert into nimbo.clausula_in (chave, numero) values (1, 30021), (1, 30022), "
+          "(1, 30023), (1, 30024)"}) {
+        sql(limpa);
+    }
+    sim::NetworkProfile rede;
+    rede.latencyMs = 80;
+    ravex_->setNetworkProfile(rede);
+    auto j = janela(3, 0, {}, integracao::cadeiasPadrao);
+    j->monitoramento().pedidosSimultaneos = 2;
+    j->show();
+
+    // What the strip shows, seen every 40 ms while the run goes.
+    std::vector<std::pair<bool, QString>> vistos;
+    QTimer amostra;
+    QObject::connect(&amostra, &QTimer::timeout, [&] {
+        vistos.emplace_back(j->pnlAndamento->isVisible(), j->pnlAndamento->rotulo()->text());
+    });
+    amostra.start(40);
+    j->monitoramento().executaBotao(integracao::Operacao::EnviaPedido);
+    amostra.stop();
+    ravex_->setNetworkProfile(sim::NetworkProfile());
+
+    EXPECT_TRUE(linhas(j->monitoramento(), Cor::Vermelho).empty());
+    EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao"), "4");
+    // Hidden while the token is asked for; then shown to the end.
+    const auto primeiro =
+        std::find_if(vistos.begin(), vistos.end(), [](const auto& v) { return v.first; });
+    ASSERT_NE(primeiro, vistos.end());
+    std::set<QString> contagens;
+    for (auto v = primeiro; v != vistos.end(); ++v) {
+        EXPECT_TRUE(v->first) << v->second.toStdString();
+        contagens.insert(v->second.left(v->second.indexOf(QStringLiteral(" · "))));
+    }
+    // two orders at a time: 0, then 2 (and 4 as the run closes)
+    EXPECT_EQ(contagens.count(QStringLiteral("0 de 4")), 1u);
+    EXPECT_EQ(contagens.count(QStringLiteral("2 de 4")), 1u);
+    contagens.erase(QStringLiteral("4 de 4"));
+    EXPECT_EQ(contagens.size(), 2u);
+    EXPECT_FALSE(j->pnlAndamento->isVisible());
 }
 
 }  // namespace

@@ -1012,6 +1012,8 @@ TEST_F(GerarEnviarTest, core_enviar_returnsTheOrdersSentAndNotAndWhatEndedTheSen
             EXPECT_EQ(integracao::GeracaoRemessa::SelecionaPedidosClausula(outra, *dela), 1);
             integracao::MonitoramentoViagens m(modulo_->db(), modulo_->http(), dialogs_);
             m.defineCadeias(integracao::cadeiasPadrao(m));
+            // one order after the other: a refused item ends the run at its order
+            m.pedidosSimultaneos = 1;
             m.vCodigoEmpresa = 1;
             m.FormShow();
             op(m);
