@@ -345,6 +345,14 @@
         <source>O veículo</source>
         <translation>The vehicle</translation>
     </message>
+    <message>
+        <source>Envio interrompido pelo usuário: %1 pedido(s) enviado(s), %2 já integrado(s), %3 com falha, %4 não processado(s); a próxima execução continua deles.</source>
+        <translation>Sending stopped by the user: %1 order(s) sent, %2 already integrated, %3 failed, %4 not processed; the next run continues from them.</translation>
+    </message>
+    <message>
+        <source>Envio encerrado: %1 pedido(s) enviado(s), %2 já integrado(s), %3 com falha, %4 não processado(s).</source>
+        <translation>Sending finished: %1 order(s) sent, %2 already integrated, %3 failed, %4 not processed.</translation>
+    </message>
 </context>
 <context>
     <name>CampoData</name>

@@ -345,6 +345,14 @@
         <source>O veículo</source>
         <translation>El vehículo</translation>
     </message>
+    <message>
+        <source>Envio interrompido pelo usuário: %1 pedido(s) enviado(s), %2 já integrado(s), %3 com falha, %4 não processado(s); a próxima execução continua deles.</source>
+        <translation>Envío interrumpido por el usuario: %1 pedido(s) enviado(s), %2 ya integrado(s), %3 con falla, %4 no procesado(s); la próxima ejecución continúa desde ellos.</translation>
+    </message>
+    <message>
+        <source>Envio encerrado: %1 pedido(s) enviado(s), %2 já integrado(s), %3 com falha, %4 não processado(s).</source>
+        <translation>Envío terminado: %1 pedido(s) enviado(s), %2 ya integrado(s), %3 con falla, %4 no procesado(s).</translation>
+    </message>
 </context>
 <context>
     <name>CampoData</name>
