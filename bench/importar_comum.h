@@ -665,7 +665,7 @@ inline int executaBench(const char* nome, integracao::LayoutRetorno layout) {
     std::snprintf(figuras, sizeof figuras,
                   "import %.1f ms, floor %.1f ms, peak %.1f MiB vs %.1f MiB", melhor, p.ms, memoria,
                   p.picoMiB);
-    return bench::report(nome, figuras, melhor, p.ms, 3.0);
+    return bench::report(nome, figuras, melhor, p.ms, 1.5);
 }
 
 }  // namespace bench::importar

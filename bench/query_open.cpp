@@ -37,5 +37,5 @@ int main() {
     char figures[160];
     std::snprintf(figures, sizeof figures, "%d rows in %.1f ms (libpq %.1f ms), peak %.0f MiB",
                   q.recordCount(), time, floor, bench::peakRssMiB());
-    return bench::report("query-open", figures, time, floor, 1.5);
+    return bench::report("query-open", figures, time, floor, 1.10);
 }
