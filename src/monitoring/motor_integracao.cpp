@@ -581,6 +581,19 @@ HttpRequest MotorIntegracao::montaRequisicao(const std::string& url, HttpMethod 
     return pedido;
 }
 
+RespostaRecurso MotorIntegracao::leResultado(const HttpOutcome& o) {
+    if (o.error) {
+        try {
+            std::rethrow_exception(o.error);
+        } catch (const HttpServerError& e) {
+            statusUltimaResposta_ = e.status();
+            textoUltimaResposta_ = textoUtf8Valido(e.body());
+            throw;
+        }
+    }
+    return leResposta(*o.response);
+}
+
 RespostaRecurso MotorIntegracao::leResposta(const HttpResponse& r) {
     RespostaRecurso resposta;
     resposta.status = r.status;
@@ -627,18 +640,7 @@ void MotorIntegracao::executaRequisicoes(const std::vector<std::string>& urls, H
     http_.sendAll(pedidos, emVoo, [&](std::size_t i, HttpOutcome o) {
         statusUltimaResposta_ = 0;
         textoUltimaResposta_.clear();
-        chegou(i, [&]() -> RespostaRecurso {
-            if (o.error) {
-                try {
-                    std::rethrow_exception(o.error);
-                } catch (const HttpServerError& e) {
-                    statusUltimaResposta_ = e.status();
-                    textoUltimaResposta_ = textoUtf8Valido(e.body());
-                    throw;
-                }
-            }
-            return leResposta(*o.response);
-        });
+        chegou(i, [&]() -> RespostaRecurso { return leResultado(o); });
     });
 }
 
@@ -805,20 +807,7 @@ bool MotorIntegracao::chamaRecursosJuntos(const std::vector<ChamadaRecurso>& cha
         HttpOutcome& o = resultados[i];
         std::exception_ptr erro;
         const Julgamento j = julgaResposta(
-            c,
-            [&]() -> RespostaRecurso {
-                if (o.error) {
-                    try {
-                        std::rethrow_exception(o.error);
-                    } catch (const HttpServerError& e) {
-                        statusUltimaResposta_ = e.status();
-                        textoUltimaResposta_ = textoUtf8Valido(e.body());
-                        throw;
-                    }
-                }
-                return leResposta(*o.response);
-            },
-            erro);
+            c, [&]() -> RespostaRecurso { return leResultado(o); }, erro);
         if (j != Julgamento::Sucesso && !primeiraFalha) {
             primeiraFalha = i;
             falha = j;

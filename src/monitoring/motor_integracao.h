@@ -442,6 +442,9 @@ private:
                                                platform::net::HttpMethod metodo,
                                                const std::string& corpo);
     RespostaRecurso leResposta(const platform::net::HttpResponse& r);
+    // The reply of one request of a batch, or the error it ended with raised
+    // again (a 5xx remembered as the last reply first).
+    RespostaRecurso leResultado(const platform::net::HttpOutcome& o);
     // A call's update that no log row took along goes alone.
     void enviaAtualizacaoPendente();
     // The name of a statement that writes for the call being judged, which
