@@ -255,7 +255,12 @@ protected:
             bool morreu = false;
             const Execucao r = interrompe(
                 retorno, parada,
-                [this] { return numero("select count(*) from pg_locks where not granted") > 0; },
+                [this] {
+                    return numero(
+                               "select count(*) from pg_locks where pid in (select pid from "
+                               "pg_stat_activity where datname = current_database()) and not "
+                               "granted") > 0;
+                },
                 [outro] { PQclear(PQexec(outro, "rollback")); }, morreu);
             PQfinish(outro);
             esperaSessoesDoCli();

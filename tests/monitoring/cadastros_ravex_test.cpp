@@ -527,8 +527,10 @@ TEST_F(CadastrosRavexTest, refusedWriteOfAnItemsId_failsThatItemOnly_andTheNextR
             }
         }
         EXPECT_EQ(chavesItens, std::vector<std::string>{guardado});
-        EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"),
-                  "0");
+        EXPECT_EQ(
+            scalar("select count(*) from pg_locks where pid in (select pid from pg_stat_activity "
+                   "where datname = current_database()) and locktype = 'advisory' and granted"),
+            "0");
 
         ravex_->clearRequests();
         auto n = enviaPedidos();
@@ -659,7 +661,8 @@ public:
     void terminaQuandoEsperado(std::vector<std::string> comandos) {
         thread_ = std::thread([this, comandos = std::move(comandos)] {
             const std::string esperando =
-                "select count(*) from pg_locks where locktype = 'advisory' and not granted "
+                "select count(*) from pg_locks where pid in (select pid from pg_stat_activity "
+                "where datname = current_database()) and locktype = 'advisory' and not granted "
                 "and objid = " +
                 std::to_string(chave_);
             for (int i = 0; i < 600; ++i) {
@@ -757,7 +760,8 @@ TEST_F(CadastrosRavexTest, twoConnections_nextOrderHeldByAPlannerWaitingForOurs_
     std::thread outroPlanejador([&] {
         // once this planner holds 30021, the other one waits for it too
         for (int i = 0; i < 3000; ++i) {
-            if (roda("select count(*) from pg_locks where locktype = 'advisory' and granted "
+            if (roda("select count(*) from pg_locks where pid in (select pid from pg_stat_activity "
+                     "where datname = current_database()) and locktype = 'advisory' and granted "
                      "and objid = 30021") != "0") {
                 break;
             }
@@ -777,7 +781,9 @@ TEST_F(CadastrosRavexTest, twoConnections_nextOrderHeldByAPlannerWaitingForOurs_
     EXPECT_EQ(scalar("select string_agg(sequencial_pedido || situacao_integracao, ',' order by 1) "
                      "from nimbo_ven.pedido_integracao"),
               "30021E,30023E");
-    EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"), "0");
+    EXPECT_EQ(scalar("select count(*) from pg_locks where pid in (select pid from pg_stat_activity "
+                     "where datname = current_database()) and locktype = 'advisory' and granted"),
+              "0");
 }
 
 TEST_F(CadastrosRavexTest, twoConnections_clientRegisteredElsewhereMeanwhile_theOrderCarriesItsId) {
@@ -831,8 +837,10 @@ TEST_F(CadastrosRavexTest, twoConnections_aRowHeldElsewhereLongerThanTheWait_sto
         EXPECT_TRUE(ravex_->requestsTo("/api/pedido").empty());
         EXPECT_EQ(scalar("select count(*) from nimbo_ven.pedido_integracao"), "0");
         // only the other planner's lock is held
-        EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"),
-                  "1");
+        EXPECT_EQ(
+            scalar("select count(*) from pg_locks where pid in (select pid from pg_stat_activity "
+                   "where datname = current_database()) and locktype = 'advisory' and granted"),
+            "1");
     }
     auto n = enviaPedidos();
     EXPECT_TRUE(linhas(*n, Cor::Vermelho).empty());
@@ -1127,7 +1135,9 @@ TEST_F(CadastrosRavexTest, twoConnections_twoPlannersSendTheSameOrdersAtOnce_eac
                      "sequencial_pedido between 30101 and 30108"),
               "8/8");
     confereConsistencia();
-    EXPECT_EQ(scalar("select count(*) from pg_locks where locktype = 'advisory' and granted"), "0");
+    EXPECT_EQ(scalar("select count(*) from pg_locks where pid in (select pid from pg_stat_activity "
+                     "where datname = current_database()) and locktype = 'advisory' and granted"),
+              "0");
     // Each order sent by one planner and found integrated by the other.
     int enviados = 0;
     int ja = 0;

@@ -498,7 +498,10 @@ public:
     void confirmaQuandoEsperarem() {
         thread_ = std::thread([this] {
             for (int i = 0; i < 600 && !esperou_; ++i) {
-                PGresult* r = PQexec(conn_, "select count(*) from pg_locks where not granted");
+                PGresult* r =
+                    PQexec(conn_,
+                           "select count(*) from pg_locks where pid in (select pid from "
+                           "pg_stat_activity where datname = current_database()) and not granted");
                 esperou_ = std::string(PQgetvalue(r, 0, 0)) != "0";
                 PQclear(r);
                 if (!esperou_) {

@@ -475,7 +475,8 @@ TEST_F(ViagemRavexTest, twoConnections_theLoadSentElsewhereMeanwhileIsNotSentAga
     std::thread outroPlanejador([&] {
         // once this planner waits for the load, the other one stores its trip
         for (int i = 0; i < 600; ++i) {
-            if (roda("select count(*) from pg_locks where locktype = 'advisory' "
+            if (roda("select count(*) from pg_locks where pid in (select pid from pg_stat_activity "
+                     "where datname = current_database()) and locktype = 'advisory' "
                      "and not granted and objid = 6301") != "0") {
                 break;
             }
