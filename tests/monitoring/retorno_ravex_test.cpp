@@ -722,17 +722,20 @@ protected:
 TEST_F(RetornoRavexTest, settingRotasSimultaneas_reachesTheCore) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    const QString ini = pasta.filePath(QStringLiteral("integracao_roteirizacao.ini"));
     const QByteArray antes = qgetenv("INTEGRACAO_ROTEIRIZACAO_INI");
-    qputenv("INTEGRACAO_ROTEIRIZACAO_INI", ini.toUtf8());
     const std::pair<const char*, int> casos[] = {
         {"[Ravex]\nRotasSimultaneas=2\n", 2},
         {"[Ravex]\nRotasSimultaneas=0\n", 4},
         {"[Ravex]\nRotasSimultaneas=muitas\n", 4},
         {"[Sefaz]\nConsultasSimultaneas=3\n", 4},
     };
+    int caso = 0;
     for (const auto& [texto, esperado] : casos) {
         SCOPED_TRACE(texto);
+        // A file of its own per case: settings read from a file rewritten
+        // within the same second may come from the cache of the last read.
+        const QString ini = pasta.filePath(QStringLiteral("caso%1.ini").arg(++caso));
+        qputenv("INTEGRACAO_ROTEIRIZACAO_INI", ini.toUtf8());
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(texto);

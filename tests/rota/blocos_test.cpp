@@ -179,8 +179,11 @@ TEST(BlocosConfiguracao, theMapSettingsAreReadLikeTheOthers) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QByteArray antes = qgetenv("INTEGRACAO_ROTEIRIZACAO_INI");
+    int caso = 0;
     for (const auto& c : casos) {
-        const QString ini = pasta.filePath(QStringLiteral("modulo.ini"));
+        // A file of its own per case: settings read from a file rewritten
+        // within the same second may come from the cache of the last read.
+        const QString ini = pasta.filePath(QStringLiteral("modulo%1.ini").arg(++caso));
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray("[Arquivos]\nCodePage=UTF-8\n") + c.texto);
