@@ -85,6 +85,8 @@ ResultadoMonitoramento executaOperacaoCarga(platform::db::Connection& db,
         m.executaBotao(op);
     } catch (const std::exception& e) {
         r.erro = m.protegeSegredos(e.what());
+    } catch (const platform::Abort& e) {
+        r.erro = e.what();  // a step that stopped the set-up after saying why
     }
 
     r.log = m.linhasLog();
