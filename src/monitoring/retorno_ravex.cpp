@@ -582,16 +582,13 @@ RetornoRavex::Desfecho RetornoRavex::importaRota(const RotaLida& rota, const Ite
         for (const ItemRota& i : itens) {
             numeros.insert(i.pedido);
         }
-        std::string lista;
-        for (std::int64_t n : numeros) {
-            lista += (lista.empty() ? "" : ",") + std::to_string(n);
-        }
         Query q(db, "Q_TravaPedidos");
         q.setSql(
             "select p.sequencial_pedido from nimbo_ven.pedido p "
             "where p.sequencial_pedido = any (:pedidos::bigint[]) "
             "order by p.sequencial_pedido for update of p");
-        q.setParam("pedidos", Value("{" + lista + "}"));
+        q.setParam("pedidos", Value(platform::db::arrayLiteral(
+                                  std::vector<std::int64_t>(numeros.begin(), numeros.end()))));
         q.open();
     }
 

@@ -42,14 +42,6 @@ std::vector<int> linhasMarcadas(const platform::db::Query& lista) {
     return linhas;
 }
 
-std::string arrayDe(const std::vector<std::int64_t>& numeros) {
-    std::string out = "{";
-    for (std::size_t i = 0; i < numeros.size(); ++i) {
-        out += (i > 0 ? "," : "") + std::to_string(numeros[i]);
-    }
-    return out + "}";
-}
-
 QString traduz(const char* texto) {
     return QCoreApplication::translate("CargaInicial", texto);
 }
@@ -196,8 +188,8 @@ std::string CargaProdutos(AmbienteRemessa& ambiente, const EntradaCargaInicial& 
     }
     platform::db::Query produtos(ambiente.db, "qryCargaInicialProduto");
     produtos.setSql(kSqlCargaInicialProduto);
-    produtos.setParam("FAMILIAS", Value(arrayDe(familias)));
-    produtos.setParam("GRUPOS", Value(arrayDe(grupos)));
+    produtos.setParam("FAMILIAS", Value(platform::db::arrayLiteral(familias)));
+    produtos.setParam("GRUPOS", Value(platform::db::arrayLiteral(grupos)));
     const std::string caminho =
         entrada.layout.value_or(0) == kLayoutRoadnet
             ? GeraRemessaProdutosRoadnet(ambiente, entrada.pasta, entrada.empresa, true, produtos)
@@ -270,7 +262,7 @@ std::map<std::int64_t, bool> veiculosCadastrados(platform::db::Connection& db,
         "       CASE WHEN E.ID_INTEGRACAO_RAVEX IS NULL THEN 0 ELSE 1 END AS CADASTRADO\n"
         "  FROM NIMBO_FRO.EQUIPAMENTO E\n"
         " WHERE E.CODIGO_EQUIPAMENTO = ANY (CAST(:CODIGOS AS BIGINT[]))");
-    q.setParam("CODIGOS", Value(arrayDe(codigos)));
+    q.setParam("CODIGOS", Value(platform::db::arrayLiteral(codigos)));
     q.open();
     std::map<std::int64_t, bool> cadastrados;
     for (q.first(); !q.eof(); q.next()) {

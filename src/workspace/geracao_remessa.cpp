@@ -238,13 +238,9 @@ bool GeracaoRemessa::confereAntesDeConfirmar() {
     }
     // A list read for another company (the company box changed after it was
     // loaded) would send that company's orders to this one's planner.
-    std::string numeros = "{";
-    for (std::size_t i = 0; i < marcados.size(); ++i) {
-        numeros += (i ? "," : "") + std::to_string(marcados[i]);
-    }
     platform::db::Query q(servicos_.db);
     q.setSql(kSqlPedidosOutraEmpresa);
-    q.setParam("SEQUENCIAIS_PEDIDO", numeros + "}");
+    q.setParam("SEQUENCIAIS_PEDIDO", platform::db::arrayLiteral(marcados));
     q.setParam("CODIGO_EMPRESA", entrada_.empresa);
     q.open();
     if (!q.isEmpty()) {

@@ -43,14 +43,6 @@ constexpr const char* kSqlResumoRavex =
     "            ON I.ID_RETORNO_ROTEIRIZADOR = N.ID\n"
     "         WHERE I.SEQUENCIAL_PEDIDO <> 0) AS RECUSADOS";
 
-std::string listaDe(const std::vector<std::int64_t>& numeros) {
-    std::string out = "{";
-    for (std::size_t i = 0; i < numeros.size(); ++i) {
-        out += (i > 0 ? "," : "") + std::to_string(numeros[i]);
-    }
-    return out + "}";
-}
-
 // The loads of the returns a Ravex run made that carry more than their
 // vehicle holds, at the end of its log, which the planner reads.
 void avisaAcimaDaCapacidadeRavex(platform::db::Connection& db, MonitoramentoViagens& m,
@@ -92,7 +84,7 @@ void processaRavex(ServicosRetorno& s, platform::ui::Dialogs& dialogos, Resultad
     });
     platform::db::Query q(s.db, "qryResumoRavex");
     q.setSql(kSqlResumoRavex);
-    q.setParam("RETORNOS", platform::Value(listaDe(r.retornosRavex)));
+    q.setParam("RETORNOS", platform::Value(platform::db::arrayLiteral(r.retornosRavex)));
     q.open();
     r.rotasRavex = static_cast<long long>(r.retornosRavex.size());
     r.pedidosVinculados = q.fieldByName("PEDIDOS").toInt();

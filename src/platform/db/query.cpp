@@ -815,4 +815,12 @@ void Query::enableControls() {
     }
 }
 
+std::string arrayLiteral(const std::vector<std::int64_t>& numbers) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        out += (i > 0 ? "," : "") + std::to_string(numbers[i]);
+    }
+    return out + "}";
+}
+
 }  // namespace platform::db

@@ -227,4 +227,8 @@ private:
     int disabled_ = 0;
 };
 
+// The text of a bigint array ("{1,2,3}"), to bind as one parameter that the
+// statement casts to BIGINT[] (ANY, UNNEST).
+std::string arrayLiteral(const std::vector<std::int64_t>& numbers);
+
 }  // namespace platform::db
